@@ -1,0 +1,89 @@
+#pragma once
+// One connection to a pomini-server class (TServerMethods1 on the base server,
+// TServerMethods2 on an application server).  Every call is synchronous: it
+// waits for the answer in a local event loop (user input excluded) and gives up
+// after the connection's timeout.
+#include <QString>
+#include <memory>
+
+#include "remote/remote_error.h"
+#include "remote/wire.h"
+
+class QNetworkAccessManager;
+
+namespace pomini::remote {
+
+class Connection {
+public:
+    Connection(QString name, QString serverClass, int defaultPort);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "sckiTotal", "sckiBase", "sckiMem".
+    const QString& name() const { return m_name; }
+    const QString& serverClass() const { return m_serverClass; }
+
+    // pConnectServerPort: sets host and port and checks that the server answers.
+    // `host` may carry its own port as "host:port", which then wins over `port`.
+    // Throws ConnectionError when nothing answers.  Does nothing when connected.
+    void connectServerPort(const QString& host, int port);
+    // Connects again with the host and port already set (throws like above).
+    void connectServer();
+    void disconnect();
+    bool connected() const { return m_connected; }
+    const QString& host() const { return m_host; }
+    int port() const { return m_port; }
+    QString baseUrl() const;
+
+    // Bearer token of the session; Authenticate sets it.
+    void setToken(const QString& token) { m_token = token; }
+    const QString& token() const { return m_token; }
+    // Checks the member password on the server.  True and the token kept on
+    // success, false when the server refused the password; throws otherwise.
+    bool authenticate(const QString& mid, const QString& password);
+
+    QueryResult open(const QString& provider, const QString& sql, const Params& params = {});
+    // Returns the number of rows the command touched.
+    qint64 execute(const QString& provider, const QString& sql, const Params& params = {});
+    // All statements in one request and one transaction.
+    std::vector<qint64> executeBatch(const QString& provider,
+                                     const std::vector<Statement>& statements);
+    // The server's current date and time (wall-clock digits as the server has them).
+    QDateTime serverDateTime();
+    // TServerMethods1.EchoString: returns the text the server sent back.
+    QString echoString(const QString& value);
+
+    // Limits of one call.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    int timeoutMs() const { return m_timeoutMs; }
+    // Limit of the answer check made when connecting (kept short so that a dead
+    // host is replaced by its backup quickly).
+    void setConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
+
+    // True while any call of any connection waits for its answer.  Timers that
+    // fire inside that wait use it to stay out of the way.
+    static bool busy();
+
+private:
+    QJsonObject call(const QString& serverClass, const QString& method, const QByteArray& verb,
+                     const QJsonObject* body, int timeoutMs);
+    QJsonObject callChecked(const QString& method, const QByteArray& verb,
+                            const QJsonObject* body);
+
+    QString m_name;
+    QString m_serverClass;
+    int m_defaultPort;
+    QString m_host;
+    int m_port;
+    bool m_connected = false;
+    QString m_token;
+    int m_timeoutMs = 30000;
+    int m_connectTimeoutMs = 5000;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
+};
+
+// Splits "host:port"; the port stays `port` when the text has none.
+void splitHostPort(const QString& text, int port, QString& hostOut, int& portOut);
+
+}  // namespace pomini::remote

@@ -1,0 +1,56 @@
+#pragma once
+// The two remote-SQL operations every screen uses, the server date, the
+// database-address look-up and the quoting helper.  Values always travel as
+// bound parameters ($1, $2, ...) and never inside the SQL text.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "remote/connection.h"
+#include "remote/dataset.h"
+
+namespace pomini::remote {
+
+// The hidden diagnostic log of the main window: the SQL text (never the
+// parameter values) of failed opens and the error text.
+class DiagnosticLog {
+public:
+    static void append(const QString& line);
+    // Receives every new line (the main window's hidden memo); empty to unset.
+    static void setSink(std::function<void(const QString&)> sink);
+    // The most recent lines, oldest first.
+    static QStringList lines();
+    static void clear();
+};
+
+// Open query: runs `sql` on the provider and fills `set`.  True on success;
+// on any failure false without a message, the set left closed, and the SQL
+// text and error recorded in the diagnostic log.
+bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider,
+                 const QString& sql, const Params& params = {});
+
+// Execute command: closes `set` (the dataset the command borrows) and runs the
+// command.  Errors propagate: ConnectionError, SessionError, DatabaseError.
+qint64 pExecSql(Connection& connection, DataSet& set, const QString& provider,
+                const QString& sql, const Params& params = {});
+qint64 pExecSql(Connection& connection, const QString& provider, const QString& sql,
+                const Params& params = {});
+
+// Server date "yyyyMMdd", date-time, and time "hh:mm:ss"; each asks the server.
+QString fsServerDate(Connection& connection);
+QDateTime fdServerDateTime(Connection& connection);
+QString fsServerTimeS(Connection& connection);
+
+// The database address of the application server `hostName`, read from the
+// base database's directory through the link `baseLink` on `set` (as bound
+// to the application connection).  Empty input or no row gives empty text.
+QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLink,
+                     const QString& hostName);
+
+// For the rare SQL text that must be built: `value` as a string literal, its
+// quotes doubled, and doubled again for each level of link nesting
+// (level 1 = inside the inner query text of a database link).
+QString quoteLiteral(const QString& value, int nesting = 0);
+
+}  // namespace pomini::remote
