@@ -1,11 +1,74 @@
+// pomini-tool lunar | special | holidays: the calendar rules on the command line.
+#include <ostream>
+#include <stdexcept>
+
+#include "core/holidays.h"
+#include "core/lunar.h"
 #include "tool_common.h"
 
 namespace pomini::tool {
 
-int runLunar(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
+namespace {
 
-int runSpecial(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
+const std::string& singleArg(const Args& args, const char* usage) {
+    if (args.size() != 1) throw UsageError(std::string("usage: pomini-tool ") + usage);
+    return args[0];
+}
 
-int runHolidays(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
+core::SolarDate dateArg(const std::string& text) {
+    const auto date = core::parseYmd(text);
+    if (!date) throw UsageError("'" + text + "' is not a date YYYYMMDD");
+    return *date;
+}
+
+std::string tableRange() {
+    const auto first = core::firstLunarTableDate();
+    const auto last = core::lastLunarTableDate();
+    return core::formatYmd(first.year, first.month, first.day) + "-" +
+           core::formatYmd(last.year, last.month, last.day);
+}
+
+[[noreturn]] void outsideTable(const std::string& text) {
+    throw UsageError(text + " is outside the lunar table (" + tableRange() + ")");
+}
+
+}  // namespace
+
+int runLunar(const Args& args, std::istream&, std::ostream& out) {
+    const std::string& text = singleArg(args, "lunar YYYYMMDD");
+    const auto date = dateArg(text);
+    const auto lunar = core::solarToLunar(date.year, date.month, date.day);
+    if (!lunar) outsideTable(text);
+    out << core::formatYmd(lunar->year, lunar->month, lunar->day) << ' '
+        << (lunar->isLeap ? '1' : '0') << '\n';
+    return 0;
+}
+
+int runSpecial(const Args& args, std::istream&, std::ostream& out) {
+    const std::string& text = singleArg(args, "special YYYYMMDD");
+    const auto date = dateArg(text);
+    const auto info = core::specialDay(date.year, date.month, date.day);
+    if (!info) outsideTable(text);
+    out << info->weekDay << '\t'
+        << core::formatYmd(info->lunarYear, info->lunarMonth, info->lunarDay) << '\t' << info->name
+        << '\t' << (info->holiday ? '1' : '0') << '\n';
+    return 0;
+}
+
+int runHolidays(const Args& args, std::istream&, std::ostream& out) {
+    const std::string& text = singleArg(args, "holidays YYYY");
+    const bool fourDigits =
+        text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
+    if (!fourDigits) throw UsageError("'" + text + "' is not a year YYYY");
+    const int year = std::stoi(text);
+    if (year < core::kHolidayFirstYear || year > core::kHolidayLastYear) {
+        throw UsageError("year " + text + " is outside " + std::to_string(core::kHolidayFirstYear) +
+                         "-" + std::to_string(core::kHolidayLastYear));
+    }
+    for (const auto& month : core::generateHolidayYear(year)) {
+        out << month.bdyyyymm << ' ' << month.flags << '\n';
+    }
+    return 0;
+}
 
 }  // namespace pomini::tool
