@@ -128,7 +128,11 @@ std::optional<LunarDate> solarToLunar(int year, int month, int day) {
 TSolLun::TSolLun() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     solYear = local.tm_year + 1900;
     solMonth = local.tm_mon + 1;
     solDay = local.tm_mday;

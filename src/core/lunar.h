@@ -42,7 +42,7 @@ int solarMonthDays(int year, int month);  // 0 for a month outside 1..12
 bool isValidSolarDate(int year, int month, int day);
 // Days from 0001-01-01 counted as 1 (valid dates of years 1..9999).
 long solarDayNumber(int year, int month, int day);
-SolarDate solarFromDayNumber(long dayNumber);
+SolarDate solarFromDayNumber(long dayNumber);  // dayNumber >= 1
 // 1 Sunday ... 7 Saturday.
 int solarWeekday(int year, int month, int day);
 
