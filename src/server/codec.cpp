@@ -1,0 +1,216 @@
+#include "server/codec.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace pomini::server {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<int8_t, 256> decodeTable() {
+    std::array<int8_t, 256> t{};
+    for (auto& v : t) v = -1;
+    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    return t;
+}
+
+constexpr auto kDecode = decodeTable();
+
+int hexNibble(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Postgres sends bytea in text results as "\x" followed by hex digits.
+std::string byteaFromHex(const char* text, int length) {
+    std::string out;
+    if (length < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, length);
+    out.reserve((length - 2) / 2);
+    for (int i = 2; i + 1 < length; i += 2) {
+        out.push_back(static_cast<char>((hexNibble(text[i]) << 4) | hexNibble(text[i + 1])));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += kAlphabet[(n >> 6) & 63];
+        out += kAlphabet[n & 63];
+    }
+    if (i < bytes.size()) {
+        uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() * 3 / 4);
+    uint32_t acc = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const int v = kDecode[static_cast<unsigned char>(c)];
+        if (v < 0) return std::nullopt;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+void appendJsonString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    size_t plainStart = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + plainStart, i - plainStart);
+        plainStart = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out.append(s.data() + plainStart, s.size() - plainStart);
+    out += '"';
+}
+
+db::Param paramFromJson(const nlohmann::json& value) {
+    using nlohmann::json;
+    switch (value.type()) {
+        case json::value_t::null: return db::Param::null();
+        case json::value_t::string: return db::Param(value.get_ref<const std::string&>());
+        case json::value_t::boolean: return db::Param(value.get<bool>() ? "true" : "false");
+        case json::value_t::number_integer: return db::Param(std::to_string(value.get<int64_t>()));
+        case json::value_t::number_unsigned: return db::Param(std::to_string(value.get<uint64_t>()));
+        case json::value_t::number_float: {
+            std::array<char, 32> buf{};
+            const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value.get<double>());
+            return db::Param(std::string(buf.data(), r.ptr));
+        }
+        case json::value_t::object: {
+            const auto it = value.find("b64");
+            if (value.size() == 1 && it != value.end() && it->is_string()) {
+                auto bytes = base64Decode(it->get_ref<const std::string&>());
+                if (!bytes) throw BadValue("b64 값이 올바른 base64가 아닙니다.");
+                return db::Param::bytes(std::move(*bytes));
+            }
+            break;
+        }
+        default: break;
+    }
+    throw BadValue("매개변수는 문자열, 숫자, 논리값, null 또는 {\"b64\": ...} 이어야 합니다.");
+}
+
+const char* wireTypeName(Oid type) {
+    switch (type) {
+        case 16: return "boolean";
+        case 17: return "bytea";
+        case 20:
+        case 21:
+        case 23:
+        case 26: return "integer";
+        case 700:
+        case 701: return "float";
+        case 1700: return "numeric";
+        case 1082: return "date";
+        case 1083:
+        case 1266: return "time";
+        case 1114:
+        case 1184: return "timestamp";
+        default: return "text";
+    }
+}
+
+void appendWireValue(std::string& out, Oid type, const char* text, int length) {
+    switch (type) {
+        case 16:
+            out += (length > 0 && text[0] == 't') ? "true" : "false";
+            return;
+        case 17:
+            out += "{\"b64\":\"";
+            out += base64Encode(byteaFromHex(text, length));
+            out += "\"}";
+            return;
+        case 20:
+        case 21:
+        case 23:
+        case 26:
+            out.append(text, length);
+            return;
+        case 700:
+        case 701:
+            // NaN and the infinities have no JSON number form.
+            if (length > 0 && (std::isdigit(static_cast<unsigned char>(text[length - 1])))) {
+                out.append(text, length);
+            } else {
+                appendJsonString(out, std::string_view(text, length));
+            }
+            return;
+        case 1114:
+        case 1184:
+            // "YYYY-MM-DD HH:MM:SS"; fractions of a second and the zone are cut.
+            appendJsonString(out, std::string_view(text, std::min(length, 19)));
+            return;
+        default:
+            appendJsonString(out, std::string_view(text, length));
+    }
+}
+
+bool jsonTooDeep(std::string_view body, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace pomini::server

@@ -1,0 +1,139 @@
+#include "server/pool.h"
+
+#include <poll.h>
+
+#include <vector>
+
+namespace pomini::server {
+
+bool stillAlive(db::Connection& conn) {
+    if (!conn.ok()) return false;
+    PGconn* pg = conn.native();
+    pollfd pfd{PQsocket(pg), POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, 0);
+    if (ready == 0) return true;
+    // Something arrived on an idle connection: a termination notice or EOF.
+    if (PQconsumeInput(pg) == 0 || PQstatus(pg) != CONNECTION_OK) return false;
+    if (PQisBusy(pg)) return false;
+    while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    return PQstatus(pg) == CONNECTION_OK;
+}
+
+ConnectionPool::ConnectionPool(Factory factory, Options options)
+    : m_factory(std::move(factory)), m_options(options) {}
+
+ConnectionPool::~ConnectionPool() { clearIdle(); }
+
+ConnectionPool::Lease::Lease(Lease&& other) noexcept
+    : m_pool(other.m_pool),
+      m_role(std::move(other.m_role)),
+      m_conn(std::move(other.m_conn)),
+      m_discard(other.m_discard) {
+    other.m_pool = nullptr;
+    other.m_conn.reset();
+}
+
+ConnectionPool::Lease::~Lease() {
+    if (!m_pool || !m_conn) return;
+    bool keep = !m_discard && m_conn->ok();
+    if (keep && m_conn->inTransaction()) {
+        // A request must never leave its transaction open for the next one.
+        try {
+            m_conn->exec("rollback");
+        } catch (...) {
+            keep = false;
+        }
+        keep = keep && !m_conn->inTransaction();
+    }
+    m_pool->giveBack(m_role, std::move(*m_conn), keep);
+}
+
+ConnectionPool::Lease ConnectionPool::acquire(const std::string& role,
+                                              std::optional<size_t> perRole) {
+    const size_t limit = perRole.value_or(m_options.perRole);
+    const auto deadline = Clock::now() + m_options.wait;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        Slot& slot = m_slots[role];
+        while (!slot.idle.empty()) {
+            Idle idle = std::move(slot.idle.back());
+            slot.idle.pop_back();
+            ++slot.busy;
+            lock.unlock();
+            const bool fresh = Clock::now() - idle.since < m_options.idle;
+            if (fresh && stillAlive(idle.conn)) return Lease(this, role, std::move(idle.conn));
+            {
+                db::Connection dead = std::move(idle.conn);
+            }
+            lock.lock();
+            --slot.busy;
+            --m_open;
+            m_freed.notify_all();
+        }
+        if (slot.busy < limit && (m_open < m_options.total || evictOneIdle(role))) {
+            ++slot.busy;
+            ++m_open;
+            lock.unlock();
+            try {
+                return Lease(this, role, m_factory(role));
+            } catch (...) {
+                lock.lock();
+                --m_slots[role].busy;
+                --m_open;
+                m_freed.notify_all();
+                throw;
+            }
+        }
+        if (m_freed.wait_until(lock, deadline) == std::cv_status::timeout) {
+            throw PoolBusy("no database connection became free in time");
+        }
+    }
+}
+
+bool ConnectionPool::evictOneIdle(const std::string& except) {
+    Slot* oldest = nullptr;
+    for (auto& [role, slot] : m_slots) {
+        if (role == except || slot.idle.empty()) continue;
+        if (!oldest || slot.idle.front().since < oldest->idle.front().since) oldest = &slot;
+    }
+    if (!oldest) return false;
+    oldest->idle.pop_front();  // closes it
+    --m_open;
+    return true;
+}
+
+void ConnectionPool::giveBack(const std::string& role, db::Connection conn, bool keep) {
+    std::optional<db::Connection> closing;
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[role];
+        --slot.busy;
+        if (keep) {
+            slot.idle.push_back({std::move(conn), Clock::now()});
+        } else {
+            closing.emplace(std::move(conn));
+            --m_open;
+        }
+    }
+    m_freed.notify_all();
+}
+
+void ConnectionPool::clearIdle() {
+    std::vector<Idle> closing;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [role, slot] : m_slots) {
+            m_open -= slot.idle.size();
+            for (auto& idle : slot.idle) closing.push_back(std::move(idle));
+            slot.idle.clear();
+        }
+    }
+    m_freed.notify_all();
+}
+
+size_t ConnectionPool::openCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
+}  // namespace pomini::server

@@ -1,0 +1,666 @@
+#include "server/server.h"
+
+#include <httplib.h>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "db/roles.h"
+#include "server/codec.h"
+#include "server/pool.h"
+#include "server/signup.h"
+#include "server/sql_text.h"
+#include "server/statement.h"
+#include "server/tokens.h"
+
+namespace pomini::server {
+
+namespace {
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kClassBase = "TServerMethods1";
+constexpr const char* kClassApp = "TServerMethods2";
+constexpr int kMaxJsonDepth = 32;
+
+// Texts shown to the user by the client.
+constexpr const char* kMsgBadJson = "요청 형식이 올바르지 않습니다.";
+constexpr const char* kMsgBodyTooLarge = "요청이 너무 큽니다. (최대 %1 바이트)";
+constexpr const char* kMsgAnswerTooLarge =
+    "조회 결과가 너무 큽니다. (최대 %1 행, %2 바이트) 조회 조건을 줄여 주십시오.";
+constexpr const char* kMsgLoginNeeded = "로그인이 필요합니다.";
+constexpr const char* kMsgTokenInvalid =
+    "로그인 정보가 만료되었거나 올바르지 않습니다. 다시 로그인하십시오.";
+constexpr const char* kMsgLoginFailed = "회원 ID 또는 비밀번호가 틀립니다.";
+constexpr const char* kMsgThrottled =
+    "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
+constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입니다: %1";
+constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
+constexpr const char* kMsgManyStatements =
+    "한 번에 하나의 SQL 문만 실행할 수 있습니다. (세미콜론으로 이어진 여러 문장은 허용되지 않습니다)";
+constexpr const char* kMsgTimeout = "SQL 실행 시간이 초과되었습니다. (제한 %1초)";
+constexpr const char* kMsgDbDown =
+    "데이터베이스에 연결할 수 없습니다. 잠시 후 다시 시도하십시오.";
+constexpr const char* kMsgBusy = "서버가 바쁩니다. 잠시 후 다시 시도하십시오.";
+constexpr const char* kMsgUnknownCall = "알 수 없는 호출입니다.";
+constexpr const char* kMsgMethod = "이 호출에 맞지 않는 HTTP 방식입니다.";
+constexpr const char* kMsgInternal = "서버 내부 오류가 발생했습니다.";
+
+const std::set<std::string, std::less<>>& providers() {
+    static const std::set<std::string, std::less<>> names = {
+        "dstpFind1",  "dstpFind2",   "dstpFind3",   "dstpFind4",   "dstpFind5",  "dstpFind9",
+        "dstpFind10", "dstpFindO4",  "dstpOpen1",   "dstpOpen2",   "dstpOpen3",  "dstpOpen4",
+        "dstpOpen5",  "dstpOpen6",   "dstpOpen7",   "dstpOpen10",  "dstpHOne",   "dstpFindMy",
+        "dstpSite",   "dstpPuser",   "dstpSecNo",   "dstpRFWorkI", "dstpMFlabor", "dstpMTlabor",
+        "dspHOne",    "dspHNotice",  "dspILabor",   "dspIMem",     "dspINmconf", "dstpServerDate",
+    };
+    return names;
+}
+
+std::string fill(std::string text, std::initializer_list<std::string> args) {
+    int n = 1;
+    for (const auto& a : args) {
+        const std::string mark = "%" + std::to_string(n++);
+        const auto pos = text.find(mark);
+        if (pos != std::string::npos) text.replace(pos, mark.size(), a);
+    }
+    return text;
+}
+
+// What the log line of the running request says; one request per thread.
+struct RequestNote {
+    Clock::time_point start{};
+    std::string call = "-";
+    std::string provider = "-";
+    std::string who = "-";
+    long long rows = -1;
+    std::string error;
+};
+thread_local RequestNote t_note;
+
+// An answer that ends the request early.
+struct HttpError {
+    HttpError(int status_, std::string code_, std::string message_, std::string sqlstate_ = {})
+        : status(status_),
+          code(std::move(code_)),
+          message(std::move(message_)),
+          sqlstate(std::move(sqlstate_)) {}
+    int status;
+    std::string code;
+    std::string message;
+    std::string sqlstate;
+    json extra = json::object();
+};
+
+void sendJson(httplib::Response& res, int status, const std::string& body) {
+    res.status = status;
+    res.set_content(body, "application/json; charset=utf-8");
+}
+
+void sendError(httplib::Response& res, const HttpError& e) {
+    json err = {{"code", e.code}, {"message", e.message}};
+    if (!e.sqlstate.empty()) err["sqlstate"] = e.sqlstate;
+    for (const auto& [k, v] : e.extra.items()) err[k] = v;
+    t_note.error = e.code + (e.sqlstate.empty() ? "" : ":" + e.sqlstate);
+    sendJson(res, e.status, json{{"error", err}}.dump());
+}
+
+std::string nowUtcText() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::string isoUtc(std::chrono::system_clock::time_point tp) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(tp);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+class PominiServer::Impl {
+public:
+    Impl(ServerConfig config, std::ostream& log)
+        : m_config(std::move(config)),
+          m_log(log),
+          m_tokens(m_config.secret, m_config.tokenLifetime),
+          m_throttle(m_config.authFailLimit, m_config.authFailWindow),
+          m_pool([this](const std::string& role) { return connect(role); },
+                 {static_cast<size_t>(m_config.poolPerMember),
+                  static_cast<size_t>(m_config.poolTotal), m_config.poolWait,
+                  m_config.poolIdle}) {
+        m_adminRole = adminUser();
+        setUpRoutes();
+    }
+
+    int bind() {
+        int port = m_config.port;
+        if (port == 0) {
+            port = m_http.bind_to_any_port(m_config.listenAddress);
+        } else if (!m_http.bind_to_port(m_config.listenAddress, port)) {
+            port = -1;
+        }
+        if (port <= 0) {
+            throw std::runtime_error("cannot listen on " + m_config.listenAddress + ":" +
+                                     std::to_string(m_config.port));
+        }
+        m_port = port;
+        writeLog(std::string("listening ") + roleName(m_config.role) + " " +
+                 m_config.listenAddress + ":" + std::to_string(port));
+        return port;
+    }
+
+    void serve() {
+        m_http.listen_after_bind();
+        m_pool.clearIdle();
+        writeLog("stopped");
+    }
+
+    void stop() { m_http.stop(); }
+
+    const ServerConfig& config() const { return m_config; }
+
+private:
+    // ---- database logins ----
+
+    std::string adminUser() const {
+        char* err = nullptr;
+        PQconninfoOption* opts = PQconninfoParse(m_config.database.c_str(), &err);
+        if (!opts) {
+            if (err) PQfreemem(err);
+            throw ConfigError("setting 'database' is not a valid connection text");
+        }
+        std::string user = db::kServerRole;
+        for (PQconninfoOption* o = opts; o->keyword; ++o) {
+            if (std::string_view(o->keyword) == "user" && o->val && *o->val) user = o->val;
+        }
+        PQconninfoFree(opts);
+        return user;
+    }
+
+    db::Connection connect(const std::string& role) {
+        const std::string timeoutMs = std::to_string(m_config.statementTimeout.count());
+        db::ConnOverrides o = {
+            {"user", role},
+            {"password", db::rolePassword(m_config.secret, role)},
+            {"client_encoding", "UTF8"},
+            {"application_name", std::string("pomini-server ") + roleName(m_config.role)},
+            {"options", "-c DateStyle=ISO,YMD -c statement_timeout=" + timeoutMs},
+        };
+        if (!hasSetting("connect_timeout")) o.push_back({"connect_timeout", "5"});
+        return db::Connection(m_config.database, o);
+    }
+
+    bool hasSetting(const char* key) const {
+        return m_config.database.find(key) != std::string::npos;
+    }
+
+    StatementLimits limits() const {
+        // The database's own timeout fires first; ours is the backstop for a
+        // session that turned its timeout off.
+        return {m_config.maxAnswerRows, m_config.maxAnswerBytes,
+                m_config.statementTimeout + std::chrono::milliseconds(500)};
+    }
+
+    ConnectionPool::Lease lease(const std::string& role, std::optional<size_t> perRole = {}) {
+        try {
+            return m_pool.acquire(role, perRole);
+        } catch (const PoolBusy&) {
+            throw HttpError{503, "busy", kMsgBusy};
+        } catch (const db::DbError& e) {
+            writeLog("database unreachable for " + role + ": " + e.message());
+            throw HttpError{503, "db_unavailable", kMsgDbDown, "08001"};
+        }
+    }
+
+    ConnectionPool::Lease adminLease() {
+        return lease(m_adminRole, static_cast<size_t>(m_config.threads));
+    }
+
+    // ---- HTTP plumbing ----
+
+    void setUpRoutes() {
+        const size_t threads = static_cast<size_t>(m_config.threads);
+        m_http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        m_http.set_payload_max_length(m_config.maxBodyBytes);
+        m_http.set_read_timeout(30, 0);
+        m_http.set_write_timeout(30, 0);
+        m_http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            t_note = RequestNote{};
+            t_note.start = Clock::now();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        const std::string pattern = R"(/datasnap/rest/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)/?)";
+        m_http.Post(pattern, [this](const httplib::Request& req, httplib::Response& res) {
+            handle(req, res, false);
+        });
+        m_http.Get(pattern, [this](const httplib::Request& req, httplib::Response& res) {
+            handle(req, res, true);
+        });
+        m_http.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return;
+            if (res.status == 413) {
+                sendError(res, {413, "too_large",
+                                fill(kMsgBodyTooLarge, {std::to_string(m_config.maxBodyBytes)})});
+            } else if (res.status == 404) {
+                sendError(res, {404, "unknown_call", kMsgUnknownCall});
+            } else if (res.status == 400) {
+                sendError(res, {400, "bad_request", kMsgBadJson});
+            } else {
+                sendError(res, {res.status, "http_error", kMsgMethod});
+            }
+        });
+        m_http.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+                sendError(res, {500, "internal", kMsgInternal});
+            });
+        m_http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            logRequest(req, res);
+        });
+    }
+
+    void writeLog(const std::string& line) {
+        std::lock_guard lock(m_logMutex);
+        m_log << nowUtcText() << ' ' << line << std::endl;
+    }
+
+    // Call, provider, member, rows, status and time; never values, SQL,
+    // passwords or tokens.
+    void logRequest(const httplib::Request& req, const httplib::Response& res) {
+        const RequestNote& n = t_note;
+        const double ms =
+            n.start == Clock::time_point{}
+                ? 0.0
+                : std::chrono::duration<double, std::milli>(Clock::now() - n.start).count();
+        std::ostringstream line;
+        line << roleName(m_config.role) << ' ' << req.method << ' ' << n.call
+             << " provider=" << n.provider << " who=" << n.who
+             << " rows=" << (n.rows < 0 ? std::string("-") : std::to_string(n.rows))
+             << " status=" << res.status << " ms=" << std::fixed << std::setprecision(2) << ms;
+        if (!n.error.empty()) line << " error=" << n.error;
+        writeLog(line.str());
+        t_note = RequestNote{};
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res, bool isGet) {
+        const std::string cls = req.matches[1];
+        const std::string call = req.matches[2];
+        t_note.call = call;
+        try {
+            const bool known = cls == (m_config.role == Role::Base ? kClassBase : kClassApp) ||
+                               (m_config.role == Role::App && cls == kClassBase &&
+                                call == "EchoString");
+            if (!known) throw HttpError{404, "unknown_call", kMsgUnknownCall};
+            using Handler = void (Impl::*)(const httplib::Request&, httplib::Response&);
+            struct Route {
+                const char* name;
+                Handler handler;
+                bool get;
+                bool post;
+            };
+            static const Route routes[] = {
+                {"Authenticate", &Impl::onAuthenticate, false, true},
+                {"Open", &Impl::onOpen, false, true},
+                {"Execute", &Impl::onExecute, false, true},
+                {"ExecuteBatch", &Impl::onExecuteBatch, false, true},
+                {"ServerDate", &Impl::onServerDate, true, true},
+                {"EchoString", &Impl::onEcho, false, true},
+                {"SignUp", &Impl::onSignUp, false, true},
+            };
+            for (const auto& r : routes) {
+                if (call != r.name) continue;
+                if (isGet ? !r.get : !r.post) throw HttpError{405, "method", kMsgMethod};
+                (this->*r.handler)(req, res);
+                return;
+            }
+            throw HttpError{404, "unknown_call", kMsgUnknownCall};
+        } catch (const HttpError& e) {
+            sendError(res, e);
+        } catch (const db::DbError& e) {
+            sendError(res, dbError(e.sqlstate(), e.message()));
+        } catch (const std::exception&) {
+            sendError(res, {500, "internal", kMsgInternal});
+        }
+    }
+
+    static json parseBody(const httplib::Request& req) {
+        if (jsonTooDeep(req.body, kMaxJsonDepth)) throw HttpError{400, "bad_json", kMsgBadJson};
+        json body = json::parse(req.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            throw HttpError{400, "bad_json", kMsgBadJson};
+        }
+        return body;
+    }
+
+    static std::string stringField(const json& body, const char* name, bool required) {
+        const auto it = body.find(name);
+        if (it == body.end() || it->is_null()) {
+            if (required) {
+                throw HttpError{400, "bad_request",
+                                std::string("필수 항목이 없습니다: ") + name};
+            }
+            return {};
+        }
+        if (!it->is_string()) {
+            throw HttpError{400, "bad_request", std::string("문자열이어야 합니다: ") + name};
+        }
+        return it->get<std::string>();
+    }
+
+    static db::Params paramsField(const json& body) {
+        db::Params params;
+        const auto it = body.find("params");
+        if (it == body.end() || it->is_null()) return params;
+        if (!it->is_array()) throw HttpError{400, "bad_request", "params는 배열이어야 합니다."};
+        try {
+            for (const auto& v : *it) params.push_back(paramFromJson(v));
+        } catch (const BadValue& e) {
+            throw HttpError{400, "bad_param", e.what()};
+        }
+        return params;
+    }
+
+    HttpError dbError(const std::string& sqlstate, const std::string& message) const {
+        if (sqlstate.starts_with("08") || sqlstate.starts_with("57P") || sqlstate == "53300") {
+            return {503, "db_unavailable", kMsgDbDown, sqlstate};
+        }
+        return {400, "sql_error", message, sqlstate};
+    }
+
+    HttpError outcomeError(const StatementOutcome& o) const {
+        using S = StatementOutcome::Status;
+        switch (o.status) {
+            case S::Timeout:
+                return {504, "timeout",
+                        fill(kMsgTimeout,
+                             {std::to_string(std::max<long long>(
+                                 1, m_config.statementTimeout.count() / 1000))}),
+                        "57014"};
+            case S::TooLarge:
+                return {413, "too_large",
+                        fill(kMsgAnswerTooLarge, {std::to_string(m_config.maxAnswerRows),
+                                                  std::to_string(m_config.maxAnswerBytes)})};
+            case S::ConnectionLost:
+                writeLogUnlocked("database connection lost: " + o.message);
+                return {503, "db_unavailable", kMsgDbDown, o.sqlstate};
+            default:
+                return dbError(o.sqlstate, o.message);
+        }
+    }
+
+    void writeLogUnlocked(const std::string& line) const {
+        const_cast<Impl*>(this)->writeLog(line);
+    }
+
+    // ---- who is calling ----
+
+    // The member of the bearer token; nullopt for an anonymous call. A token
+    // that is present but not valid ends the request with 401.
+    std::optional<std::string> caller(const httplib::Request& req) {
+        const auto auth = req.get_header_value("Authorization");
+        if (auth.empty()) {
+            t_note.who = "anon";
+            return std::nullopt;
+        }
+        constexpr std::string_view kBearer = "Bearer ";
+        if (!auth.starts_with(kBearer)) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        const auto mid = m_tokens.verify(auth.substr(kBearer.size()));
+        if (!mid) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        t_note.who = *mid;
+        return mid;
+    }
+
+    // The login role that runs the caller's SQL: the member's own role, or on
+    // the base server the least-privilege role for calls before login.
+    std::string sqlRole(const httplib::Request& req) {
+        const auto mid = caller(req);
+        if (mid) return db::memberRole(*mid);
+        if (m_config.role == Role::Base) return db::kAnonRole;
+        throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+    }
+
+    // ---- calls ----
+
+    struct SqlRequest {
+        std::string provider;
+        std::string sql;  // the one statement, empty for a bare commit
+        bool bareCommit = false;
+        db::Params params;
+    };
+
+    static std::string checkProvider(const json& body) {
+        const std::string provider = stringField(body, "provider", true);
+        if (!providers().contains(provider)) {
+            throw HttpError{400, "unknown_provider",
+                            fill(kMsgUnknownProvider, {provider.substr(0, 40)})};
+        }
+        t_note.provider = provider;
+        return provider;
+    }
+
+    static SqlRequest sqlRequest(const json& item, bool allowEmpty) {
+        SqlRequest r;
+        const std::string sql = stringField(item, "sql", false);
+        const auto pieces = splitStatements(sql);
+        if (pieces.empty()) {
+            if (!allowEmpty) throw HttpError{400, "no_sql", kMsgNoSql};
+        } else if (pieces.size() > 1) {
+            throw HttpError{400, "multiple_statements", kMsgManyStatements};
+        } else if (isBareCommit(pieces[0])) {
+            r.bareCommit = true;
+        } else {
+            r.sql = std::string(pieces[0]);
+        }
+        r.params = paramsField(item);
+        return r;
+    }
+
+    void onOpen(const httplib::Request& req, httplib::Response& res) {
+        const json body = parseBody(req);
+        const std::string provider = checkProvider(body);
+        SqlRequest sql = sqlRequest(body, provider == "dstpServerDate");
+        if (sql.bareCommit) {
+            t_note.rows = 0;
+            sendJson(res, 200, R"({"columns":[],"rows":[]})");
+            return;
+        }
+        if (sql.sql.empty()) {
+            // The date provider opened without command text.
+            const std::string now = serverNow();
+            t_note.rows = 1;
+            std::string out = R"({"columns":[{"name":"now","type":"timestamp"}],"rows":[[)";
+            appendJsonString(out, now);
+            out += "]]}";
+            sendJson(res, 200, out);
+            return;
+        }
+        const std::string role = sqlRole(req);
+        auto conn = lease(role);
+        StatementOutcome o = runStatement(*conn, sql.sql, sql.params, true, limits());
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+        t_note.rows = o.rows;
+        std::string out;
+        out.reserve(o.rowsJson.size() + o.columnsJson.size() + 32);
+        out += "{\"columns\":";
+        out += o.columnsJson;
+        out += ",\"rows\":";
+        out += o.rowsJson;
+        out += '}';
+        sendJson(res, 200, out);
+    }
+
+    void onExecute(const httplib::Request& req, httplib::Response& res) {
+        const json body = parseBody(req);
+        checkProvider(body);
+        SqlRequest sql = sqlRequest(body, false);
+        const std::string role = sqlRole(req);
+        if (sql.bareCommit) {
+            t_note.rows = 0;
+            sendJson(res, 200, R"({"affected":0})");
+            return;
+        }
+        auto conn = lease(role);
+        StatementOutcome o = runStatement(*conn, sql.sql, sql.params, false, limits());
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+        t_note.rows = o.affected;
+        sendJson(res, 200, json{{"affected", o.affected}}.dump());
+    }
+
+    void onExecuteBatch(const httplib::Request& req, httplib::Response& res) {
+        const json body = parseBody(req);
+        checkProvider(body);
+        const auto it = body.find("statements");
+        if (it == body.end() || !it->is_array()) {
+            throw HttpError{400, "bad_request", "statements는 배열이어야 합니다."};
+        }
+        std::vector<SqlRequest> batch;
+        for (const auto& item : *it) {
+            if (!item.is_object()) {
+                throw HttpError{400, "bad_request", "statements의 각 항목은 객체여야 합니다."};
+            }
+            batch.push_back(sqlRequest(item, false));
+        }
+        const std::string role = sqlRole(req);
+        json affected = json::array();
+        auto conn = lease(role);
+        auto fail = [&](const StatementOutcome& o, long long index) {
+            if (o.discardConnection) conn.discard();
+            HttpError e = outcomeError(o);
+            if (index >= 0) e.extra["index"] = index;
+            return e;
+        };
+        StatementOutcome o = runStatement(*conn, "begin", {}, false, limits());
+        if (o.status != StatementOutcome::Status::Ok) throw fail(o, -1);
+        long long total = 0;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            // A commit inside the batch would split its one transaction.
+            if (batch[i].bareCommit) {
+                affected.push_back(0);
+                continue;
+            }
+            o = runStatement(*conn, batch[i].sql, batch[i].params, false, limits());
+            if (o.status != StatementOutcome::Status::Ok) {
+                throw fail(o, static_cast<long long>(i));
+            }
+            affected.push_back(o.affected);
+            total += o.affected;
+        }
+        o = runStatement(*conn, "commit", {}, false, limits());
+        if (o.status != StatementOutcome::Status::Ok) throw fail(o, -1);
+        // "commit" of a transaction that failed inside reports success as a
+        // rollback; the statements above all succeeded, so this cannot happen
+        // unless the session was changed under us.
+        t_note.rows = total;
+        sendJson(res, 200, json{{"affected", affected}}.dump());
+    }
+
+    std::string serverNow() {
+        auto conn = adminLease();
+        StatementOutcome o = runStatement(
+            *conn, "select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')", {}, true, limits());
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+        // rowsJson is [["YYYY-MM-DD HH:MM:SS"]]
+        return json::parse(o.rowsJson).at(0).at(0).get<std::string>();
+    }
+
+    void onServerDate(const httplib::Request&, httplib::Response& res) {
+        t_note.provider = "dstpServerDate";
+        const std::string now = serverNow();
+        t_note.rows = 1;
+        sendJson(res, 200, json{{"now", now}}.dump());
+    }
+
+    void onEcho(const httplib::Request& req, httplib::Response& res) {
+        const json body = parseBody(req);
+        const std::string value = stringField(body, "value", true);
+        sendJson(res, 200, json{{"value", value}}.dump());
+    }
+
+    void onAuthenticate(const httplib::Request& req, httplib::Response& res) {
+        const json body = parseBody(req);
+        std::string mid = stringField(body, "mid", true);
+        const std::string password = stringField(body, "password", true);
+        // The login screen sends the ID trimmed and in upper case; do the same
+        // for other callers.
+        const auto b = mid.find_first_not_of(' ');
+        mid = b == std::string::npos ? std::string() : mid.substr(b, mid.find_last_not_of(' ') - b + 1);
+        for (char& c : mid) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!db::validMemberId(mid) || password.size() > 200) {
+            throw HttpError{401, "login_failed", kMsgLoginFailed};
+        }
+        t_note.who = mid;
+        const std::string& address = req.remote_addr;
+        if (const auto wait = m_throttle.blockedFor(mid, address); wait.count() > 0) {
+            HttpError e{429, "throttled", fill(kMsgThrottled, {std::to_string(wait.count())})};
+            e.extra["retry_after"] = wait.count();
+            throw e;
+        }
+        bool ok = false;
+        {
+            auto conn = adminLease();
+            StatementOutcome o = runStatement(*conn, "select pomini_check_member_password($1, $2)",
+                                              {mid, password}, true, limits());
+            if (o.discardConnection) conn.discard();
+            if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+            ok = o.rowsJson == "[[true]]";
+        }
+        if (!ok) {
+            m_throttle.failed(mid, address);
+            throw HttpError{401, "login_failed", kMsgLoginFailed};
+        }
+        m_throttle.succeeded(mid, address);
+        const auto issued = m_tokens.issue(mid);
+        sendJson(res, 200, json{{"token", issued.token}, {"expires", isoUtc(issued.expires)}}.dump());
+    }
+
+    void onSignUp(const httplib::Request& req, httplib::Response& res) {
+        const json body = parseBody(req);
+        SignUpResult r = signUp(body, m_config, [this] { return adminLease(); });
+        if (!r.ok) throw HttpError{r.status, r.code, r.message, r.sqlstate};
+        t_note.who = r.mid;
+        sendJson(res, 200, json{{"mid", r.mid}}.dump());
+    }
+
+    ServerConfig m_config;
+    std::ostream& m_log;
+    std::mutex m_logMutex;
+    TokenSigner m_tokens;
+    LoginThrottle m_throttle;
+    ConnectionPool m_pool;
+    std::string m_adminRole;
+    httplib::Server m_http;
+    int m_port = 0;
+};
+
+PominiServer::PominiServer(ServerConfig config, std::ostream& log)
+    : m_impl(std::make_unique<Impl>(std::move(config), log)) {}
+
+PominiServer::~PominiServer() = default;
+
+int PominiServer::bind() { return m_impl->bind(); }
+
+void PominiServer::serve() { m_impl->serve(); }
+
+void PominiServer::stop() { m_impl->stop(); }
+
+const ServerConfig& PominiServer::config() const { return m_impl->config(); }
+
+}  // namespace pomini::server

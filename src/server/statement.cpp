@@ -1,0 +1,230 @@
+#include "server/statement.h"
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "server/codec.h"
+
+namespace pomini::server {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Status = StatementOutcome::Status;
+
+constexpr Oid kByteaOid = 17;
+
+// How long a cancelled statement may take to stop before the connection is
+// given up.
+constexpr std::chrono::seconds kCancelGrace{5};
+
+std::string trimmed(const char* text) {
+    std::string s = text ? text : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Postgres type names for the wire (the client maps them to field types).
+const char* typeName(Oid type) {
+    switch (type) {
+        case 16: return "bool";
+        case 17: return "bytea";
+        case 18: return "char";
+        case 19: return "name";
+        case 20: return "int8";
+        case 21: return "int2";
+        case 23: return "int4";
+        case 26: return "oid";
+        case 700: return "float4";
+        case 701: return "float8";
+        case 1042: return "bpchar";
+        case 1043: return "varchar";
+        case 1082: return "date";
+        case 1083: return "time";
+        case 1114: return "timestamp";
+        case 1184: return "timestamptz";
+        case 1700: return "numeric";
+        default: return "text";
+    }
+}
+
+void describeColumns(const PGresult* res, std::string& out) {
+    out = "[";
+    for (int c = 0; c < PQnfields(res); ++c) {
+        if (c) out += ',';
+        out += "{\"name\":";
+        appendJsonString(out, PQfname(res, c));
+        out += ",\"type\":\"";
+        out += typeName(PQftype(res, c));
+        out += "\"}";
+    }
+    out += ']';
+}
+
+void appendRow(const PGresult* res, std::string& out) {
+    out += '[';
+    for (int c = 0; c < PQnfields(res); ++c) {
+        if (c) out += ',';
+        if (PQgetisnull(res, 0, c)) {
+            out += "null";
+        } else {
+            appendWireValue(out, PQftype(res, c), PQgetvalue(res, 0, c), PQgetlength(res, 0, c));
+        }
+    }
+    out += ']';
+}
+
+void sendCancel(PGconn* conn) {
+    if (PGcancel* cancel = PQgetCancel(conn)) {
+        char err[256];
+        PQcancel(cancel, err, sizeof err);
+        PQfreeCancel(cancel);
+    }
+}
+
+// Waits until the connection has input or the deadline passes.
+bool waitReadable(PGconn* conn, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd pfd{PQsocket(conn), POLLIN, 0};
+        const int r = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (r > 0) return true;
+        if (r < 0 && errno != EINTR) return true;  // let PQconsumeInput report it
+    }
+}
+
+}  // namespace
+
+StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const db::Params& params,
+                              bool wantRows, const StatementLimits& limits) {
+    StatementOutcome out;
+    PGconn* pg = conn.native();
+    const std::string text(sql);
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+    for (const auto& p : params) {
+        values.push_back(p.isNull() ? nullptr : p.value()->data());
+        lengths.push_back(p.isNull() ? 0 : static_cast<int>(p.value()->size()));
+        formats.push_back(p.isBinary() ? 1 : 0);
+        // Binary values need their type named; text leaves it to the database.
+        types.push_back(p.isBinary() ? kByteaOid : 0);
+    }
+    auto lost = [&](const std::string& message) {
+        out.status = Status::ConnectionLost;
+        out.sqlstate = "08006";
+        out.message = message;
+        out.discardConnection = true;
+        return out;
+    };
+    if (!pg || PQstatus(pg) != CONNECTION_OK) return lost("no database connection");
+    if (!PQsendQueryParams(pg, text.c_str(), static_cast<int>(params.size()), types.data(),
+                           values.data(), lengths.data(), formats.data(), 0)) {
+        return lost(trimmed(PQerrorMessage(pg)));
+    }
+    PQsetSingleRowMode(pg);
+
+    if (wantRows) out.rowsJson = "[";
+    auto deadline = Clock::now() + limits.timeout;
+    bool cancelled = false;
+    Status cancelReason = Status::Ok;
+    bool haveColumns = false;
+    size_t bytes = 0;
+
+    for (;;) {
+        while (PQisBusy(pg)) {
+            if (!waitReadable(pg, deadline)) {
+                if (cancelled) return lost("the database did not stop the statement");
+                sendCancel(pg);
+                cancelled = true;
+                cancelReason = Status::Timeout;
+                deadline = Clock::now() + kCancelGrace;
+                continue;
+            }
+            if (!PQconsumeInput(pg)) return lost(trimmed(PQerrorMessage(pg)));
+        }
+        PGresult* raw = PQgetResult(pg);
+        if (!raw) break;
+        db::Result res(raw);
+        switch (PQresultStatus(raw)) {
+            case PGRES_SINGLE_TUPLE:
+                ++out.rows;
+                if (!wantRows || cancelled) break;
+                if (!haveColumns) {
+                    describeColumns(raw, out.columnsJson);
+                    haveColumns = true;
+                }
+                if (out.rows > 1) out.rowsJson += ',';
+                appendRow(raw, out.rowsJson);
+                bytes = out.rowsJson.size();
+                if (out.rows > limits.maxRows || bytes > limits.maxBytes) {
+                    sendCancel(pg);
+                    cancelled = true;
+                    cancelReason = Status::TooLarge;
+                    deadline = Clock::now() + kCancelGrace;
+                    out.rowsJson.clear();
+                }
+                break;
+            case PGRES_TUPLES_OK:
+                if (wantRows && !haveColumns) {
+                    describeColumns(raw, out.columnsJson);
+                    haveColumns = true;
+                }
+                break;
+            case PGRES_COMMAND_OK:
+                out.affected = res.affected();
+                break;
+            case PGRES_EMPTY_QUERY:
+                break;
+            case PGRES_COPY_IN:
+            case PGRES_COPY_OUT:
+            case PGRES_COPY_BOTH:
+                out.status = Status::DbError;
+                out.sqlstate = "0A000";
+                out.message = "COPY는 지원하지 않습니다.";
+                out.discardConnection = true;
+                return out;
+            default: {
+                const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+                const char* primary = PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY);
+                if (out.status == Status::Ok) {
+                    out.status = Status::DbError;
+                    out.sqlstate = state ? state : "";
+                    out.message = primary ? trimmed(primary) : trimmed(PQerrorMessage(pg));
+                }
+                if (PQstatus(pg) != CONNECTION_OK) {
+                    out.status = Status::ConnectionLost;
+                    if (out.sqlstate.empty()) out.sqlstate = "08006";
+                    out.discardConnection = true;
+                }
+            }
+        }
+    }
+    if (cancelled && cancelReason != Status::Ok) {
+        out.status = cancelReason;
+        out.sqlstate = cancelReason == Status::Timeout ? "57014" : "54000";
+        // A late cancel could still hit the connection's next statement.
+        out.discardConnection = true;
+    } else if (out.status == Status::DbError && out.sqlstate == "57014") {
+        out.status = Status::Timeout;
+    } else if (out.status == Status::DbError && out.sqlstate.starts_with("08")) {
+        out.status = Status::ConnectionLost;
+        out.discardConnection = true;
+    }
+    if (wantRows) {
+        out.rowsJson += ']';
+        if (!haveColumns) out.columnsJson = "[]";
+    }
+    if (!wantRows || out.status != Status::Ok) {
+        // Commands report the rows they touched; a select run as a command
+        // reports how many it returned.
+        if (out.affected == 0) out.affected = out.rows;
+    }
+    return out;
+}
+
+}  // namespace pomini::server

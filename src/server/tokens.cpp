@@ -1,0 +1,144 @@
+#include "server/tokens.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+#include "server/codec.h"
+
+namespace pomini::server {
+
+namespace {
+
+std::string rawHmac(const std::string& key, const std::string& data) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len)) {
+        throw std::runtime_error("HMAC failed");
+    }
+    return std::string(reinterpret_cast<char*>(out), len);
+}
+
+std::string toHex(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const unsigned char c : bytes) {
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
+// URL-safe base64 without padding, so tokens fit in a header unchanged.
+std::string toUrl64(const std::string& bytes) {
+    std::string s = base64Encode(bytes);
+    while (!s.empty() && s.back() == '=') s.pop_back();
+    for (char& c : s) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return s;
+}
+
+std::optional<std::string> fromUrl64(std::string s) {
+    for (char& c : s) {
+        if (c == '-') c = '+';
+        else if (c == '_') c = '/';
+        else if (c == '+' || c == '/' || c == '=') return std::nullopt;
+    }
+    return base64Decode(s);
+}
+
+}  // namespace
+
+std::string hmacSha256Hex(const std::string& key, const std::string& data) {
+    return toHex(rawHmac(key, data));
+}
+
+TokenSigner::TokenSigner(const std::string& secret, std::chrono::seconds lifetime)
+    : m_key(rawHmac(secret, "pomini session token")), m_lifetime(lifetime) {}
+
+std::string TokenSigner::mac(const std::string& payload) const {
+    return rawHmac(m_key, payload);
+}
+
+TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point now) const {
+    unsigned char nonce[16];
+    if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("no random bytes");
+    const auto expires = std::chrono::time_point_cast<std::chrono::seconds>(now + m_lifetime);
+    const std::string payload = mid + '\n' +
+                                std::to_string(expires.time_since_epoch().count()) + '\n' +
+                                toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));
+    return {toUrl64(payload) + '.' + toUrl64(mac(payload)), expires};
+}
+
+std::optional<std::string> TokenSigner::verify(const std::string& token,
+                                               Clock::time_point now) const {
+    if (token.size() > 512) return std::nullopt;
+    const size_t dot = token.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const auto payload = fromUrl64(token.substr(0, dot));
+    const auto sig = fromUrl64(token.substr(dot + 1));
+    if (!payload || !sig) return std::nullopt;
+    const std::string expected = mac(*payload);
+    if (sig->size() != expected.size() ||
+        CRYPTO_memcmp(sig->data(), expected.data(), expected.size()) != 0) {
+        return std::nullopt;
+    }
+    const size_t a = payload->find('\n');
+    const size_t b = payload->find('\n', a + 1);
+    if (a == std::string::npos || b == std::string::npos) return std::nullopt;
+    long long expiry = 0;
+    try {
+        expiry = std::stoll(payload->substr(a + 1, b - a - 1));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() >=
+        expiry) {
+        return std::nullopt;
+    }
+    return payload->substr(0, a);
+}
+
+std::chrono::seconds LoginThrottle::blockedFor(const std::string& mid, const std::string& address,
+                                               Clock::time_point now) {
+    std::lock_guard lock(m_mutex);
+    prune(now);
+    const auto it = m_entries.find({mid, address});
+    if (it == m_entries.end() || it->second.failures < m_limit) return std::chrono::seconds(0);
+    const auto left = it->second.first + m_window - now;
+    return std::max(std::chrono::seconds(1),
+                    std::chrono::ceil<std::chrono::seconds>(left));
+}
+
+void LoginThrottle::failed(const std::string& mid, const std::string& address,
+                           Clock::time_point now) {
+    std::lock_guard lock(m_mutex);
+    prune(now);
+    auto& e = m_entries[{mid, address}];
+    if (e.failures == 0) e.first = now;
+    ++e.failures;
+}
+
+void LoginThrottle::succeeded(const std::string& mid, const std::string& address) {
+    std::lock_guard lock(m_mutex);
+    m_entries.erase({mid, address});
+}
+
+void LoginThrottle::prune(Clock::time_point now) {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (now - it->second.first >= m_window) {
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace pomini::server

@@ -1,0 +1,69 @@
+#pragma once
+// Session tokens and the brake on repeated failed logins.
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace pomini::server {
+
+// A token names its member and expiry and carries 128 random bits, sealed with
+// an HMAC under a key derived from the server secret. Every server sharing the
+// secret accepts it, so a client that fails over to a backup host keeps its
+// session.
+class TokenSigner {
+public:
+    using Clock = std::chrono::system_clock;
+
+    TokenSigner(const std::string& secret, std::chrono::seconds lifetime);
+
+    struct Issued {
+        std::string token;
+        Clock::time_point expires;
+    };
+    Issued issue(const std::string& mid, Clock::time_point now = Clock::now()) const;
+
+    // The member of a valid, unexpired token; nullopt otherwise.
+    std::optional<std::string> verify(const std::string& token,
+                                      Clock::time_point now = Clock::now()) const;
+
+private:
+    std::string mac(const std::string& payload) const;
+
+    std::string m_key;
+    std::chrono::seconds m_lifetime;
+};
+
+// Counts failed logins per (member, address) in a sliding window.
+class LoginThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    LoginThrottle(int limit, std::chrono::seconds window) : m_limit(limit), m_window(window) {}
+
+    // How long this pair must still wait; zero when it may try.
+    std::chrono::seconds blockedFor(const std::string& mid, const std::string& address,
+                                    Clock::time_point now = Clock::now());
+    void failed(const std::string& mid, const std::string& address,
+                Clock::time_point now = Clock::now());
+    void succeeded(const std::string& mid, const std::string& address);
+
+private:
+    struct Entry {
+        int failures = 0;
+        Clock::time_point first;
+    };
+    void prune(Clock::time_point now);
+
+    int m_limit;
+    std::chrono::seconds m_window;
+    std::mutex m_mutex;
+    std::map<std::pair<std::string, std::string>, Entry> m_entries;
+};
+
+// Hex HMAC-SHA256 of `data` under `key`.
+std::string hmacSha256Hex(const std::string& key, const std::string& data);
+
+}  // namespace pomini::server

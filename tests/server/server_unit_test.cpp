@@ -1,0 +1,222 @@
+// Pure parts of the server: statement splitting, wire values, tokens, settings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "server/codec.h"
+#include "server/config.h"
+#include "server/sql_text.h"
+#include "server/tokens.h"
+
+using namespace pomini::server;
+using json = nlohmann::json;
+
+TEST(SqlText, CountsOnlySemicolonsOutsideQuotesAndComments) {
+    struct Case {
+        const char* sql;
+        size_t statements;
+    };
+    const Case cases[] = {
+        {"select 1", 1},
+        {"select 1;", 1},
+        {"select 1 ;  \n", 1},
+        {"select 1;;", 1},
+        {"select 1; select 2", 2},
+        {"select 'x'; delete from site", 2},
+        {"select ';'", 1},
+        {"select 'O''Neil;'", 1},
+        {"select E'\\';' ", 1},
+        {"select e'a\\\\'; select 2", 2},
+        {"select \"a;b\" from t", 1},
+        {"select $$a;b$$", 1},
+        {"select $fn$ a; $$ ; $fn$", 1},
+        {"select $1; select $2", 2},
+        {"select a$b; select 2", 2},
+        {"select 1 -- ; drop table x\n", 1},
+        {"select 1 -- x\n; select 2", 2},
+        {"select /* ; /* ; */ ; */ 1", 1},
+        {"select 'unterminated; select 2", 1},
+        {"", 0},
+        {" ; ; ", 0},
+        {"-- only a comment", 0},
+        {"/* c */", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitStatements(c.sql).size(), c.statements) << c.sql;
+    }
+    const auto one = splitStatements("  select 'a;b' ;  ");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], "  select 'a;b' ");
+}
+
+TEST(SqlText, RecognisesOnlyTheBareCommit) {
+    struct Case {
+        const char* sql;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"commit", true},         {"COMMIT", true},           {"  Commit  ", true},
+        {"commit work", true},    {"commit transaction", true}, {"commit -- done", true},
+        {"/* x */ commit", true}, {"commit and chain", false}, {"'commit'", false},
+        {"select 'commit'", false}, {"commitx", false},        {"rollback", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isBareCommit(c.sql), c.bare) << c.sql;
+}
+
+TEST(Codec, Base64RoundTripsEveryByteAndRefusesForeignCharacters) {
+    std::string all;
+    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (size_t n = 0; n <= all.size(); n += (n < 8 ? 1 : 61)) {
+        const std::string part = all.substr(0, n);
+        EXPECT_EQ(base64Decode(base64Encode(part)), part) << n;
+    }
+    EXPECT_EQ(base64Encode("\xff\xd8\xff"), "/9j/");
+    EXPECT_EQ(base64Decode("AP9B"), std::string("\x00\xff" "A", 3));
+    EXPECT_EQ(base64Decode("QQ"), "A");  // padding optional
+    for (const char* bad : {"A", "AB$C", "AB C", "AB-_"}) {
+        EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
+    }
+}
+
+TEST(Codec, DatabaseValuesInWireForm) {
+    struct Case {
+        Oid type;
+        std::string text;
+        const char* wire;
+    };
+    const Case cases[] = {
+        {23, "42", "42"},
+        {20, "-9007199254740993", "-9007199254740993"},
+        {1700, "12345678901234567890.0123456789", "\"12345678901234567890.0123456789\""},
+        {1114, "2026-12-31 23:59:59.123456", "\"2026-12-31 23:59:59\""},
+        {1184, "2026-12-31 23:59:59+09", "\"2026-12-31 23:59:59\""},
+        {1082, "2026-02-28", "\"2026-02-28\""},
+        {17, "\\x00ff41", "{\"b64\":\"AP9B\"}"},
+        {17, "\\x", "{\"b64\":\"\"}"},
+        {16, "t", "true"},
+        {16, "f", "false"},
+        {701, "1.5", "1.5"},
+        {701, "NaN", "\"NaN\""},
+        {701, "-Infinity", "\"-Infinity\""},
+        {25, "O'Neil \"q\" \\ \n\t\x01", "\"O'Neil \\\"q\\\" \\\\ \\n\\t\\u0001\""},
+        {25, "홍길동", "\"홍길동\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        appendWireValue(out, c.type, c.text.data(), static_cast<int>(c.text.size()));
+        EXPECT_EQ(out, c.wire) << c.text;
+        EXPECT_TRUE(json::accept(out)) << out;
+    }
+}
+
+TEST(Codec, ParametersFromWireForm) {
+    struct Case {
+        json value;
+        bool null;
+        bool binary;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"O'Neil", false, false, "O'Neil"},
+        {12, false, false, "12"},
+        {-9007199254740993LL, false, false, "-9007199254740993"},
+        {1.25, false, false, "1.25"},
+        {true, false, false, "true"},
+        {nullptr, true, false, ""},
+        {json{{"b64", "AP9B"}}, false, true, std::string("\x00\xff" "A", 3)},
+    };
+    for (const auto& c : cases) {
+        const auto p = paramFromJson(c.value);
+        EXPECT_EQ(p.isNull(), c.null) << c.value;
+        EXPECT_EQ(p.isBinary(), c.binary) << c.value;
+        if (!c.null) {
+            EXPECT_EQ(*p.value(), c.text) << c.value;
+        }
+    }
+    for (const json& bad : {json::array({1}), json{{"x", 1}}, json{{"b64", "@@"}},
+                            json{{"b64", 1}}, json{{"b64", "QQ"}, {"y", 1}}}) {
+        EXPECT_THROW(paramFromJson(bad), BadValue) << bad;
+    }
+}
+
+TEST(Codec, DeepNestingIsCaughtBeforeParsing) {
+    EXPECT_FALSE(jsonTooDeep(R"({"a":[[1,2],{"b":"[[[[[[["}]})", 4));
+    EXPECT_TRUE(jsonTooDeep(std::string(100000, '['), 32));
+    EXPECT_TRUE(jsonTooDeep(R"({"a":[[[[1]]]]})", 4));
+}
+
+TEST(Tokens, OnlyUntamperedUnexpiredTokensOfThisSecretPass) {
+    using namespace std::chrono;
+    const TokenSigner signer("0123456789abcdef-secret", hours(1));
+    const auto now = system_clock::now();
+    const auto issued = signer.issue("DEMO", now);
+    EXPECT_EQ(signer.verify(issued.token, now + minutes(59)), "DEMO");
+    EXPECT_FALSE(signer.verify(issued.token, now + minutes(61)).has_value());
+    EXPECT_NE(signer.issue("DEMO", now).token, issued.token);
+
+    const TokenSigner other("another-secret-of-16+", hours(1));
+    EXPECT_FALSE(other.verify(issued.token, now).has_value());
+
+    std::string tampered = issued.token;
+    tampered[2] = tampered[2] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(signer.verify(tampered, now).has_value());
+    for (const char* junk : {"", ".", "abc", "abc.def", "!!!.???"}) {
+        EXPECT_FALSE(signer.verify(junk, now).has_value()) << junk;
+    }
+}
+
+TEST(Tokens, ThrottleBlocksOnePairAfterTheLimitUntilTheWindowPasses) {
+    using namespace std::chrono;
+    LoginThrottle t(3, seconds(60));
+    const auto t0 = LoginThrottle::Clock::now();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.blockedFor("A", "1.1.1.1", t0).count(), 0);
+        t.failed("A", "1.1.1.1", t0);
+    }
+    EXPECT_GT(t.blockedFor("A", "1.1.1.1", t0 + seconds(1)).count(), 0);
+    EXPECT_EQ(t.blockedFor("A", "2.2.2.2", t0).count(), 0);
+    EXPECT_EQ(t.blockedFor("B", "1.1.1.1", t0).count(), 0);
+    EXPECT_EQ(t.blockedFor("A", "1.1.1.1", t0 + seconds(61)).count(), 0);
+    t.failed("B", "1.1.1.1", t0);
+    t.succeeded("B", "1.1.1.1");
+    for (int i = 0; i < 2; ++i) t.failed("B", "1.1.1.1", t0);
+    EXPECT_EQ(t.blockedFor("B", "1.1.1.1", t0).count(), 0);
+}
+
+TEST(Config, ReadsSettingsAndRefusesBadOnes) {
+    const auto c = parseConfig(
+        "# comment\nlisten = 0.0.0.0\ndatabase = host=/tmp dbname=pomini_base\n"
+        "secret_file = s.key\nmax_body_bytes = 2048\nstatement_timeout_ms = 1500\n",
+        Role::Base);
+    EXPECT_EQ(c.port, 8000);
+    EXPECT_EQ(c.listenAddress, "0.0.0.0");
+    EXPECT_EQ(c.maxBodyBytes, 2048u);
+    EXPECT_EQ(c.statementTimeout.count(), 1500);
+    EXPECT_EQ(parseConfig("database=x\nsecret_file=y\n", Role::App).port, 8110);
+
+    for (const char* bad : {"database=x\n", "secret_file=y\n", "database=x\nsecret_file=y\nfoo=1\n",
+                            "database=x\nsecret_file=y\nport=abc\n",
+                            "database=x\nsecret_file=y\nport=70000\n",
+                            "database=x\nsecret_file=y\nthreads=0\n", "database\n"}) {
+        EXPECT_THROW(parseConfig(bad, Role::App), ConfigError) << bad;
+    }
+    EXPECT_THROW(parseRole("admin"), ConfigError);
+}
+
+TEST(Config, SecretFileMustBePrivate) {
+    char dir[] = "/tmp/pomini-secret-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string path = std::string(dir) + "/secret";
+    std::ofstream(path) << "0123456789abcdef0123\n";
+    ::chmod(path.c_str(), 0644);
+    EXPECT_THROW(readSecretFile(path), ConfigError);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(readSecretFile(path), "0123456789abcdef0123");
+    std::ofstream(path) << "short";
+    EXPECT_THROW(readSecretFile(path), ConfigError);
+    ::unlink(path.c_str());
+    ::rmdir(dir);
+}
