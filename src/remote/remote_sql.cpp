@@ -1,0 +1,120 @@
+#include "remote/remote_sql.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <deque>
+
+namespace pomini::remote {
+
+namespace {
+
+constexpr int kLogLines = 500;
+
+struct LogState {
+    QMutex mutex;
+    std::deque<QString> lines;
+    std::function<void(const QString&)> sink;
+};
+
+LogState& logState() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+void DiagnosticLog::append(const QString& line) {
+    std::function<void(const QString&)> sink;
+    {
+        LogState& s = logState();
+        QMutexLocker lock(&s.mutex);
+        s.lines.push_back(line);
+        while (s.lines.size() > kLogLines) s.lines.pop_front();
+        sink = s.sink;
+    }
+    if (sink) sink(line);
+}
+
+void DiagnosticLog::setSink(std::function<void(const QString&)> sink) {
+    LogState& s = logState();
+    QMutexLocker lock(&s.mutex);
+    s.sink = std::move(sink);
+}
+
+QStringList DiagnosticLog::lines() {
+    LogState& s = logState();
+    QMutexLocker lock(&s.mutex);
+    return QStringList(s.lines.begin(), s.lines.end());
+}
+
+void DiagnosticLog::clear() {
+    LogState& s = logState();
+    QMutexLocker lock(&s.mutex);
+    s.lines.clear();
+}
+
+bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider,
+                 const QString& sql, const Params& params) {
+    if (set.active()) set.close();
+    set.providerName = provider;
+    if (!sql.isEmpty()) set.commandText = sql;
+    try {
+        set.setResult(connection.open(provider, set.commandText, params));
+        return true;
+    } catch (const std::exception& e) {
+        // Only the SQL text: parameter values may hold passwords or personal numbers.
+        DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
+                                  .arg(connection.name(), provider, set.commandText,
+                                       QString::fromStdString(e.what())));
+        set.close();
+        return false;
+    }
+}
+
+qint64 pExecSql(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
+                const Params& params) {
+    if (set.active()) set.close();
+    set.providerName = provider;
+    set.commandText = sql;
+    return connection.execute(provider, sql, params);
+}
+
+qint64 pExecSql(Connection& connection, const QString& provider, const QString& sql,
+                const Params& params) {
+    return connection.execute(provider, sql, params);
+}
+
+QString fsServerDate(Connection& connection) {
+    return connection.serverDateTime().toString(QStringLiteral("yyyyMMdd"));
+}
+
+QDateTime fdServerDateTime(Connection& connection) { return connection.serverDateTime(); }
+
+QString fsServerTimeS(Connection& connection) {
+    return connection.serverDateTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLink,
+                     const QString& hostName) {
+    if (hostName.isEmpty()) return {};
+    // The host name reaches the inner query as a literal quoted by the database.
+    static const QString kSql = QStringLiteral(
+        "select dbaddress from dblink($1, format('select dbaddress from serverinfo where "
+        "appdomain = %L', $2::text)) as t(dbaddress varchar(60))");
+    if (!fbTableOpen(connection, set, set.providerName.isEmpty() ? QStringLiteral("dstpFind2")
+                                                                 : set.providerName,
+                     kSql, {baseLink, hostName}))
+        return {};
+    set.first();
+    return set.asString(QStringLiteral("dbaddress"));
+}
+
+QString quoteLiteral(const QString& value, int nesting) {
+    QString inner = value;
+    inner.replace('\'', QStringLiteral("''"));
+    QString literal = '\'' + inner + '\'';
+    for (int level = 0; level < nesting; ++level) literal.replace('\'', QStringLiteral("''"));
+    return literal;
+}
+
+}  // namespace pomini::remote
