@@ -112,11 +112,18 @@ declare
     rol text;
     r record;
     s record;
+    taken boolean;
 begin
     if p_mid !~ '^[A-Z0-9]{1,10}$' then
         raise exception 'invalid member id' using errcode = '22023';
     end if;
     rol := 'm_' || lower(p_mid);
+    if to_regclass('public.member') is not null then
+        execute 'select exists (select from member where mid = $1)' into taken using p_mid;
+        if taken then
+            raise exception 'member id already in use' using errcode = '23505';
+        end if;
+    end if;
     select * into r from pg_roles where rolname = rol;
     if not found then
         raise exception 'role % does not exist', rol using errcode = '42704';

@@ -1,10 +1,129 @@
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+
 #include "tool_common.h"
+
+#if __has_include("db/provision.h")
+#include "db/connection.h"
+#include "db/migrate.h"
+#include "db/provision.h"
+#include "db/settings.h"
+#define POMINI_TOOL_HAS_DB 1
+#endif
 
 namespace pomini::tool {
 
-int runDb(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
+namespace {
 
-int runMember(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
+// "--name value" options; names not listed are refused.
+struct Options {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+
+    std::string get(const std::string& name) const {
+        auto it = values.find(name);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+Options parseOptions(const Args& args, std::size_t from, const std::set<std::string>& known) {
+    Options out;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) == 0) {
+            const std::string name = a.substr(2);
+            if (!known.count(name)) throw UsageError("unknown option " + a);
+            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
+            out.values[name] = args[++i];
+        } else {
+            out.positional.push_back(a);
+        }
+    }
+    return out;
+}
+
+#ifdef POMINI_TOOL_HAS_DB
+void printReport(const db::ClusterReport& report, std::ostream& out) {
+    for (const auto& [name, result] : report.databases) {
+        out << name << ": " << result.applied.size() << " applied";
+        for (const auto& f : result.applied) out << ' ' << f;
+        out << '\n';
+        for (const auto& f : result.changed)
+            std::cerr << "warning: " << name << ": " << f
+                      << " has changed since it was applied (use db reset in development)\n";
+    }
+}
+#endif
+
+}  // namespace
+
+int runDb(const Args& args, std::istream&, std::ostream& out) {
+    static const char* usage =
+        "db migrate|reset [--dsn DSN] [--secret-file FILE] [--migrations DIR] "
+        "[--link-host HOST] [--link-port PORT]";
+    if (args.empty()) throw UsageError(std::string("usage: ") + usage);
+#ifdef POMINI_TOOL_HAS_DB
+    const auto opts = parseOptions(
+        args, 1, {"dsn", "secret-file", "migrations", "link-host", "link-port"});
+    if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
+    const auto settings =
+        db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), opts.get("migrations"), false);
+    db::ClusterOptions cluster{settings.dsn, settings.secret, settings.dbDir, opts.get("link-host"),
+                               opts.get("link-port")};
+    if (args[0] == "migrate") {
+        printReport(db::migrateCluster(cluster), out);
+    } else if (args[0] == "reset") {
+        printReport(db::resetCluster(cluster), out);
+    } else {
+        throw UsageError(std::string("usage: ") + usage);
+    }
+    return 0;
+#else
+    (void)out;
+    throw UsageError("built without database support");
+#endif
+}
+
+int runMember(const Args& args, std::istream&, std::ostream& out) {
+    static const char* usage =
+        "member add MID --company NAME --password PW --admin-password PW [--server HOST] "
+        "[--eno NNN-NN-NNNNN] [--owner NAME] [--dsn DSN] [--secret-file FILE]\n"
+        "       member remove MID [--dsn DSN] [--secret-file FILE]";
+    if (args.size() < 2) throw UsageError(std::string("usage: ") + usage);
+#ifdef POMINI_TOOL_HAS_DB
+    const auto opts = parseOptions(args, 2,
+                                   {"company", "password", "admin-password", "server", "eno",
+                                    "owner", "dsn", "secret-file"});
+    if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
+    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
+    const db::ProvisionAccess access{settings.dsn, settings.secret};
+    if (args[0] == "add") {
+        db::NewMember m;
+        m.mid = args[1];
+        m.companyName = opts.get("company");
+        m.password = opts.get("password");
+        m.adminPassword = opts.get("admin-password");
+        if (m.companyName.empty() || m.password.empty() || m.adminPassword.empty())
+            throw UsageError("--company, --password and --admin-password are required");
+        if (!opts.get("server").empty()) m.mserver = opts.get("server");
+        if (!opts.get("eno").empty()) m.enter["eno"] = opts.get("eno");
+        if (!opts.get("owner").empty()) m.enter["eowner"] = opts.get("owner");
+        db::provisionMember(access, m);
+        out << "member " << m.mid << " created\n";
+    } else if (args[0] == "remove") {
+        db::removeMember(access, args[1]);
+        out << "member " << args[1] << " removed\n";
+    } else {
+        throw UsageError(std::string("usage: ") + usage);
+    }
+    return 0;
+#else
+    (void)out;
+    throw UsageError("built without database support");
+#endif
+}
 
 int runDemo(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
 

@@ -1,0 +1,177 @@
+#include "db/migrate.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include "db/roles.h"
+
+namespace pomini::db {
+
+namespace {
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 0x0f];
+    }
+    return out;
+}
+
+// Serialises concurrent migrate runs on one database.
+constexpr const char* kLockKey = "7093117";
+
+std::string linkOptionSql(Connection& conn, const std::string& server, const std::string& key,
+                          const std::string& value) {
+    auto res = conn.exec(
+        "select exists (select from pg_foreign_server s, unnest(coalesce(s.srvoptions, '{}')) o "
+        "where s.srvname = $1 and o like $2 || '=%')",
+        {server, key});
+    const bool present = res.text(0, 0) == "t";
+    return "alter server " + quoteIdent(server) + " options (" + (present ? "set " : "add ") + key +
+           " " + quoteLiteral(value) + ")";
+}
+
+void configureLinks(Connection& conn, const ClusterOptions& options, Connection& admin) {
+    const std::string host =
+        !options.linkHost.empty() ? options.linkHost
+                                  : (PQhost(admin.native()) ? PQhost(admin.native()) : "");
+    const std::string port =
+        !options.linkPort.empty() ? options.linkPort
+                                  : (PQport(admin.native()) ? PQport(admin.native()) : "");
+    auto servers =
+        conn.exec("select srvname from pg_foreign_server where srvname like 'pomini\\_%'");
+    for (int r = 0; r < servers.rows(); ++r) {
+        const std::string server = servers.text(r, 0);
+        if (!host.empty()) conn.exec(linkOptionSql(conn, server, "host", host));
+        if (!port.empty()) conn.exec(linkOptionSql(conn, server, "port", port));
+    }
+}
+
+void setServiceLogins(Connection& admin, const std::string& secret) {
+    for (const char* role : {kServerRole, kAnonRole}) {
+        const std::string password = rolePassword(secret, role);
+        char* verifier = PQencryptPasswordConn(admin.native(), password.c_str(), role, nullptr);
+        if (!verifier) throw DbError("XX000", "password could not be encrypted");
+        const std::string stored = verifier;
+        PQfreemem(verifier);
+        admin.exec("alter role " + quoteIdent(role) + " login password " + quoteLiteral(stored));
+    }
+}
+
+}  // namespace
+
+std::vector<Migration> loadMigrations(const std::filesystem::path& dir) {
+    if (!std::filesystem::is_directory(dir))
+        throw std::runtime_error("migration folder not found: " + dir.string());
+    static const std::regex pattern(R"(^[0-9]{3}_[A-Za-z0-9_]+\.sql$)");
+    std::vector<Migration> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !std::regex_match(name, pattern)) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        out.push_back({name, text.str()});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Migration& a, const Migration& b) { return a.name < b.name; });
+    return out;
+}
+
+MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& migrations) {
+    MigrateResult result;
+    conn.exec(std::string("select pg_advisory_lock(") + kLockKey + ")");
+    try {
+        conn.exec(
+            "create table if not exists schema_migrations ("
+            "name text primary key, checksum text not null, "
+            "applied_at timestamptz not null default now())");
+        conn.exec("revoke all on schema_migrations from public");
+        for (const auto& m : migrations) {
+            const std::string sum = sha256Hex(m.sql);
+            auto known = conn.exec("select checksum from schema_migrations where name = $1", {m.name});
+            if (known.rows() > 0) {
+                if (known.text(0, 0) != sum) result.changed.push_back(m.name);
+                continue;
+            }
+            Transaction tx(conn);
+            try {
+                conn.execScript(m.sql);
+            } catch (const DbError& e) {
+                throw DbError(e.sqlstate(), m.name + ": " + e.message());
+            }
+            conn.exec("insert into schema_migrations (name, checksum) values ($1, $2)",
+                      {m.name, sum});
+            tx.commit();
+            result.applied.push_back(m.name);
+        }
+        auto secure = conn.exec(
+            "select exists (select from pg_proc where proname = 'pomini_secure_tables')");
+        if (secure.text(0, 0) == "t") conn.exec("select pomini_secure_tables()");
+    } catch (...) {
+        try {
+            conn.exec(std::string("select pg_advisory_unlock(") + kLockKey + ")");
+        } catch (...) {
+        }
+        throw;
+    }
+    conn.exec(std::string("select pg_advisory_unlock(") + kLockKey + ")");
+    return result;
+}
+
+const std::vector<DatabaseSet>& databases() {
+    // Base first: it creates the cluster-wide roles the others grant to.
+    static const std::vector<DatabaseSet> list = {
+        {kBaseDb, "base"}, {kMemberDb, "member"}, {kTermDb, "term"}, {kFaceDb, "face"}};
+    return list;
+}
+
+ClusterReport migrateCluster(const ClusterOptions& options) {
+    Connection admin(options.adminDsn);
+    for (const auto& db : databases()) {
+        auto exists = admin.exec("select 1 from pg_database where datname = $1", {db.name});
+        if (exists.rows() == 0)
+            admin.exec("create database " + quoteIdent(db.name) + " encoding 'UTF8' template template0");
+    }
+    ClusterReport report;
+    for (const auto& db : databases()) {
+        Connection conn(options.adminDsn, {{"dbname", db.name}});
+        report.databases.emplace_back(
+            db.name, applyMigrations(conn, loadMigrations(options.migrationsRoot / db.folder)));
+        configureLinks(conn, options, admin);
+    }
+    if (!options.secret.empty()) setServiceLogins(admin, options.secret);
+    return report;
+}
+
+ClusterReport resetCluster(const ClusterOptions& options) {
+    {
+        Connection admin(options.adminDsn);
+        for (const auto& db : databases()) {
+            if (admin.database() == db.name)
+                throw std::runtime_error("connect the admin DSN to another database than " + db.name);
+            admin.exec("drop database if exists " + quoteIdent(db.name) + " with (force)");
+        }
+        auto roles = admin.exec(
+            "select r.rolname from pg_roles r join pg_auth_members am on am.member = r.oid "
+            "join pg_roles g on g.oid = am.roleid where g.rolname = $1 and r.rolname like 'm\\_%' "
+            "order by 1",
+            {kMemberGroup});
+        for (int i = 0; i < roles.rows(); ++i) admin.exec("drop role " + quoteIdent(roles.text(i, 0)));
+        for (const char* role : {kMemberGroup, kAnonRole, kServerRole})
+            admin.exec("drop role if exists " + quoteIdent(role));
+    }
+    return migrateCluster(options);
+}
+
+}  // namespace pomini::db

@@ -1,0 +1,55 @@
+#pragma once
+// Schema migrations and cluster set-up: numbered SQL files per database, applied
+// once each and recorded in schema_migrations.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace pomini::db {
+
+struct Migration {
+    std::string name;  // file name, e.g. "001_tables.sql"
+    std::string sql;
+};
+
+// The NNN_*.sql files of a folder in name order. Throws when the folder is missing.
+std::vector<Migration> loadMigrations(const std::filesystem::path& dir);
+
+struct MigrateResult {
+    std::vector<std::string> applied;  // files applied by this run
+    std::vector<std::string> changed;  // files applied earlier whose text has changed since
+};
+
+// Applies the files not yet recorded, each in its own transaction, then puts any
+// new member-keyed table under the tenant policies. Running it again is a no-op.
+MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& migrations);
+
+// What the four databases are called and where their files live.
+struct DatabaseSet {
+    std::string name;     // e.g. "pomini_member"
+    std::string folder;   // e.g. "member" (under the migrations root)
+};
+const std::vector<DatabaseSet>& databases();
+
+struct ClusterOptions {
+    std::string adminDsn;             // superuser / owner connection
+    std::string secret;               // server secret (empty: leave login passwords alone)
+    std::filesystem::path migrationsRoot;
+    std::string linkHost;             // host of the database links (default: the admin's)
+    std::string linkPort;             // port of the database links (default: the admin's)
+};
+
+struct ClusterReport {
+    std::vector<std::pair<std::string, MigrateResult>> databases;
+};
+
+// Creates missing databases, migrates all four, gives pomini_server and
+// pomini_anon their derived login passwords and points the links at the cluster.
+ClusterReport migrateCluster(const ClusterOptions& options);
+
+// Drops the four databases and every member role, then migrates from scratch.
+ClusterReport resetCluster(const ClusterOptions& options);
+
+}  // namespace pomini::db
