@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QLocale>
 #include <QTimeZone>
 #include <stdexcept>
 
@@ -123,7 +124,8 @@ QVariant cellFromJson(const QJsonValue& cell, FieldType type) {
             badCell("an integer");
         case FieldType::Numeric:
             if (cell.isString()) return cell.toString();
-            if (cell.isDouble()) return QString::number(cell.toDouble(), 'g', 17);
+            if (cell.isDouble())
+                return QString::number(cell.toDouble(), 'g', QLocale::FloatingPointShortest);
             badCell("a number");
         case FieldType::Timestamp: {
             if (!cell.isString()) badCell("a timestamp");
@@ -140,8 +142,9 @@ QVariant cellFromJson(const QJsonValue& cell, FieldType type) {
             if (cell.isDouble()) {
                 const double d = cell.toDouble();
                 const qint64 i = cell.toInteger();
-                return static_cast<double>(i) == d ? QString::number(i)
-                                                    : QString::number(d, 'g', 17);
+                return static_cast<double>(i) == d
+                           ? QString::number(i)
+                           : QString::number(d, 'g', QLocale::FloatingPointShortest);
             }
             badCell("text");
     }
