@@ -10,12 +10,12 @@
 namespace pomini::remote {
 
 struct ColumnSpec {
-    QString field;
-    QString title;
+    QString field{};
+    QString title{};
     int width = 64;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QString displayFormat;  // numbers: "###,###,###,##0"; timestamps: "yyyy-mm-dd"
-    QString displayMask;    // "999999-9******", "9999-99-99"
+    QString displayFormat{};  // numbers: "###,###,###,##0"; timestamps: "yyyy-mm-dd"
+    QString displayMask{};    // "999999-9******", "9999-99-99"
     bool readOnly = true;
 };
 
