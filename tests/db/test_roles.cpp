@@ -63,3 +63,28 @@ TEST(Conninfo, DatabaseIsReplacedInBothForms) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "db/migrate.h"
+
+namespace {
+
+TEST(Migrations, OnlyNumberedSqlFilesInNameOrder) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pomini-mig-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"010_later.sql", "002_b.sql", "001_a.sql", "README.md", "01_short.sql",
+                             "003_c.sql.bak"})
+        std::ofstream(dir / name) << "select 1;";
+    const auto list = pomini::db::loadMigrations(dir);
+    std::vector<std::string> names;
+    for (const auto& m : list) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"001_a.sql", "002_b.sql", "010_later.sql"}));
+    std::filesystem::remove_all(dir);
+    EXPECT_THROW(pomini::db::loadMigrations(dir), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Sign-up provisioning through the server's own login, and repeated migration.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/migrate.h"
+#include "db/provision.h"
+#include "db_test_util.h"
+
+namespace pomini::dbtest {
+namespace {
+
+db::ProvisionAccess serverAccess() {
+    return {env().baseConninfo() + " user=pomini_server password=" +
+                db::rolePassword(secret(), db::kServerRole),
+            secret()};
+}
+
+db::NewMember sample(const std::string& mid) {
+    db::NewMember m;
+    m.mid = mid;
+    m.password = "Pw-" + mid;
+    m.adminPassword = "Adm-" + mid;
+    m.companyName = "시험건설";
+    m.enter["eno"] = "111-22-33333";
+    m.today = "20260301";
+    return m;
+}
+
+// Everything a member may leave behind, described; empty when nothing is left.
+std::vector<std::string> leftovers(const std::string& mid) {
+    std::vector<std::string> found;
+    const std::string role = db::memberRole(mid);
+    auto base = admin("pomini_base");
+    if (count(base, "select count(*) from pg_roles where rolname = $1", {role}) > 0)
+        found.push_back("role");
+    const struct {
+        const char* db;
+        std::vector<std::string> tables;
+    } places[] = {
+        {"pomini_base", {"member", "enter"}},
+        {"pomini_member", {"member", "enter", "company", "customer", "nmconf"}},
+        {"pomini_term", {}},
+        {"pomini_face", {}},
+    };
+    for (const auto& p : places) {
+        auto conn = admin(p.db);
+        if (count(conn, "select count(*) from member_role where mid = $1", {mid}) > 0)
+            found.push_back(std::string(p.db) + " member_role");
+        if (count(conn, "select count(*) from pg_user_mappings where usename = $1", {role}) > 0)
+            found.push_back(std::string(p.db) + " user mapping");
+        for (const auto& t : p.tables) {
+            const std::string key = (t == "member") ? "mid" : "member_mid";
+            if (count(conn, "select count(*) from " + t + " where " + key + " = $1", {mid}) > 0)
+                found.push_back(std::string(p.db) + " " + t);
+        }
+    }
+    return found;
+}
+
+TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
+    const std::string mid = "PVOK1";
+    ASSERT_TRUE(leftovers(mid).empty());
+    auto input = sample("pvok1");  // stored in upper case
+    input.adminPassword = "Adm-Ok1";
+    db::provisionMember(serverAccess(), input);
+
+    auto m = asMember(mid, "pomini_member");
+    auto row = m.exec("select mid, mmsid, mchk, medate, mip from member");
+    ASSERT_EQ(row.rows(), 1);
+    EXPECT_EQ(row.text(0, 0), mid);
+    EXPECT_EQ(row.text(0, 1), "ADMIN");
+    EXPECT_EQ(row.text(0, 3), "20260301");
+    EXPECT_EQ(m.exec("select cname, cchk from customer where ccode = '####'").text(0, 0), "직영");
+    EXPECT_EQ(m.exec("select comname from company where comcode = '00'").text(0, 0), "시험건설");
+    EXPECT_EQ(m.exec("select ncdate2 from nmconf").text(0, 0), "31");
+    EXPECT_EQ(m.exec("select pomini_check_admin_password('Adm-Ok1')").text(0, 0), "t");
+    EXPECT_EQ(m.exec("select n from dblink('pomini_base', 'select count(*) from member') as t(n bigint)")
+                  .text(0, 0),
+              "1");
+    auto anon = as(db::kAnonRole, "pomini_base");
+    EXPECT_EQ(count(anon, "select count(*) from enter where eno = '111-22-33333'"), 1);
+
+    db::removeMember(serverAccess(), mid);
+    EXPECT_EQ(leftovers(mid), std::vector<std::string>{});
+}
+
+TEST(Provision, FailureAtAnyStepLeavesNothingBehind) {
+    auto base = admin("pomini_base");
+    // Makes the last step (the directory row) fail for one member ID.
+    base.exec(
+        "create or replace function pomini_test_refuse() returns trigger language plpgsql as "
+        "$$ begin if new.mid = 'PVDIR1' then raise exception 'refused'; end if; return new; end $$");
+    base.exec("drop trigger if exists pomini_test_refuse on member");
+    base.exec("create trigger pomini_test_refuse before insert on member for each row "
+              "execute function pomini_test_refuse()");
+
+    const struct {
+        const char* name;
+        std::string mid;
+        std::function<void(db::NewMember&)> change;
+        const char* sqlstate;
+    } cases[] = {
+        {"member id taken", "MEMA", [](db::NewMember&) {}, "23505"},
+        {"member id with a quote", "A'B", [](db::NewMember&) {}, "22023"},
+        {"company field outside the row", "PVCOL1", [](db::NewMember& m) { m.enter["mpw"] = "x"; },
+         "22023"},
+        {"empty administrator password", "PVPW1", [](db::NewMember& m) { m.adminPassword.clear(); },
+         "22023"},
+        {"member rows refused (business number too long)", "PVENO1",
+         [](db::NewMember& m) { m.enter["eno"] = "123-45-678901234"; }, "22001"},
+        {"directory row refused", "PVDIR1", [](db::NewMember&) {}, "P0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = sample(c.mid);
+        c.change(m);
+        try {
+            db::provisionMember(serverAccess(), m);
+            ADD_FAILURE() << "provisioning succeeded";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sqlstate(), c.sqlstate) << e.message();
+        }
+        if (c.mid != "MEMA" && db::validMemberId(c.mid)) {
+            EXPECT_EQ(leftovers(c.mid), std::vector<std::string>{});
+        }
+    }
+    base.exec("drop trigger pomini_test_refuse on member");
+    base.exec("drop function pomini_test_refuse()");
+
+    // The existing member is untouched, and a refused ID can sign up afterwards.
+    EXPECT_EQ(asMember("MEMA", "pomini_member").exec("select count(*) from member").text(0, 0), "1");
+    db::provisionMember(serverAccess(), sample("PVDIR1"));
+    EXPECT_EQ(asMember("PVDIR1", "pomini_base").exec("select mid from member").text(0, 0), "PVDIR1");
+    db::removeMember(serverAccess(), "PVDIR1");
+    EXPECT_EQ(leftovers("PVDIR1"), std::vector<std::string>{});
+}
+
+TEST(Migrate, SecondRunChangesNothing) {
+    db::ClusterOptions options{env().adminDsn(), secret(), POMINI_DEFAULT_DB_DIR, "", ""};
+    auto countApplied = [] {
+        long long n = 0;
+        for (const auto& d : db::databases()) {
+            auto conn = admin(d.name);
+            n += count(conn, "select count(*) from schema_migrations");
+        }
+        return n;
+    };
+    const long long before = countApplied();
+    EXPECT_GT(before, 0);
+    const auto report = db::migrateCluster(options);
+    ASSERT_EQ(report.databases.size(), 4u);
+    for (const auto& [name, result] : report.databases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(result.applied.empty());
+        EXPECT_TRUE(result.changed.empty());
+    }
+    EXPECT_EQ(countApplied(), before);
+    // Logins and links still work after the run.
+    auto a = asMember("MEMA", "pomini_member");
+    EXPECT_EQ(a.exec("select n from dblink('pomini_face', 'select 1') as t(n int)").text(0, 0), "1");
+    EXPECT_EQ(count(a, "select count(*) from member"), 1);
+}
+
+}  // namespace
+}  // namespace pomini::dbtest
