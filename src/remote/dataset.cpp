@@ -109,6 +109,10 @@ struct KeyColumn {
 
 }  // namespace
 
+struct SortKeys {
+    std::vector<KeyColumn> columns;
+};
+
 QVariant RowRef::value(const QString& field) const {
     const int c = m_set.fieldIndex(field);
     if (c < 0) throw FieldNotFound(field);
@@ -122,6 +126,8 @@ QString RowRef::asString(const QString& field) const {
 }
 
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::~DataSet() = default;
 
 void DataSet::setResult(QueryResult result) {
     m_buffer.clear();
@@ -316,8 +322,10 @@ void DataSet::rebuildView(int keepSourceRow) {
         m_view.reserve(m_rows.size());
         for (int r = 0; r < static_cast<int>(m_rows.size()); ++r)
             if (!m_filter || m_filter(RowRef(*this, r))) m_view.push_back(r);
+        m_keys.reset();
         if (!m_indexColumns.empty()) {
-            std::vector<KeyColumn> keys;
+            m_keys = std::make_unique<SortKeys>();
+            std::vector<KeyColumn>& keys = m_keys->columns;
             for (int c : m_indexColumns) keys.push_back(buildKeys(m_rows, c, m_columns[c].type));
             const bool desc = m_descending;
             std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
@@ -383,12 +391,12 @@ QVariant DataSet::coerce(const QVariant& value, FieldType type) const {
 bool DataSet::findNearest(const QVariantList& keyValues) {
     if (m_state == State::Inactive || m_view.empty() || m_indexColumns.empty()) return false;
     if (m_state == State::Edit || m_state == State::Insert) post();
+    if (!m_keys) return false;
     const size_t n = std::min<size_t>(keyValues.size(), m_indexColumns.size());
-    std::vector<KeyColumn> rowKeys;
+    const std::vector<KeyColumn>& rowKeys = m_keys->columns;
     std::vector<KeyColumn> probe;
     for (size_t i = 0; i < n; ++i) {
         const int c = m_indexColumns[i];
-        rowKeys.push_back(buildKeys(m_rows, c, m_columns[c].type));
         KeyColumn p;
         p.type = m_columns[c].type;
         p.reserve(1);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace pomini::remote {
 
 class DataSet;
+struct SortKeys;
 
 // Raised when an open data set is asked for a field it does not have.
 class FieldNotFound : public std::out_of_range {
@@ -42,6 +44,7 @@ public:
     using Filter = std::function<bool(const RowRef&)>;
 
     explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
 
     // Opens with the rows of a query (closing what was open; order and filter
     // stay and are applied to the new rows).  The current row is the first.
@@ -149,6 +152,8 @@ private:
     bool m_eof = true;
     QString m_indexFields;
     std::vector<int> m_indexColumns;
+    // Keys of the order fields by source row, kept for the nearest-match search.
+    std::unique_ptr<SortKeys> m_keys;
     bool m_descending = false;
     Filter m_filter;
     Row m_buffer;
