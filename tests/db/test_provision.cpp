@@ -83,6 +83,14 @@ TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
     auto anon = as(db::kAnonRole, "pomini_base");
     EXPECT_EQ(count(anon, "select count(*) from enter where eno = '111-22-33333'"), 1);
 
+    // Password and business number changed in the member database reach the directory.
+    m.exec("update member set mpw = 'New-Pw9' where mid = 'PVOK1'");
+    m.exec("update enter set eno = '999-88-77777', eowner = 'x' where ecode = '00'");
+    auto server = as(db::kServerRole, "pomini_base");
+    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'New-Pw9')").text(0, 0), "t");
+    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'Pw-pvok1')").text(0, 0), "f");
+    EXPECT_EQ(count(anon, "select count(*) from enter where eno = '999-88-77777'"), 1);
+
     db::removeMember(serverAccess(), mid);
     EXPECT_EQ(leftovers(mid), std::vector<std::string>{});
 }

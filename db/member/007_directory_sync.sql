@@ -1,0 +1,38 @@
+-- The base directory keeps copies of the member password and of the company's
+-- business number and name; changes made in a member session follow there
+-- through the member's own link (and fail with it, so the two never part
+-- silently). Maintenance by the owner (no member session) is not copied.
+
+create function pomini_sync_member_directory() returns trigger
+    language plpgsql
+    set search_path = pg_catalog, public
+as $$
+begin
+    if pomini_mid() is null or new.mpw is not distinct from old.mpw then
+        return null;
+    end if;
+    perform dblink_exec('pomini_base',
+                        format('update member set mpw = %L where mid = %L', new.mpw, new.mid));
+    return null;
+end
+$$;
+create trigger member_directory_sync after update of mpw on member
+    for each row execute function pomini_sync_member_directory();
+
+create function pomini_sync_enter_directory() returns trigger
+    language plpgsql
+    set search_path = pg_catalog, public
+as $$
+begin
+    if pomini_mid() is null or new.ecode <> '00'
+       or (new.eno is not distinct from old.eno and new.ename is not distinct from old.ename) then
+        return null;
+    end if;
+    perform dblink_exec('pomini_base',
+                        format('update enter set eno = %L, ename = %L where member_mid = %L and ecode = %L',
+                               new.eno, new.ename, new.member_mid, new.ecode));
+    return null;
+end
+$$;
+create trigger enter_directory_sync after update of eno, ename on enter
+    for each row execute function pomini_sync_enter_directory();
