@@ -115,6 +115,8 @@ double fdStrToFloat(std::string_view text) {
 }
 
 double fdPointCut(double x) {
+    // Whole numbers below 10^15 are their own 15-digit form.
+    if (std::fabs(x) < 1e15 && x == std::trunc(x)) return x == 0 ? 0 : x;
     const Decimal15 d = decompose15(x);
     if (d.exp < 0) return 0;
     std::string intPart, fracPart;
@@ -136,6 +138,11 @@ double round15(double x) {
 
 std::string fsFloattostr(double x) {
     if (!std::isfinite(x)) return "0";
+    if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x)).ptr;
+        return std::string(buf, end);
+    }
     const Decimal15 d = decompose15(x);
     std::string digits = d.digits;
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();

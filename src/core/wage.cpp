@@ -18,11 +18,19 @@ const std::vector<std::string>& upperColumns() {
     return upper;
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
 int columnIndex(std::string_view column) {
-    const std::string wanted = upperAscii(column);
     const auto& names = upperColumns();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == wanted) return static_cast<int>(i);
+        if (sameIgnoringCase(column, names[i])) return static_cast<int>(i);
     }
     return -1;
 }

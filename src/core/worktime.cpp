@@ -74,6 +74,13 @@ DayType fiDayType(std::string_view workDate, const ColumnRow* plday) {
 }
 
 std::string fsClockText(double hour, double minute) {
+    // The usual case, whole hours and minutes below 100, without the general number text.
+    if (hour >= 0 && hour < 100 && minute >= 0 && minute < 100 && hour == std::trunc(hour) &&
+        minute == std::trunc(minute)) {
+        const int h = static_cast<int>(hour), m = static_cast<int>(minute);
+        return {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10),
+                static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
+    }
     return fsPadL(fsFloattostr(hour), 2, "0") + fsPadL(fsFloattostr(minute), 2, "0");
 }
 
@@ -81,6 +88,36 @@ std::string fsPlTimeStart(const ColumnRow* settings) {
     if (!settings) return "0900";
     return fsClockText(settings->number("inhour1"), settings->number("inmin1"));
 }
+
+namespace {
+
+// Column names of the starts and bands, built once.
+struct BandColumns {
+    std::array<std::string, kWorkKinds> inhour, inmin;
+    std::array<std::string, kBandCount> outhour, outmin, intertime;
+    std::array<std::array<std::string, kBandCount>, kWorkKinds> wrgong;
+};
+
+const BandColumns& bandColumns() {
+    static const BandColumns columns = [] {
+        BandColumns c;
+        for (int k = 0; k < kWorkKinds; ++k) {
+            c.inhour[k] = "inhour" + std::to_string(k + 1);
+            c.inmin[k] = "inmin" + std::to_string(k + 1);
+        }
+        for (int j = 0; j < kBandCount; ++j) {
+            const std::string n = std::to_string(j + 1);
+            c.outhour[j] = "outhour" + n;
+            c.outmin[j] = "outmin" + n;
+            c.intertime[j] = "intertime" + n;
+            for (int k = 0; k < kWorkKinds; ++k) c.wrgong[k][j] = wrgongColumn(k + 1, j + 1);
+        }
+        return c;
+    }();
+    return columns;
+}
+
+}  // namespace
 
 BandTable buildBandTable(std::string_view workDate, const ColumnRow* settings) {
     if (!isYmd(workDate)) {
@@ -95,27 +132,23 @@ BandTable buildBandTable(std::string_view workDate, const ColumnRow* settings) {
         t.end.fill(date + "0000");
         return t;
     }
+    const BandColumns& c = bandColumns();
     const std::string nextDate = fsNextDay(date);
     const std::string nextday = settings->text("nextday");
     for (int k = 0; k < kWorkKinds; ++k) {
-        const std::string n = std::to_string(k + 1);
-        t.startClock[k] =
-            fsClockText(settings->number("inhour" + n), settings->number("inmin" + n));
+        t.startClock[k] = fsClockText(settings->number(c.inhour[k]), settings->number(c.inmin[k]));
         t.start[k] = date + t.startClock[k];
     }
     for (int j = 0; j < kBandCount; ++j) {
-        const std::string n = std::to_string(j + 1);
-        t.endClock[j] =
-            fsClockText(settings->number("outhour" + n), settings->number("outmin" + n));
+        t.endClock[j] = fsClockText(settings->number(c.outhour[j]), settings->number(c.outmin[j]));
         const bool next = j < static_cast<int>(nextday.size()) && nextday[j] == '1';
         t.end[j] = (next ? nextDate : date) + t.endClock[j];
-        const double minutes = settings->number("intertime" + n);
-        if (std::fabs(minutes) > 1e9)
-            throw std::invalid_argument("column intertime" + n + ": out of range");
-        t.minutes[j] = static_cast<int>(std::lround(minutes));
-        for (int k = 0; k < kWorkKinds; ++k) {
-            t.units[k][j] = settings->number(wrgongColumn(k + 1, j + 1));
+        const double minutes = settings->number(c.intertime[j]);
+        if (std::fabs(minutes) > 1e9) {
+            throw std::invalid_argument("column " + c.intertime[j] + ": out of range");
         }
+        t.minutes[j] = static_cast<int>(std::lround(minutes));
+        for (int k = 0; k < kWorkKinds; ++k) t.units[k][j] = settings->number(c.wrgong[k][j]);
     }
     return t;
 }

@@ -2,9 +2,10 @@
 // Day type of a work date, the site's start time and band table of that day type, and
 // the credited working minutes of one arrival and departure.
 #include <array>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace pomini::core {
 
@@ -26,7 +27,13 @@ private:
         double number = 0;
         std::string text;
     };
-    std::map<std::string, Value, std::less<>> m_values;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
 };
 
 enum class DayType { Weekday, Saturday, Holiday };
