@@ -74,9 +74,9 @@ void insertMemberRows(Connection& conn, const NewMember& m, const std::string& t
 
 void insertDirectoryRows(Connection& conn, const NewMember& m) {
     Transaction tx(conn);
-    conn.exec(
-        "insert into member (mid, mpw, mserver, mchk, modate) values ($1, $2, $3, '1', '')",
-        {m.mid, m.password, m.mserver});
+    conn.exec("insert into member (mid, mserver, mchk, modate) values ($1, $2, '1', '')",
+              {m.mid, m.mserver});
+    conn.exec("select pomini_set_directory_password($1)", {m.password});
     auto eno = m.enter.find("eno");
     conn.exec("insert into enter (member_mid, ecode, eno, ename) values ($1, '00', $2, $3)",
               {m.mid, eno == m.enter.end() ? Param(nullptr) : Param(eno->second), m.companyName});

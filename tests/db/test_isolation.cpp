@@ -231,6 +231,7 @@ TEST(AnonymousRole, ReadsOnlyTheRoutingColumns) {
     auto anon = as(db::kAnonRole, "pomini_base");
     const char* allowed[] = {
         "select mid, mserver, mchk, modate from member where mid = 'MEMA'",
+        "select * from member join serverinfo on mserver = appdomain where mid = 'MEMA'",
         "select eno from enter",
         "select * from serverinfo",
         "select * from notice",
@@ -241,8 +242,7 @@ TEST(AnonymousRole, ReadsOnlyTheRoutingColumns) {
     }
     EXPECT_EQ(count(anon, "select count(*) from member where mid in ('MEMA', 'MEMB')"), 2);
     const char* refused[] = {
-        "select * from member",
-        "select mpw from member",
+        "select * from member_password",
         "select ename from enter",
         "select * from logdataip",
         "select * from arvnotice",
@@ -264,7 +264,7 @@ TEST(Passwords, StoredAsHashesAndCheckedExactly) {
     const std::string admA = env().get("POMINI_MEMBER_A_ADMIN_PASSWORD");
     auto adm = admin("pomini_member");
     auto stored = adm.exec("select mpw, mmspw from member where mid = 'MEMA'");
-    auto dir = admin("pomini_base").exec("select mpw from member where mid = 'MEMA'");
+    auto dir = admin("pomini_base").exec("select mpw from member_password where dirmid = 'MEMA'");
     for (const auto& h : {stored.text(0, 0), stored.text(0, 1), dir.text(0, 0)}) {
         EXPECT_EQ(h.rfind("$2a$", 0), 0u) << h;
         EXPECT_EQ(h.size(), 60u);

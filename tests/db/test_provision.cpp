@@ -40,7 +40,7 @@ std::vector<std::string> leftovers(const std::string& mid) {
         const char* db;
         std::vector<std::string> tables;
     } places[] = {
-        {"pomini_base", {"member", "enter"}},
+        {"pomini_base", {"member", "enter", "member_password"}},
         {"pomini_member", {"member", "enter", "company", "customer", "nmconf"}},
         {"pomini_term", {}},
         {"pomini_face", {}},
@@ -52,7 +52,8 @@ std::vector<std::string> leftovers(const std::string& mid) {
         if (count(conn, "select count(*) from pg_user_mappings where usename = $1", {role}) > 0)
             found.push_back(std::string(p.db) + " user mapping");
         for (const auto& t : p.tables) {
-            const std::string key = (t == "member") ? "mid" : "member_mid";
+            const std::string key =
+                t == "member" ? "mid" : (t == "member_password" ? "dirmid" : "member_mid");
             if (count(conn, "select count(*) from " + t + " where " + key + " = $1", {mid}) > 0)
                 found.push_back(std::string(p.db) + " " + t);
         }
