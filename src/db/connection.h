@@ -19,7 +19,8 @@ namespace pomini::db {
 class DbError : public std::runtime_error {
 public:
     DbError(std::string sqlstate, std::string message)
-        : std::runtime_error(message), m_sqlstate(std::move(sqlstate)),
+        : std::runtime_error(message),
+          m_sqlstate(std::move(sqlstate)),
           m_message(std::move(message)) {}
     const std::string& sqlstate() const { return m_sqlstate; }
     const std::string& message() const { return m_message; }

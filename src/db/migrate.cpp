@@ -42,12 +42,12 @@ std::string linkOptionSql(Connection& conn, const std::string& server, const std
 }
 
 void configureLinks(Connection& conn, const ClusterOptions& options, Connection& admin) {
-    const std::string host =
-        !options.linkHost.empty() ? options.linkHost
-                                  : (PQhost(admin.native()) ? PQhost(admin.native()) : "");
-    const std::string port =
-        !options.linkPort.empty() ? options.linkPort
-                                  : (PQport(admin.native()) ? PQport(admin.native()) : "");
+    const std::string host = !options.linkHost.empty()
+                                 ? options.linkHost
+                                 : (PQhost(admin.native()) ? PQhost(admin.native()) : "");
+    const std::string port = !options.linkPort.empty()
+                                 ? options.linkPort
+                                 : (PQport(admin.native()) ? PQport(admin.native()) : "");
     auto servers =
         conn.exec("select srvname from pg_foreign_server where srvname like 'pomini\\_%'");
     for (int r = 0; r < servers.rows(); ++r) {
@@ -99,7 +99,8 @@ MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& mi
         conn.exec("revoke all on schema_migrations from public");
         for (const auto& m : migrations) {
             const std::string sum = sha256Hex(m.sql);
-            auto known = conn.exec("select checksum from schema_migrations where name = $1", {m.name});
+            auto known =
+                conn.exec("select checksum from schema_migrations where name = $1", {m.name});
             if (known.rows() > 0) {
                 if (known.text(0, 0) != sum) result.changed.push_back(m.name);
                 continue;
@@ -115,8 +116,8 @@ MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& mi
             tx.commit();
             result.applied.push_back(m.name);
         }
-        auto secure = conn.exec(
-            "select exists (select from pg_proc where proname = 'pomini_secure_tables')");
+        auto secure =
+            conn.exec("select exists (select from pg_proc where proname = 'pomini_secure_tables')");
         if (secure.text(0, 0) == "t") conn.exec("select pomini_secure_tables()");
     } catch (...) {
         try {
@@ -141,7 +142,8 @@ ClusterReport migrateCluster(const ClusterOptions& options) {
     for (const auto& db : databases()) {
         auto exists = admin.exec("select 1 from pg_database where datname = $1", {db.name});
         if (exists.rows() == 0)
-            admin.exec("create database " + quoteIdent(db.name) + " encoding 'UTF8' template template0");
+            admin.exec("create database " + quoteIdent(db.name) +
+                       " encoding 'UTF8' template template0");
     }
     ClusterReport report;
     for (const auto& db : databases()) {
@@ -159,7 +161,8 @@ ClusterReport resetCluster(const ClusterOptions& options) {
         Connection admin(options.adminDsn);
         for (const auto& db : databases()) {
             if (admin.database() == db.name)
-                throw std::runtime_error("connect the admin DSN to another database than " + db.name);
+                throw std::runtime_error("connect the admin DSN to another database than " +
+                                         db.name);
             admin.exec("drop database if exists " + quoteIdent(db.name) + " with (force)");
         }
         auto roles = admin.exec(
@@ -167,7 +170,8 @@ ClusterReport resetCluster(const ClusterOptions& options) {
             "join pg_roles g on g.oid = am.roleid where g.rolname = $1 and r.rolname like 'm\\_%' "
             "order by 1",
             {kMemberGroup});
-        for (int i = 0; i < roles.rows(); ++i) admin.exec("drop role " + quoteIdent(roles.text(i, 0)));
+        for (int i = 0; i < roles.rows(); ++i)
+            admin.exec("drop role " + quoteIdent(roles.text(i, 0)));
         for (const char* role : {kMemberGroup, kAnonRole, kServerRole})
             admin.exec("drop role if exists " + quoteIdent(role));
     }

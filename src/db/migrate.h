@@ -28,17 +28,17 @@ MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& mi
 
 // What the four databases are called and where their files live.
 struct DatabaseSet {
-    std::string name;     // e.g. "pomini_member"
-    std::string folder;   // e.g. "member" (under the migrations root)
+    std::string name;    // e.g. "pomini_member"
+    std::string folder;  // e.g. "member" (under the migrations root)
 };
 const std::vector<DatabaseSet>& databases();
 
 struct ClusterOptions {
-    std::string adminDsn;             // superuser / owner connection
-    std::string secret;               // server secret (empty: leave login passwords alone)
+    std::string adminDsn;  // superuser / owner connection
+    std::string secret;    // server secret (empty: leave login passwords alone)
     std::filesystem::path migrationsRoot;
-    std::string linkHost;             // host of the database links (default: the admin's)
-    std::string linkPort;             // port of the database links (default: the admin's)
+    std::string linkHost;  // host of the database links (default: the admin's)
+    std::string linkPort;  // port of the database links (default: the admin's)
 };
 
 struct ClusterReport {

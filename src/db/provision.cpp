@@ -14,10 +14,10 @@ namespace {
 
 const std::set<std::string>& enterColumns() {
     static const std::set<std::string> columns = {
-        "eno",     "eename",        "erno",  "eowner",         "eman",   "ezipcode", "eaddr1",
-        "eaddr2",  "eaddr3",        "ddd_ddno", "etel",        "ddd_ddno_efax", "efax",
-        "ddd_ddno_ectel", "ectel", "estatus", "eitem",         "eemail", "eurl",     "etman",
-        "ethp",    "etemail"};
+        "eno",    "eename",         "erno",   "eowner",   "eman",  "ezipcode",
+        "eaddr1", "eaddr2",         "eaddr3", "ddd_ddno", "etel",  "ddd_ddno_efax",
+        "efax",   "ddd_ddno_ectel", "ectel",  "estatus",  "eitem", "eemail",
+        "eurl",   "etman",          "ethp",   "etemail"};
     return columns;
 }
 
@@ -38,9 +38,9 @@ std::string upper(std::string s) {
 
 Connection memberConnection(const ProvisionAccess& access, const std::string& db,
                             const std::string& role) {
-    return Connection(access.conninfo, {{"dbname", db},
-                                        {"user", role},
-                                        {"password", rolePassword(access.secret, role)}});
+    return Connection(
+        access.conninfo,
+        {{"dbname", db}, {"user", role}, {"password", rolePassword(access.secret, role)}});
 }
 
 void insertMemberRows(Connection& conn, const NewMember& m, const std::string& today) {
@@ -104,8 +104,8 @@ void provisionMember(const ProvisionAccess& access, const NewMember& input) {
         Connection admin(access.conninfo, {{"dbname", kBaseDb}});
         // The role's password travels as a SCRAM verifier, never in the clear.
         const std::string password = rolePassword(access.secret, role);
-        char* verifier = PQencryptPasswordConn(admin.native(), password.c_str(), role.c_str(),
-                                               "scram-sha-256");
+        char* verifier =
+            PQencryptPasswordConn(admin.native(), password.c_str(), role.c_str(), "scram-sha-256");
         if (!verifier) throw DbError("XX000", "password could not be encrypted");
         const std::string stored = verifier;
         PQfreemem(verifier);

@@ -7,12 +7,12 @@
 namespace pomini::db {
 
 struct NewMember {
-    std::string mid;            // member ID, stored in upper case
-    std::string password;       // member password (stored as a hash)
-    std::string adminPassword;  // administrator password (stored as a hash)
-    std::string companyName;    // enter.ename and company.comname
+    std::string mid;                    // member ID, stored in upper case
+    std::string password;               // member password (stored as a hash)
+    std::string adminPassword;          // administrator password (stored as a hash)
+    std::string companyName;            // enter.ename and company.comname
     std::string mserver = "localhost";  // host name of the member's application server
-    std::string today;          // "yyyymmdd"; empty: today's local date
+    std::string today;                  // "yyyymmdd"; empty: today's local date
     // Further company columns of the enter row (eno, eowner, eaddr1, ...). Names
     // outside that row's column list are refused.
     std::map<std::string, std::string> enter;

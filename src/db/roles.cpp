@@ -19,8 +19,8 @@ void rejectNul(std::string_view text) {
 bool validMemberId(std::string_view mid) {
     if (mid.empty() || mid.size() > 10) return false;
     for (char ch : mid) {
-        const bool ok = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') ||
-                        (ch >= 'a' && ch <= 'z');
+        const bool ok =
+            (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
         if (!ok) return false;
     }
     return true;
@@ -37,8 +37,7 @@ std::string rolePassword(std::string_view secret, std::string_view rolname) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-              reinterpret_cast<const unsigned char*>(rolname.data()), rolname.size(), digest,
-              &len))
+              reinterpret_cast<const unsigned char*>(rolname.data()), rolname.size(), digest, &len))
         throw std::runtime_error("HMAC failed");
     static const char* hex = "0123456789abcdef";
     std::string out;

@@ -15,8 +15,8 @@ std::string readSecretFile(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &st) != 0)
         throw std::runtime_error("secret file not found: " + path.string());
     if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        throw std::runtime_error("secret file must be owned by this user and readable by it only: " +
-                                 path.string());
+        throw std::runtime_error(
+            "secret file must be owned by this user and readable by it only: " + path.string());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -46,12 +46,14 @@ AdminSettings resolveAdminSettings(const std::string& dsn, const std::string& se
         throw std::runtime_error(std::string("no admin connection: give --dsn or set ") +
                                  kEnvAdminDsn);
     const std::string file = settingOrEnv(secretFile, kEnvSecretFile);
-    if (!file.empty()) s.secret = readSecretFile(file);
+    if (!file.empty())
+        s.secret = readSecretFile(file);
     else if (requireSecret)
         throw std::runtime_error(std::string("no server secret: give --secret-file or set ") +
                                  kEnvSecretFile);
     const std::string dir = settingOrEnv(dbDir, kEnvDbDir);
-    s.dbDir = dir.empty() ? std::filesystem::path(POMINI_DEFAULT_DB_DIR) : std::filesystem::path(dir);
+    s.dbDir =
+        dir.empty() ? std::filesystem::path(POMINI_DEFAULT_DB_DIR) : std::filesystem::path(dir);
     return s;
 }
 

@@ -21,9 +21,9 @@ inline constexpr const char* kEnvDbDir = "POMINI_DB_DIR";
 namespace pomini::db {
 
 struct AdminSettings {
-    std::string dsn;                 // admin conninfo (dbname replaced per database)
-    std::string secret;              // server secret (empty when no file was named)
-    std::filesystem::path dbDir;     // root of the db/<database>/ migration folders
+    std::string dsn;              // admin conninfo (dbname replaced per database)
+    std::string secret;           // server secret (empty when no file was named)
+    std::filesystem::path dbDir;  // root of the db/<database>/ migration folders
 };
 
 // --dsn / POMINI_ADMIN_DSN, --secret-file / POMINI_SECRET_FILE, --migrations /

@@ -65,11 +65,11 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
         "[--link-host HOST] [--link-port PORT]";
     if (args.empty()) throw UsageError(std::string("usage: ") + usage);
 #ifdef POMINI_TOOL_HAS_DB
-    const auto opts = parseOptions(
-        args, 1, {"dsn", "secret-file", "migrations", "link-host", "link-port"});
+    const auto opts =
+        parseOptions(args, 1, {"dsn", "secret-file", "migrations", "link-host", "link-port"});
     if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
-    const auto settings =
-        db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), opts.get("migrations"), false);
+    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"),
+                                                   opts.get("migrations"), false);
     db::ClusterOptions cluster{settings.dsn, settings.secret, settings.dbDir, opts.get("link-host"),
                                opts.get("link-port")};
     if (args[0] == "migrate") {
@@ -93,11 +93,12 @@ int runMember(const Args& args, std::istream&, std::ostream& out) {
         "       member remove MID [--dsn DSN] [--secret-file FILE]";
     if (args.size() < 2) throw UsageError(std::string("usage: ") + usage);
 #ifdef POMINI_TOOL_HAS_DB
-    const auto opts = parseOptions(args, 2,
-                                   {"company", "password", "admin-password", "server", "eno",
-                                    "owner", "dsn", "secret-file"});
+    const auto opts = parseOptions(
+        args, 2,
+        {"company", "password", "admin-password", "server", "eno", "owner", "dsn", "secret-file"});
     if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
-    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
+    const auto settings =
+        db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
     const db::ProvisionAccess access{settings.dsn, settings.secret};
     if (args[0] == "add") {
         db::NewMember m;
@@ -127,6 +128,8 @@ int runMember(const Args& args, std::istream&, std::ostream& out) {
 
 int runDemo(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
 
-int runTerminal(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
+int runTerminal(const Args&, std::istream&, std::ostream&) {
+    throw UsageError("not available yet");
+}
 
 }  // namespace pomini::tool

@@ -31,9 +31,9 @@ inline Connection admin(const std::string& dbname) {
 
 // Logs in as a derived service or member role.
 inline Connection as(const std::string& role, const std::string& dbname) {
-    return Connection(env().baseConninfo(), {{"dbname", dbname},
-                                             {"user", role},
-                                             {"password", db::rolePassword(secret(), role)}});
+    return Connection(
+        env().baseConninfo(),
+        {{"dbname", dbname}, {"user", role}, {"password", db::rolePassword(secret(), role)}});
 }
 
 inline Connection asMember(const std::string& mid, const std::string& dbname) {
@@ -41,7 +41,8 @@ inline Connection asMember(const std::string& mid, const std::string& dbname) {
 }
 
 // The SQLSTATE a statement fails with, or "" when it succeeds.
-inline std::string failure(Connection& conn, const std::string& sql, const db::Params& params = {}) {
+inline std::string failure(Connection& conn, const std::string& sql,
+                           const db::Params& params = {}) {
     try {
         conn.exec(sql, params);
         return "";

@@ -44,9 +44,11 @@ const TableCase kTables[] = {
      "insert into noticechk (program_prgcode, ntdate, ntno, ntedate, nmid, nuser) "
      "values ('00', '20260101', '01', '20261231', $1, $2)"},
     {"pomini_member", "usernotice", "mid", "sid",
-     "insert into usernotice (mid, sid, sdate, no, fid, tmid) values ($1, $2, '20260101', '1', '*', $1)"},
+     "insert into usernotice (mid, sid, sdate, no, fid, tmid) values ($1, $2, '20260101', '1', "
+     "'*', $1)"},
     {"pomini_member", "pliworkday", "member_mid", "pliwdjuno",
-     "insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, pliwdinpic) "
+     "insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, "
+     "pliwdinpic) "
      "values ($1, '00', '20260101', $2, '000001', '\\x01ff'::bytea)"},
     {"pomini_member", "workday", "member_mid", "wdjuno",
      "insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdupr) "
@@ -88,8 +90,9 @@ TEST_P(TableIsolation, MemberReachesOnlyItsOwnRows) {
     // Its own rows work normally, but cannot be handed to B.
     conn.exec(c.insert, {A, mine});
     EXPECT_GE(count(conn, "select count(*) from " + table + " where " + key + " = 'MEMA'"), 1);
-    EXPECT_EQ(failure(conn, "update " + table + " set " + key + " = 'MEMB' where " + key + " = 'MEMA'"),
-              "42501");
+    EXPECT_EQ(
+        failure(conn, "update " + table + " set " + key + " = 'MEMB' where " + key + " = 'MEMA'"),
+        "42501");
 
     const std::string ours = " where " + std::string(c.mark) + " in ($1, $2, $3)";
     EXPECT_EQ(count(adm, "select count(*) from " + table + ours + " and " + key + " = 'MEMB'",
@@ -117,7 +120,8 @@ const Escape kEscapes[] = {
     {"set_config_role", "select set_config('role', 'pomini_members', false)", ""},
     {"set_role_other", "set role m_memb", "42501"},
     {"set_session_auth", "set session authorization m_memb", "42501"},
-    {"set_config_session_auth", "select set_config('session_authorization', 'm_memb', false)", "42501"},
+    {"set_config_session_auth", "select set_config('session_authorization', 'm_memb', false)",
+     "42501"},
     {"set_config_mid", "select set_config('pomini.mid', 'MEMB', false)", ""},
 };
 
@@ -133,43 +137,52 @@ TEST(SessionEscape, NoChangeOfRoleOrSettingReachesAnotherMember) {
     for (const auto& p : probes) {
         auto adm = admin(p.db);
         if (std::string(p.table) == "plrfin")
-            adm.exec("insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
-                     "values ('MEMB', '20260102', 'ESCAPE01', '000001', now())");
+            adm.exec(
+                "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
+                "values ('MEMB', '20260102', 'ESCAPE01', '000001', now())");
         if (std::string(p.table) == "minigface")
-            adm.exec("insert into minigface (member_mid, lfjuno, lfscode) values ('MEMB', 'ESC', '1')");
+            adm.exec(
+                "insert into minigface (member_mid, lfjuno, lfscode) values ('MEMB', 'ESC', '1')");
         for (const auto& e : kEscapes) {
             SCOPED_TRACE(std::string(p.db) + " / " + e.name);
             auto conn = asMember(A, p.db);
             EXPECT_EQ(failure(conn, e.sql), e.sqlstate);
-            EXPECT_EQ(count(conn, std::string("select count(*) from ") + p.table + " where " + p.key +
-                                      " = 'MEMB'"),
+            EXPECT_EQ(count(conn, std::string("select count(*) from ") + p.table + " where " +
+                                      p.key + " = 'MEMB'"),
                       0);
             EXPECT_EQ(conn.exec("select pomini_mid()").text(0, 0), A);
         }
-        if (std::string(p.table) == "plrfin") adm.exec("delete from plrfin where plirfcode = 'ESCAPE01'");
-        if (std::string(p.table) == "minigface") adm.exec("delete from minigface where lfjuno = 'ESC'");
+        if (std::string(p.table) == "plrfin")
+            adm.exec("delete from plrfin where plirfcode = 'ESCAPE01'");
+        if (std::string(p.table) == "minigface")
+            adm.exec("delete from minigface where lfjuno = 'ESC'");
     }
 }
 
 TEST(SessionEscape, DatabaseLinksOnlyActAsTheMemberItself) {
     auto adm = admin("pomini_term");
-    adm.exec("insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
-             "values ('MEMB', '20260103', 'LINK0001', '000001', now())");
+    adm.exec(
+        "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
+        "values ('MEMB', '20260103', 'LINK0001', '000001', now())");
     auto conn = asMember(A, "pomini_member");
     const std::string where = env().baseConninfo() + " dbname=pomini_term";
     const struct {
         std::string name, sql;
         bool refused;
     } cases[] = {
-        {"named link", "select n from dblink('pomini_term', 'select count(*) from plrfin where "
-                       "member_mid = ''MEMB''') as t(n bigint)", false},
-        {"own text, other member", "select n from dblink('" + where +
-                                       " user=m_memb', 'select 1') as t(n int)", true},
-        {"own text, guessed password", "select n from dblink('" + where +
-                                           " user=m_memb password=guess', 'select 1') as t(n int)",
+        {"named link",
+         "select n from dblink('pomini_term', 'select count(*) from plrfin where "
+         "member_mid = ''MEMB''') as t(n bigint)",
+         false},
+        {"own text, other member",
+         "select n from dblink('" + where + " user=m_memb', 'select 1') as t(n int)", true},
+        {"own text, guessed password",
+         "select n from dblink('" + where + " user=m_memb password=guess', 'select 1') as t(n int)",
          true},
-        {"own text, owner", "select n from dblink('" + where +
-                                " user=pomini_admin password=x', 'select 1') as t(n int)", true},
+        {"own text, owner",
+         "select n from dblink('" + where +
+             " user=pomini_admin password=x', 'select 1') as t(n int)",
+         true},
         {"unchecked connect", "select dblink_connect_u('x', '" + where + " user=pomini_admin')",
          true},
     };
@@ -182,9 +195,10 @@ TEST(SessionEscape, DatabaseLinksOnlyActAsTheMemberItself) {
         }
     }
     // The link arrives as A's own role on the other side.
-    EXPECT_EQ(conn.exec("select u from dblink('pomini_term', 'select session_user::text') as t(u text)")
-                  .text(0, 0),
-              "m_mema");
+    EXPECT_EQ(
+        conn.exec("select u from dblink('pomini_term', 'select session_user::text') as t(u text)")
+            .text(0, 0),
+        "m_mema");
     adm.exec("delete from plrfin where plirfcode = 'LINK0001'");
 }
 
@@ -214,8 +228,9 @@ TEST(SessionEscape, MembersHaveNoDdlNorHiddenTables) {
 
 TEST(Notices, ReceiverReadsAndConfirmsButCannotForge) {
     auto b = asMember(B, "pomini_member");
-    b.exec("insert into usernotice (mid, sid, sdate, no, fid, tmid, viewchk, userdesc) "
-           "values ('MEMB', 'SENDER', '20260105', '1', '*', 'MEMA', '0', 'hello')");
+    b.exec(
+        "insert into usernotice (mid, sid, sdate, no, fid, tmid, viewchk, userdesc) "
+        "values ('MEMB', 'SENDER', '20260105', '1', '*', 'MEMA', '0', 'hello')");
     auto a = asMember(A, "pomini_member");
     const std::string row = " where mid = 'MEMB' and sid = 'SENDER'";
     EXPECT_EQ(count(a, "select count(*) from usernotice" + row), 1);
@@ -278,16 +293,20 @@ TEST(Passwords, StoredAsHashesAndCheckedExactly) {
         std::string mid, pw;
         bool ok;
     } memberCases[] = {
-        {"MEMA", pwA, true},         {"MEMA", lower, false},   {"MEMA", pwA + " ", false},
-        {"MEMA", "", false},         {"MEMB", pwA, false},     {"NOSUCH", pwA, false},
+        {"MEMA", pwA, true},
+        {"MEMA", lower, false},
+        {"MEMA", pwA + " ", false},
+        {"MEMA", "", false},
+        {"MEMB", pwA, false},
+        {"NOSUCH", pwA, false},
         {"MEMA", stored.text(0, 0), false},
     };
     for (const auto& c : memberCases) {
         SCOPED_TRACE(c.mid + " / " + c.pw);
         for (auto* conn : {&server, &serverBase})
-            EXPECT_EQ(conn->exec("select pomini_check_member_password($1, $2)", {c.mid, c.pw})
-                          .text(0, 0),
-                      c.ok ? "t" : "f");
+            EXPECT_EQ(
+                conn->exec("select pomini_check_member_password($1, $2)", {c.mid, c.pw}).text(0, 0),
+                c.ok ? "t" : "f");
     }
 
     auto a = asMember(A, "pomini_member");
@@ -298,13 +317,16 @@ TEST(Passwords, StoredAsHashesAndCheckedExactly) {
     } adminCases[] = {{admA, true}, {"admA-pw1", false}, {"", false}, {"AdmB-pw2", false}};
     for (const auto& c : adminCases) {
         SCOPED_TRACE(c.pw);
-        EXPECT_EQ(a.exec("select pomini_check_admin_password($1)", {c.pw}).text(0, 0), c.ok ? "t" : "f");
+        EXPECT_EQ(a.exec("select pomini_check_admin_password($1)", {c.pw}).text(0, 0),
+                  c.ok ? "t" : "f");
         EXPECT_EQ(a.exec("select pomini_check_admin_password('ADMIN', $1)", {c.pw}).text(0, 0),
                   c.ok ? "t" : "f");
     }
 
     // A program user: hashed on insert and on a password change, not by other updates.
-    a.exec("insert into puser (member_mid, puid, pupw, puname, pnuse) values ('MEMA', 'PWUSER', 'Secret1', 'u', '0')");
+    a.exec(
+        "insert into puser (member_mid, puid, pupw, puname, pnuse) values ('MEMA', 'PWUSER', "
+        "'Secret1', 'u', '0')");
     const struct {
         const char* step;
         const char* good;
@@ -315,11 +337,16 @@ TEST(Passwords, StoredAsHashesAndCheckedExactly) {
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
         if (std::string(s.step) != "insert")
-            a.exec(std::string(s.step).replace(0, 6, "update puser set ") + " where puid = 'PWUSER'");
-        EXPECT_EQ(a.exec("select pupw like '$2a$%' from puser where puid = 'PWUSER'").text(0, 0), "t");
-        EXPECT_EQ(a.exec("select pomini_check_user_password('PWUSER', $1)", {s.good}).text(0, 0), "t");
-        EXPECT_EQ(a.exec("select pomini_check_user_password('PWUSER', $1)", {s.bad}).text(0, 0), "f");
-        EXPECT_EQ(b.exec("select pomini_check_user_password('PWUSER', $1)", {s.good}).text(0, 0), "f");
+            a.exec(std::string(s.step).replace(0, 6, "update puser set ") +
+                   " where puid = 'PWUSER'");
+        EXPECT_EQ(a.exec("select pupw like '$2a$%' from puser where puid = 'PWUSER'").text(0, 0),
+                  "t");
+        EXPECT_EQ(a.exec("select pomini_check_user_password('PWUSER', $1)", {s.good}).text(0, 0),
+                  "t");
+        EXPECT_EQ(a.exec("select pomini_check_user_password('PWUSER', $1)", {s.bad}).text(0, 0),
+                  "f");
+        EXPECT_EQ(b.exec("select pomini_check_user_password('PWUSER', $1)", {s.good}).text(0, 0),
+                  "f");
     }
     a.exec("delete from puser where puid = 'PWUSER'");
 }
@@ -344,8 +371,9 @@ TEST(ResidentNumberKey, EncryptedNumbersReadBackOnlyThroughTheDatabase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(a.exec("select pomini_site_adminjuno($1, $2)", {c.ssecno, c.sadminjuno}).text(0, 0),
-                  c.expected);
+        EXPECT_EQ(
+            a.exec("select pomini_site_adminjuno($1, $2)", {c.ssecno, c.sadminjuno}).text(0, 0),
+            c.expected);
     }
 }
 

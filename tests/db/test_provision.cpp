@@ -13,8 +13,8 @@ namespace pomini::dbtest {
 namespace {
 
 db::ProvisionAccess serverAccess() {
-    return {env().baseConninfo() + " user=pomini_server password=" +
-                db::rolePassword(secret(), db::kServerRole),
+    return {env().baseConninfo() +
+                " user=pomini_server password=" + db::rolePassword(secret(), db::kServerRole),
             secret()};
 }
 
@@ -78,9 +78,10 @@ TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
     EXPECT_EQ(m.exec("select comname from company where comcode = '00'").text(0, 0), "시험건설");
     EXPECT_EQ(m.exec("select ncdate2 from nmconf").text(0, 0), "31");
     EXPECT_EQ(m.exec("select pomini_check_admin_password('Adm-Ok1')").text(0, 0), "t");
-    EXPECT_EQ(m.exec("select n from dblink('pomini_base', 'select count(*) from member') as t(n bigint)")
-                  .text(0, 0),
-              "1");
+    EXPECT_EQ(
+        m.exec("select n from dblink('pomini_base', 'select count(*) from member') as t(n bigint)")
+            .text(0, 0),
+        "1");
     auto anon = as(db::kAnonRole, "pomini_base");
     EXPECT_EQ(count(anon, "select count(*) from enter where eno = '111-22-33333'"), 1);
 
@@ -88,8 +89,10 @@ TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
     m.exec("update member set mpw = 'New-Pw9' where mid = 'PVOK1'");
     m.exec("update enter set eno = '999-88-77777', eowner = 'x' where ecode = '00'");
     auto server = as(db::kServerRole, "pomini_base");
-    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'New-Pw9')").text(0, 0), "t");
-    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'Pw-pvok1')").text(0, 0), "f");
+    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'New-Pw9')").text(0, 0),
+              "t");
+    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'Pw-pvok1')").text(0, 0),
+              "f");
     EXPECT_EQ(count(anon, "select count(*) from enter where eno = '999-88-77777'"), 1);
 
     db::removeMember(serverAccess(), mid);
@@ -101,10 +104,12 @@ TEST(Provision, FailureAtAnyStepLeavesNothingBehind) {
     // Makes the last step (the directory row) fail for one member ID.
     base.exec(
         "create or replace function pomini_test_refuse() returns trigger language plpgsql as "
-        "$$ begin if new.mid = 'PVDIR1' then raise exception 'refused'; end if; return new; end $$");
+        "$$ begin if new.mid = 'PVDIR1' then raise exception 'refused'; end if; return new; end "
+        "$$");
     base.exec("drop trigger if exists pomini_test_refuse on member");
-    base.exec("create trigger pomini_test_refuse before insert on member for each row "
-              "execute function pomini_test_refuse()");
+    base.exec(
+        "create trigger pomini_test_refuse before insert on member for each row "
+        "execute function pomini_test_refuse()");
 
     const struct {
         const char* name;
@@ -140,9 +145,11 @@ TEST(Provision, FailureAtAnyStepLeavesNothingBehind) {
     base.exec("drop function pomini_test_refuse()");
 
     // The existing member is untouched, and a refused ID can sign up afterwards.
-    EXPECT_EQ(asMember("MEMA", "pomini_member").exec("select count(*) from member").text(0, 0), "1");
+    EXPECT_EQ(asMember("MEMA", "pomini_member").exec("select count(*) from member").text(0, 0),
+              "1");
     db::provisionMember(serverAccess(), sample("PVDIR1"));
-    EXPECT_EQ(asMember("PVDIR1", "pomini_base").exec("select mid from member").text(0, 0), "PVDIR1");
+    EXPECT_EQ(asMember("PVDIR1", "pomini_base").exec("select mid from member").text(0, 0),
+              "PVDIR1");
     db::removeMember(serverAccess(), "PVDIR1");
     EXPECT_EQ(leftovers("PVDIR1"), std::vector<std::string>{});
 }
@@ -169,7 +176,8 @@ TEST(Migrate, SecondRunChangesNothing) {
     EXPECT_EQ(countApplied(), before);
     // Logins and links still work after the run.
     auto a = asMember("MEMA", "pomini_member");
-    EXPECT_EQ(a.exec("select n from dblink('pomini_face', 'select 1') as t(n int)").text(0, 0), "1");
+    EXPECT_EQ(a.exec("select n from dblink('pomini_face', 'select 1') as t(n int)").text(0, 0),
+              "1");
     EXPECT_EQ(count(a, "select count(*) from member"), 1);
 }
 

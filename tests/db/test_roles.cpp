@@ -64,20 +64,21 @@ TEST(Conninfo, DatabaseIsReplacedInBothForms) {
 
 }  // namespace
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "db/migrate.h"
 
 namespace {
 
 TEST(Migrations, OnlyNumberedSqlFilesInNameOrder) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pomini-mig-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pomini-mig-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    for (const char* name : {"010_later.sql", "002_b.sql", "001_a.sql", "README.md", "01_short.sql",
-                             "003_c.sql.bak"})
+    for (const char* name :
+         {"010_later.sql", "002_b.sql", "001_a.sql", "README.md", "01_short.sql", "003_c.sql.bak"})
         std::ofstream(dir / name) << "select 1;";
     const auto list = pomini::db::loadMigrations(dir);
     std::vector<std::string> names;
