@@ -1,0 +1,40 @@
+// pelmoramini: the attendance and daily-wage client.
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "common/forms.h"
+#include "common/globals.h"
+#include "common/msgbox.h"
+#include "session/frm_memlogin.h"
+
+int main(int argc, char** argv) {
+    using namespace pomini;
+    app::PominiApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    const QStringList args = application.arguments();
+    ui::globals().observerMode = args.size() == 2 && args[1] == QLatin1String("admin");
+
+    auto* frmMain = new app::TfrmMain(remote::ClientConfig::load());
+    int result = 0;
+    {
+        session::TfrmMemlogin login(frmMain->servers());
+        result = login.exec();
+        if (result == QDialog::Accepted) frmMain->afterLogin(login.adminLogin());
+    }
+    if (result == session::TfrmMemlogin::ResultSignUp) {
+        // Sign-up never ends in a login: the user starts the program again.
+        if (const ui::ScreenEntry* signUp = ui::findScreen(QStringLiteral("TfrmNMIMjoin"))) {
+            ui::pRunApp(signUp->create, signUp->formName, QStringLiteral("회원가입"));
+        } else {
+            ui::fnMsgBox(QStringLiteral("회원가입 화면은 준비 중입니다."), QStringLiteral("준비 중"));
+        }
+    }
+    if (result != QDialog::Accepted) {
+        delete frmMain;
+        return 0;
+    }
+    frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(frmMain, &QObject::destroyed, &application, &QApplication::quit);
+    frmMain->firstShow();
+    frmMain->showMaximized();
+    return application.exec();
+}

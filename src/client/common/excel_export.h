@@ -1,0 +1,30 @@
+#pragma once
+// Spreadsheet export of a grid: the visible columns with their titles,
+// widths and alignment, into an Excel workbook.
+#include <QString>
+
+class QTableView;
+
+namespace pomini::ui {
+
+// The exporter's set-up, bound to a grid.
+struct GridExcelIo {
+    QTableView* grid = nullptr;
+    int startColumn = 0;
+    bool overwrite = true;  // an existing file is replaced without asking
+    QString overwriteQuestion = QStringLiteral("이미 화일 %s 존재합니다. 겹쳐쓰시겠습니까? ");
+    bool rawRichText = false;
+    bool importCellProperties = true;
+};
+
+// Binds the exporter to the string grid, or else the data grid (either may be
+// null), start column 0, always overwrite.
+void IniAdvGridExcelIo(GridExcelIo& io, QTableView* stringGrid, QTableView* dataGrid);
+
+// Writes the bound grid to `path` (.xlsx): one title row (bold, centred),
+// then the rows as the grid shows them; numbers stay numbers, text stays
+// text.  False with `error` set when nothing was written (also when an
+// existing file may not be overwritten and the user says No).
+bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error = nullptr);
+
+}  // namespace pomini::ui

@@ -1,0 +1,45 @@
+#include "common/msgbox.h"
+
+#include <QApplication>
+
+namespace pomini::ui {
+namespace {
+
+MsgBoxHandler& handler() {
+    static MsgBoxHandler h;
+    return h;
+}
+
+}  // namespace
+
+QString msgDisplayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::Icon icon) {
+    if (handler()) return handler()({text, caption, buttons, icon});
+    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+                    msgDisplayText(text), buttons, QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void setMsgBoxHandler(MsgBoxHandler h) { handler() = std::move(h); }
+
+}  // namespace pomini::ui
+
+#include "remote/remote_error.h"
+
+namespace pomini::ui {
+
+void pApplicationError(const std::exception& error) {
+    if (!dynamic_cast<const remote::ConnectionError*>(&error)) return;
+    fnMsgBox(kMsgNoServer, kCaptionNoServer, QMessageBox::Ok, QMessageBox::Critical);
+    fnMsgBox(kMsgCheckNet, kCaptionNoServer, QMessageBox::Ok, QMessageBox::Critical);
+}
+
+}  // namespace pomini::ui

@@ -1,0 +1,75 @@
+#include "session/remembered.h"
+
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+#include <memory>
+#include <qt6keychain/keychain.h>
+
+namespace pomini::session {
+namespace {
+
+const QString kService = QStringLiteral("pomini");
+const QString kPwdKey = QStringLiteral("PWD");
+constexpr int kKeyringWaitMs = 3000;
+
+std::unique_ptr<QSettings> settings() {
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\pomini"),
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QStringLiteral("pomini"), QStringLiteral("pomini"));
+#endif
+}
+
+bool keyringDisabled() { return qEnvironmentVariableIsSet("POMINI_NO_KEYRING"); }
+
+// Runs a keyring job to its end, giving up after a short wait.
+bool runJob(QKeychain::Job& job) {
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
+    job.setAutoDelete(false);
+    job.start();
+    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done && job.error() == QKeychain::NoError;
+}
+
+}  // namespace
+
+Remembered readRemembered() {
+    Remembered r;
+    auto s = settings();
+    r.id = s->value(QStringLiteral("ID")).toString().trimmed().toUpper();
+    r.uid = s->value(QStringLiteral("UID")).toString().trimmed().toUpper();
+    if (!r.id.isEmpty() && !keyringDisabled()) {
+        QKeychain::ReadPasswordJob job(kService);
+        job.setKey(kPwdKey);
+        if (runJob(job)) r.pwd = job.textData();
+    }
+    return r;
+}
+
+void storeRemembered(const Remembered& values) {
+    auto s = settings();
+    s->setValue(QStringLiteral("ID"), values.id.trimmed().toUpper());
+    s->setValue(QStringLiteral("UID"), values.uid.trimmed().toUpper());
+    s->sync();
+    if (keyringDisabled()) return;
+    if (values.pwd.isEmpty()) {
+        QKeychain::DeletePasswordJob job(kService);
+        job.setKey(kPwdKey);
+        runJob(job);
+    } else {
+        QKeychain::WritePasswordJob job(kService);
+        job.setKey(kPwdKey);
+        job.setTextData(values.pwd);
+        runJob(job);
+    }
+}
+
+}  // namespace pomini::session

@@ -1,0 +1,28 @@
+#pragma once
+// The usage log: one logdataip row on the base server per accepted login.
+#include <QString>
+
+namespace pomini::remote {
+class Servers;
+}
+
+namespace pomini::session {
+
+struct UsageValues {
+    QString logip;         // last IPv4 address of the host name, or empty
+    QString logexip;       // as the external-address page answered, or empty
+    QString logmacaddr;    // one MAC address per line
+    QString logcomname;
+    QString lgcomment;     // operating system
+    QString logworkgroup;  // domain of the computer
+};
+
+// The values of this computer; the public address from `externalIpUrl`
+// (empty when the URL is empty or does not answer within a few seconds).
+UsageValues collectUsageValues(const QString& externalIpUrl);
+
+// Writes the row (values as parameters) and disconnects the base connection.
+// A failed insert propagates.
+void pUsageLog(remote::Servers& servers);
+
+}  // namespace pomini::session
