@@ -379,3 +379,36 @@ TEST(ResidentNumberKey, EncryptedNumbersReadBackOnlyThroughTheDatabase) {
 
 }  // namespace
 }  // namespace pomini::dbtest
+
+namespace pomini::dbtest {
+namespace {
+
+// A table outside row-level security must be one that holds no member's rows.
+TEST(Policies, EveryOtherTableIsSharedOrOwnerOnly) {
+    const std::string allowed =
+        " member_role schema_migrations ddd nationalcode boyuntax pomini_key serverinfo notice "
+        "member_password ";
+    for (const char* db : {"pomini_base", "pomini_member", "pomini_term", "pomini_face"}) {
+        auto conn = admin(db);
+        auto res = conn.exec(
+            "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "where n.nspname = 'public' and c.relkind in ('r', 'p') "
+            "and not (c.relrowsecurity and c.relforcerowsecurity) order by 1");
+        for (int r = 0; r < res.rows(); ++r) {
+            SCOPED_TRACE(std::string(db) + "." + res.text(r, 0));
+            EXPECT_NE(allowed.find(" " + res.text(r, 0) + " "), std::string::npos);
+        }
+        // Members write no shared table and touch no owner-only one.
+        auto writable = conn.exec(
+            "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "where n.nspname = 'public' and c.relkind in ('r', 'p') "
+            "and not c.relforcerowsecurity and (has_table_privilege('pomini_members', c.oid, "
+            "'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') or "
+            "(c.relname in ('member_role', 'schema_migrations', 'pomini_key', 'member_password') "
+            "and has_table_privilege('pomini_members', c.oid, 'SELECT')))");
+        EXPECT_EQ(writable.rows(), 0) << db << ": " << (writable.rows() ? writable.text(0, 0) : "");
+    }
+}
+
+}  // namespace
+}  // namespace pomini::dbtest
