@@ -179,3 +179,25 @@ ClusterReport resetCluster(const ClusterOptions& options) {
 }
 
 }  // namespace pomini::db
+
+namespace pomini::db {
+
+void setResidentNumberKey(const std::string& adminDsn, const std::string& key, bool force) {
+    if (key.size() != 10 || key.find_first_not_of("0123456789") != std::string::npos)
+        throw DbError("22023", "the resident-number key must be 10 digits");
+    Connection conn(adminDsn, {{"dbname", kMemberDb}});
+    Transaction tx(conn);
+    auto used = conn.exec(
+        "select count(*) from site where coalesce(btrim(ssecno), '') <> '' "
+        "or length(btrim(coalesce(sadminjuno, ''))) = 50");
+    if (!force && used.text(0, 0) != "0")
+        throw DbError("55000",
+                      used.text(0, 0) + " encrypted numbers exist and would no longer decrypt");
+    conn.exec(
+        "insert into pomini_key (name, value) values ('juno', $1) "
+        "on conflict (name) do update set value = excluded.value",
+        {key});
+    tx.commit();
+}
+
+}  // namespace pomini::db

@@ -53,3 +53,11 @@ ClusterReport migrateCluster(const ClusterOptions& options);
 ClusterReport resetCluster(const ClusterOptions& options);
 
 }  // namespace pomini::db
+
+namespace pomini::db {
+
+// Replaces the resident-number key (10 digits) of the member database. Refused
+// while encrypted numbers exist, unless force: they would no longer decrypt.
+void setResidentNumberKey(const std::string& adminDsn, const std::string& key, bool force);
+
+}  // namespace pomini::db

@@ -10,7 +10,7 @@
 
 namespace pomini::db {
 
-std::string readSecretFile(const std::filesystem::path& path) {
+std::string readPrivateFile(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         throw std::runtime_error("secret file not found: " + path.string());
@@ -23,7 +23,11 @@ std::string readSecretFile(const std::filesystem::path& path) {
     std::string secret = text.str();
     const auto first = secret.find_first_not_of(" \t\r\n");
     const auto last = secret.find_last_not_of(" \t\r\n");
-    secret = first == std::string::npos ? "" : secret.substr(first, last - first + 1);
+    return first == std::string::npos ? "" : secret.substr(first, last - first + 1);
+}
+
+std::string readSecretFile(const std::filesystem::path& path) {
+    std::string secret = readPrivateFile(path);
     if (secret.size() < 16) throw std::runtime_error("secret file holds fewer than 16 characters");
     return secret;
 }

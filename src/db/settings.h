@@ -9,6 +9,9 @@ namespace pomini::db {
 // readable by nobody else; surrounding white space is dropped.
 std::string readSecretFile(const std::filesystem::path& path);
 
+// The same ownership check, any length (e.g. the resident-number key file).
+std::string readPrivateFile(const std::filesystem::path& path);
+
 // The explicit value when given, else the environment variable, else empty.
 std::string settingOrEnv(const std::string& explicitValue, const char* envName);
 

@@ -62,17 +62,24 @@ void printReport(const db::ClusterReport& report, std::ostream& out) {
 int runDb(const Args& args, std::istream&, std::ostream& out) {
     static const char* usage =
         "db migrate|reset [--dsn DSN] [--secret-file FILE] [--migrations DIR] "
-        "[--link-host HOST] [--link-port PORT]";
+        "[--link-host HOST] [--link-port PORT]\n"
+        "       db juno-key --key-file FILE [--force yes] [--dsn DSN]";
     if (args.empty()) throw UsageError(std::string("usage: ") + usage);
 #ifdef POMINI_TOOL_HAS_DB
-    const auto opts =
-        parseOptions(args, 1, {"dsn", "secret-file", "migrations", "link-host", "link-port"});
+    const auto opts = parseOptions(
+        args, 1,
+        {"dsn", "secret-file", "migrations", "link-host", "link-port", "key-file", "force"});
     if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
     const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"),
                                                    opts.get("migrations"), false);
     db::ClusterOptions cluster{settings.dsn, settings.secret, settings.dbDir, opts.get("link-host"),
                                opts.get("link-port")};
-    if (args[0] == "migrate") {
+    if (args[0] == "juno-key") {
+        if (opts.get("key-file").empty()) throw UsageError("--key-file is required");
+        db::setResidentNumberKey(settings.dsn, db::readPrivateFile(opts.get("key-file")),
+                                 opts.get("force") == "yes");
+        out << "resident-number key set\n";
+    } else if (args[0] == "migrate") {
         printReport(db::migrateCluster(cluster), out);
     } else if (args[0] == "reset") {
         printReport(db::resetCluster(cluster), out);

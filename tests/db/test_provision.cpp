@@ -183,3 +183,44 @@ TEST(Migrate, SecondRunChangesNothing) {
 
 }  // namespace
 }  // namespace pomini::dbtest
+
+namespace pomini::dbtest {
+namespace {
+
+TEST(ResidentNumberKey, ReplacingTheKeyIsRefusedWhileNumbersDependOnIt) {
+    auto adm = admin("pomini_member");
+    const std::string current =
+        adm.exec("select value from pomini_key where name = 'juno'").text(0, 0);
+    ASSERT_EQ(current.size(), 10u);
+    auto a = asMember("MEMA", "pomini_member");
+    a.exec(
+        "insert into site (member_mid, scode, sname, ssecno) "
+        "values ('MEMA', 'KEYT01', 'KEYT01', pomini_juno_encrypt('800101-1234567'))");
+    const std::string other = current == "0123456789" ? "9876543210" : "0123456789";
+    const struct {
+        std::string key;
+        bool force;
+        const char* sqlstate;
+    } cases[] = {{"12345", true, "22023"},
+                 {"12345678ab", true, "22023"},
+                 {other, false, "55000"},
+                 {current, true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string state;
+        try {
+            db::setResidentNumberKey(env().adminDsn(), c.key, c.force);
+        } catch (const DbError& e) {
+            state = e.sqlstate();
+        }
+        EXPECT_EQ(state, c.sqlstate);
+        EXPECT_EQ(adm.exec("select value from pomini_key where name = 'juno'").text(0, 0), current);
+    }
+    EXPECT_EQ(
+        a.exec("select pomini_juno_decrypt(ssecno) from site where scode = 'KEYT01'").text(0, 0),
+        "800101-1234567");
+    a.exec("delete from site where scode = 'KEYT01'");
+}
+
+}  // namespace
+}  // namespace pomini::dbtest
