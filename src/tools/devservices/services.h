@@ -1,0 +1,51 @@
+#pragma once
+// Route groups of pomini-devservices. Each add* function mounts one stand-in
+// on a server; the main program decides which listener carries which.
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "file_store.h"
+
+namespace pomini::devservices {
+
+// GET /myip: the caller's address as plain text.
+void addExternalAddress(httplib::Server& server);
+
+// GET /address/search (JSON) and GET /address/page, /address/popup (HTML).
+void addAddressSearch(httplib::Server& server);
+
+// GET /update/<file>: files of `updateDir`, names limited to letters, digits, ".", "_", "-".
+void addUpdateServer(httplib::Server& server, std::filesystem::path updateDir);
+// Writes a version file into `updateDir` when there is none, publishing
+// version 1.0 from `serverDir` (a URL ending in "/").
+void writeDefaultVersionFile(const std::filesystem::path& updateDir, const std::string& serverDir);
+
+// /miniFile/fileupload.php, filedownload.php, filedelete.php over `store`.
+void addFilePages(httplib::Server& server, FileStore& store);
+
+// The reset request of the face-recognition service. Every accepted request is
+// appended as one JSON line to <dir>/resets.jsonl. With busySeconds > 0 a
+// second reset of the same worker within that time is refused as still running.
+class FaceService {
+public:
+    FaceService(std::filesystem::path dir, int busySeconds);
+    void addRoutes(httplib::Server& server);
+
+private:
+    void handleReset(const httplib::Request& req, httplib::Response& res);
+
+    std::filesystem::path m_dir;
+    std::chrono::seconds m_busy;
+    std::mutex m_mutex;
+    std::map<std::string, std::chrono::steady_clock::time_point> m_lastReset;
+};
+
+// Responses shared by the route groups.
+void sendText(httplib::Response& res, int status, const std::string& text);
+
+}  // namespace pomini::devservices
