@@ -13,7 +13,11 @@ namespace {
 const char* const kFileName = "pomini.ini";
 
 void readText(QSettings& s, const char* key, QString& out) {
-    if (s.contains(QLatin1String(key))) out = s.value(QLatin1String(key)).toString().trimmed();
+    if (!s.contains(QLatin1String(key))) return;
+    const QVariant v = s.value(QLatin1String(key));
+    // An unquoted value with commas comes back as a list: keep the text whole.
+    out = (v.typeId() == QMetaType::QStringList ? v.toStringList().join(',') : v.toString())
+              .trimmed();
 }
 
 void readPort(QSettings& s, const char* key, int& out) {

@@ -156,7 +156,8 @@ void Connection::connectServer() {
 void Connection::disconnect() {
     m_connected = false;
     // Drops kept-alive sockets, so the next connect really reaches the host.
-    m_nam = std::make_unique<QNetworkAccessManager>();
+    // (The manager itself stays: a call may still be waiting on it.)
+    m_nam->clearConnectionCache();
 }
 
 QJsonObject Connection::call(const QString& serverClass, const QString& method,

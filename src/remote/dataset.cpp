@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
 
 #include "remote/display_format.h"
@@ -136,8 +137,12 @@ void DataSet::setResult(QueryResult result) {
     m_rows = std::move(result.rows);
     m_state = State::Browse;
     m_modified = false;
-    // Keep the order fields that the new columns still have.
-    setIndexFieldNames(m_indexFields, m_descending);
+    // The order stays for the new rows, as far as the new columns have its
+    // fields (a shared data set is reopened with other queries).
+    QStringList kept;
+    for (const QString& f : m_indexFields.split(';', Qt::SkipEmptyParts))
+        if (fieldIndex(f.trimmed()) >= 0) kept << f.trimmed();
+    setIndexFieldNames(kept.join(';'), m_descending);
 }
 
 void DataSet::createDataSet(std::vector<Column> columns) {

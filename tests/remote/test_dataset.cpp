@@ -91,6 +91,14 @@ TEST(DataSetOrder, KeepsTheCurrentRowAndSurvivesReopen) {
     set.setResult(workers());
     EXPECT_EQ(column(set, "pliwdworkmin").first(), "");
     EXPECT_THROW(set.setIndexFieldNames("nosuchfield"), FieldNotFound);
+    // Reopened with another query (a shared set): fields it lacks leave the order.
+    set.setIndexFieldNames("lname;pliwdworkmin");
+    QueryResult other;
+    other.columns = {{"pliwdworkmin", FieldType::Integer}};
+    other.rows = {{3}, {1}, {2}};
+    set.setResult(other);
+    EXPECT_EQ(set.indexFieldNames(), "pliwdworkmin");
+    EXPECT_EQ(column(set, "pliwdworkmin"), u({"1", "2", "3"}));
 }
 
 TEST(DataSetSearch, NearestMatchOnTheOrder) {
