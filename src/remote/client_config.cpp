@@ -84,7 +84,8 @@ QString ClientConfig::locate() {
         const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
         if (QFileInfo::exists(beside)) return beside;
     }
-    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString configDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!configDir.isEmpty()) {
         const QString inUser = QDir(configDir).filePath(QStringLiteral("pomini/") + kFileName);
         if (QFileInfo::exists(inUser)) return inUser;

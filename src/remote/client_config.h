@@ -10,8 +10,8 @@ namespace pomini::remote {
 
 struct ClientConfig {
     // [servers]
-    QString baseServer = QStringLiteral("localhost");  // BaseServer
-    QString baseBkServer;                               // BaseBkServer
+    QString baseServer = QStringLiteral("localhost");    // BaseServer
+    QString baseBkServer;                                // BaseBkServer
     QString signUpServer = QStringLiteral("localhost");  // SignUpServer
     QString olu1Prefix;                                  // Olu1Prefix (first ten characters)
     QString olu1BkServer;                                // Olu1BkServer
@@ -23,9 +23,9 @@ struct ClientConfig {
     int connectTimeoutMs = 5000;                         // ConnectTimeoutMs
 
     // [links]: names of the database links (foreign servers) the SQL uses.
-    QString baseLink = QStringLiteral("pomini_base");    // Base
-    QString termLink = QStringLiteral("pomini_term");    // Term
-    QString faceLink = QStringLiteral("pomini_face");    // Face
+    QString baseLink = QStringLiteral("pomini_base");      // Base
+    QString termLink = QStringLiteral("pomini_term");      // Term
+    QString faceLink = QStringLiteral("pomini_face");      // Face
     QString memberLink = QStringLiteral("pomini_member");  // Member
 
     // [services]

@@ -46,8 +46,8 @@ HttpAnswer send(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& v
                          QNetworkRequest::ManualRedirectPolicy);
 
     InFlight inFlight;
-    QNetworkReply* reply = body ? nam.sendCustomRequest(request, verb, *body)
-                                : nam.sendCustomRequest(request, verb);
+    QNetworkReply* reply =
+        body ? nam.sendCustomRequest(request, verb, *body) : nam.sendCustomRequest(request, verb);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -232,8 +232,8 @@ QDateTime Connection::serverDateTime() {
 QString Connection::echoString(const QString& value) {
     const QJsonObject body{{"value", value}};
     // The echo method lives in TServerMethods1 on every server.
-    const QJsonObject answer = call(QStringLiteral("TServerMethods1"),
-                                    QStringLiteral("EchoString"), "POST", &body, m_timeoutMs);
+    const QJsonObject answer = call(QStringLiteral("TServerMethods1"), QStringLiteral("EchoString"),
+                                    "POST", &body, m_timeoutMs);
     return answer.value("value").toString();
 }
 

@@ -68,8 +68,7 @@ public:
 private:
     QJsonObject call(const QString& serverClass, const QString& method, const QByteArray& verb,
                      const QJsonObject* body, int timeoutMs);
-    QJsonObject callChecked(const QString& method, const QByteArray& verb,
-                            const QJsonObject* body);
+    QJsonObject callChecked(const QString& method, const QByteArray& verb, const QJsonObject* body);
 
     QString m_name;
     QString m_serverClass;

@@ -145,9 +145,7 @@ void DataSet::setResult(QueryResult result) {
     setIndexFieldNames(kept.join(';'), m_descending);
 }
 
-void DataSet::createDataSet(std::vector<Column> columns) {
-    setResult({std::move(columns), {}});
-}
+void DataSet::createDataSet(std::vector<Column> columns) { setResult({std::move(columns), {}}); }
 
 void DataSet::close() {
     m_state = State::Inactive;
@@ -347,8 +345,7 @@ void DataSet::rebuildView(int keepSourceRow) {
         const auto it = std::find(m_view.begin(), m_view.end(), keepSourceRow);
         if (it != m_view.end()) pos = static_cast<int>(it - m_view.begin());
     }
-    if (pos < 0 && !m_view.empty())
-        pos = std::clamp(oldPos < 0 ? 0 : oldPos, 0, recordCount() - 1);
+    if (pos < 0 && !m_view.empty()) pos = std::clamp(oldPos < 0 ? 0 : oldPos, 0, recordCount() - 1);
     m_current = pos;
     m_bof = pos <= 0;
     m_eof = m_view.empty();
@@ -366,8 +363,8 @@ QVariant DataSet::coerce(const QVariant& value, FieldType type) const {
             return value.toString();
         case FieldType::Integer: {
             bool ok = false;
-            const qint64 v = isText ? value.toString().trimmed().toLongLong(&ok)
-                                    : value.toLongLong(&ok);
+            const qint64 v =
+                isText ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
             if (!ok)
                 throw std::invalid_argument("not an integer: " + value.toString().toStdString());
             return QVariant::fromValue<qint64>(v);

@@ -53,8 +53,8 @@ void DiagnosticLog::clear() {
     s.lines.clear();
 }
 
-bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider,
-                 const QString& sql, const Params& params) {
+bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
+                 const Params& params) {
     if (set.active()) set.close();
     set.providerName = provider;
     if (!sql.isEmpty()) set.commandText = sql;
@@ -101,8 +101,8 @@ QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLi
     static const QString kSql = QStringLiteral(
         "select dbaddress from dblink($1, format('select dbaddress from serverinfo where "
         "appdomain = %L', $2::text)) as t(dbaddress varchar(60))");
-    if (!fbTableOpen(connection, set, set.providerName.isEmpty() ? QStringLiteral("dstpFind2")
-                                                                 : set.providerName,
+    if (!fbTableOpen(connection, set,
+                     set.providerName.isEmpty() ? QStringLiteral("dstpFind2") : set.providerName,
                      kSql, {baseLink, hostName}))
         return {};
     set.first();

@@ -27,13 +27,13 @@ public:
 // Open query: runs `sql` on the provider and fills `set`.  True on success;
 // on any failure false without a message, the set left closed, and the SQL
 // text and error recorded in the diagnostic log.
-bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider,
-                 const QString& sql, const Params& params = {});
+bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
+                 const Params& params = {});
 
 // Execute command: closes `set` (the dataset the command borrows) and runs the
 // command.  Errors propagate: ConnectionError, SessionError, DatabaseError.
-qint64 pExecSql(Connection& connection, DataSet& set, const QString& provider,
-                const QString& sql, const Params& params = {});
+qint64 pExecSql(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
+                const Params& params = {});
 qint64 pExecSql(Connection& connection, const QString& provider, const QString& sql,
                 const Params& params = {});
 

@@ -62,8 +62,7 @@ class ConnectionCheck : public QObject {
     Q_OBJECT
 public:
     // `echoText` gives the argument of the echo call (gsUser).
-    ConnectionCheck(Servers& servers, std::function<QString()> echoText,
-                    QObject* parent = nullptr);
+    ConnectionCheck(Servers& servers, std::function<QString()> echoText, QObject* parent = nullptr);
 
     // Shows a message to the user (the main window sets a message box).
     void setMessageHandler(std::function<void(const QString&)> handler) {

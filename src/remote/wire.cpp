@@ -106,8 +106,8 @@ QVariant cellFromJson(const QJsonValue& cell, FieldType type) {
     if (cell.isObject()) {
         const QJsonValue b64 = cell.toObject().value("b64");
         if (!b64.isString()) badCell("a bytes object");
-        const auto decoded = QByteArray::fromBase64Encoding(b64.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(
+            b64.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) badCell("valid base64");
         if (type == FieldType::Bytes) return *decoded;
         return QString::fromUtf8(*decoded);
@@ -174,8 +174,8 @@ QueryResult queryResultFromJson(const QJsonObject& answer) {
         Row row;
         row.reserve(width);
         for (size_t i = 0; i < width; ++i)
-            row.push_back(cellFromJson(cells.at(static_cast<qsizetype>(i)),
-                                       result.columns[i].type));
+            row.push_back(
+                cellFromJson(cells.at(static_cast<qsizetype>(i)), result.columns[i].type));
         result.rows.push_back(std::move(row));
     }
     return result;

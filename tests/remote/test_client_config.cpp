@@ -44,11 +44,11 @@ SupportTel=1588-0000
         {c.olu2BkServer, ""},
         {c.signUpServer, "localhost"},  // default
         {c.termLink, "term_link"},
-        {c.baseLink, "pomini_base"},  // default
+        {c.baseLink, "pomini_base"},                            // default
         {c.externalIpUrl, "http://127.0.0.1:9000/ip?a=1,b=2"},  // commas kept
         {c.supportTel, "1588-0000"},
         {QString::number(c.appPort), "9110"},
-        {QString::number(c.basePort), "8000"},     // bad value: default kept
+        {QString::number(c.basePort), "8000"},    // bad value: default kept
         {QString::number(c.timeoutMs), "30000"},  // bad value: default kept
     };
     for (const Case& k : cases) EXPECT_EQ(k.got, QString(k.want)) << k.want;

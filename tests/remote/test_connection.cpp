@@ -15,8 +15,7 @@ namespace {
 
 Answer reply(int status, const char* body) { return {status, QByteArray(body), Answer::Reply}; }
 
-const char* const kRows =
-    R"({"columns":[{"name":"sname","type":"varchar"}],"rows":[["O'Neil"]]})";
+const char* const kRows = R"({"columns":[{"name":"sname","type":"varchar"}],"rows":[["O'Neil"]]})";
 
 }  // namespace
 
@@ -29,11 +28,15 @@ TEST(RemoteCalls, FailuresOfEachKind) {
         const char* sqlstate;
     };
     const Case cases[] = {
-        {"session refused", reply(401, R"({"error":{"code":"unauthorized","message":"세션 없음"}})"),
-         5000, "session", ""},
-        {"syntax error", reply(400, R"({"error":{"code":"sql_error","message":"syntax error","sqlstate":"42601"}})"),
+        {"session refused",
+         reply(401, R"({"error":{"code":"unauthorized","message":"세션 없음"}})"), 5000, "session",
+         ""},
+        {"syntax error",
+         reply(400,
+               R"({"error":{"code":"sql_error","message":"syntax error","sqlstate":"42601"}})"),
          5000, "database", "42601"},
-        {"database down", reply(503, R"({"error":{"code":"db_unavailable","message":"db","sqlstate":"08006"}})"),
+        {"database down",
+         reply(503, R"({"error":{"code":"db_unavailable","message":"db","sqlstate":"08006"}})"),
          5000, "database", "08006"},
         {"error without body", reply(500, ""), 5000, "database", ""},
         {"not json", reply(200, "<html>"), 5000, "protocol", ""},
@@ -132,7 +135,9 @@ TEST(RemoteSql, OpenFailureIsQuietAndLogsNoValues) {
     PeerStandIn peer;
     peer.handler = [](const PeerStandIn::Request& r) {
         if (r.json().value("sql").toString().startsWith("selec "))
-            return reply(400, R"({"error":{"code":"sql_error","message":"syntax error at or near \"selec\"","sqlstate":"42601"}})");
+            return reply(
+                400,
+                R"({"error":{"code":"sql_error","message":"syntax error at or near \"selec\"","sqlstate":"42601"}})");
         return reply(200, kRows);
     };
     Connection conn("sckiTotal", "TServerMethods2", 8110);
@@ -174,7 +179,8 @@ TEST(RemoteSql, QuotingForBuiltText) {
         {"김'", 0, "'김'''"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(quoteLiteral(QString::fromUtf8(c.value), c.nesting), QString::fromUtf8(c.literal));
+        EXPECT_EQ(quoteLiteral(QString::fromUtf8(c.value), c.nesting),
+                  QString::fromUtf8(c.literal));
 }
 
 namespace {
@@ -254,7 +260,8 @@ TEST(Failover, ApplicationServerByPrefix) {
         EXPECT_TRUE(servers.connectApp());
         EXPECT_EQ(servers.appServer(), live.host());
     }
-    EXPECT_TRUE(msgAppUnreachable("1588-0000").contains(QString::fromUtf8("모니락(1588-0000)에 전화주세요.")));
+    EXPECT_TRUE(msgAppUnreachable("1588-0000")
+                    .contains(QString::fromUtf8("모니락(1588-0000)에 전화주세요.")));
 }
 
 TEST(ConnectionCheckTest, CountdownArithmetic) {

@@ -161,7 +161,8 @@ TEST(DataSetFilter, HidesRowsAndKeepsOrder) {
     DataSet set;
     set.setResult(workers());
     set.setIndexFieldNames("pliwdworkmin");
-    set.setFilter([](const RowRef& r) { return r.asString("lname").startsWith(QString::fromUtf8("김")); });
+    set.setFilter(
+        [](const RowRef& r) { return r.asString("lname").startsWith(QString::fromUtf8("김")); });
     EXPECT_EQ(set.recordCount(), 3);
     EXPECT_EQ(column(set, "pliwdworkmin"), u({"", "240", "300"}));
     set.clearFilter();

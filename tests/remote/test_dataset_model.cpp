@@ -12,16 +12,12 @@ namespace {
 
 QueryResult rows() {
     QueryResult r;
-    r.columns = {{"lname", FieldType::Text},
-                 {"ljuno", FieldType::Text},
-                 {"lpay", FieldType::Numeric},
-                 {"cnt", FieldType::Integer},
-                 {"bdday", FieldType::Text},
-                 {"wtime", FieldType::Timestamp}};
+    r.columns = {{"lname", FieldType::Text},   {"ljuno", FieldType::Text},
+                 {"lpay", FieldType::Numeric}, {"cnt", FieldType::Integer},
+                 {"bdday", FieldType::Text},   {"wtime", FieldType::Timestamp}};
     r.rows = {
         {QString::fromUtf8("홍길동"), QString("800101-1234567"), QString("1234567.5"), 3,
-         QString("20240229"),
-         QDateTime(QDate(2024, 2, 29), QTime(7, 30), QTimeZone::utc())},
+         QString("20240229"), QDateTime(QDate(2024, 2, 29), QTime(7, 30), QTimeZone::utc())},
         {QString::fromUtf8("김철수"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
     };
     return r;
@@ -56,10 +52,12 @@ TEST(DataSetModelTest, CellsShowFormatsAndMasks) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 0, "홍길동"},         {0, 1, "800101-1******"}, {0, 2, "1,234,568"},
-        {0, 3, "3"},              {0, 4, "2024-02-29"},     {0, 5, "07:30"},
-        {0, 6, ""},               {1, 1, ""},               {1, 2, ""},
-        {1, 3, ""},               {1, 4, ""},               {1, 5, ""},
+        {0, 0, "홍길동"},     {0, 1, "800101-1******"},
+        {0, 2, "1,234,568"},  {0, 3, "3"},
+        {0, 4, "2024-02-29"}, {0, 5, "07:30"},
+        {0, 6, ""},           {1, 1, ""},
+        {1, 2, ""},           {1, 3, ""},
+        {1, 4, ""},           {1, 5, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(model.index(c.row, c.column).data().toString(), QString::fromUtf8(c.shown))

@@ -32,11 +32,11 @@ public:
         const QString conf = QDir(dir).filePath(role + QString::number(++s_count) + ".conf");
         QFile f(conf);
         f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("listen = 127.0.0.1\nport = 0\n"
-                               "database = host=%1 port=%2 dbname=%3\nsecret_file = %4\n")
-                    .arg(envValue("PGHOST"), envValue("PGPORT"), dbname,
-                         envValue("POMINI_SECRET_FILE"))
-                    .toUtf8());
+        f.write(
+            QStringLiteral("listen = 127.0.0.1\nport = 0\n"
+                           "database = host=%1 port=%2 dbname=%3\nsecret_file = %4\n")
+                .arg(envValue("PGHOST"), envValue("PGPORT"), dbname, envValue("POMINI_SECRET_FILE"))
+                .toUtf8());
         f.close();
         // The log goes to a file: a pipe nobody reads would stall the server.
         const QString log = conf + ".log";
@@ -114,10 +114,11 @@ TEST_F(RealStack, QuotedTextNumbersAndBytesRoundTrip) {
     const QString name = QString::fromUtf8("O'Neil 현장 \\ '; drop table site; --");
     pExecSql(app, cds, "dstpFind1", "delete from site where member_mid = $1 and scode = $2",
              {mid(), "RT0001"});
-    EXPECT_EQ(pExecSql(app, cds, "dstpFind1",
-                       "insert into site (member_mid, scode, sname, sskumk) values ($1, $2, $3, $4)",
-                       {mid(), "RT0001", name, QString("12345678901234567890.10")}),
-              1);
+    EXPECT_EQ(
+        pExecSql(app, cds, "dstpFind1",
+                 "insert into site (member_mid, scode, sname, sskumk) values ($1, $2, $3, $4)",
+                 {mid(), "RT0001", name, QString("12345678901234567890.10")}),
+        1);
     ASSERT_TRUE(fbTableOpen(app, cds, "dstpFind1",
                             "select sname, sskumk from site where member_mid = $1 and scode = $2",
                             {mid(), "RT0001"}));
@@ -128,8 +129,8 @@ TEST_F(RealStack, QuotedTextNumbersAndBytesRoundTrip) {
 
     const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a46494600") + QByteArray(1000, '\0') +
                             QByteArray::fromHex("ffd9");
-    ASSERT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select $1::bytea as photo, $2::int as n",
-                            {jpeg, 7}));
+    ASSERT_TRUE(
+        fbTableOpen(app, cds, "dstpFind1", "select $1::bytea as photo, $2::int as n", {jpeg, 7}));
     EXPECT_EQ(cds.columns()[0].type, FieldType::Bytes);
     EXPECT_EQ(cds.value("photo").toByteArray(), jpeg);
     EXPECT_EQ(cds.asInteger("n"), 7);
@@ -154,7 +155,8 @@ TEST_F(RealStack, OpenFailureIsFalseAndExecuteErrorCarriesSqlstate) {
     const Case cases[] = {
         {"selec 1", {}, "42601"},
         {"insert into customer (member_mid, ccode, cname) values ($1, $2, $3)",
-         {mid(), "####", "dup"}, "23505"},  // the member's own workforce row exists
+         {mid(), "####", "dup"},
+         "23505"},  // the member's own workforce row exists
         {"select 1/0", {}, "22012"},
         {"select * from no_such_table", {}, "42P01"},
     };
@@ -171,21 +173,22 @@ TEST_F(RealStack, OpenFailureIsFalseAndExecuteErrorCarriesSqlstate) {
 TEST_F(RealStack, BatchIsOneTransaction) {
     auto servers = loggedIn();
     Connection& app = servers->sckiTotal();
-    pExecSql(app, "dstpFind1", "delete from occtype where member_mid = $1 and ocode in ('901', '902')",
-             {mid()});
+    pExecSql(app, "dstpFind1",
+             "delete from occtype where member_mid = $1 and ocode in ('901', '902')", {mid()});
     const QString ins = "insert into occtype (member_mid, ocode, oname) values ($1, $2, $3)";
     EXPECT_EQ(app.executeBatch("dstpFind1", {{ins, {mid(), "901", QString::fromUtf8("철근공")}},
                                              {ins, {mid(), "902", QString::fromUtf8("형틀공")}}}),
               (std::vector<qint64>{1, 1}));
     // The second statement fails: the first is undone with it.
-    EXPECT_THROW(app.executeBatch("dstpFind1",
-                                  {{"delete from occtype where member_mid = $1 and ocode = '901'", {mid()}},
-                                   {ins, {mid(), "902", "dup"}}}),
-                 DatabaseError);
+    EXPECT_THROW(
+        app.executeBatch("dstpFind1",
+                         {{"delete from occtype where member_mid = $1 and ocode = '901'", {mid()}},
+                          {ins, {mid(), "902", "dup"}}}),
+        DatabaseError);
     DataSet cds;
-    ASSERT_TRUE(fbTableOpen(app, cds, "dstpFind1",
-                            "select ocode from occtype where member_mid = $1 and ocode in ('901', '902')",
-                            {mid()}));
+    ASSERT_TRUE(fbTableOpen(
+        app, cds, "dstpFind1",
+        "select ocode from occtype where member_mid = $1 and ocode in ('901', '902')", {mid()}));
     EXPECT_EQ(cds.recordCount(), 2);
 }
 
@@ -217,7 +220,8 @@ TEST_F(RealStack, BaseServerAndDatabaseLink) {
     ASSERT_TRUE(servers.connectBase());
     DataSet cds;
     ASSERT_TRUE(fbTableOpen(servers.sckiBase(), cds, "dstpFind1",
-                            "select dbaddress from serverinfo where appdomain = $1", {"localhost"}));
+                            "select dbaddress from serverinfo where appdomain = $1",
+                            {"localhost"}));
     EXPECT_EQ(cds.recordCount(), 1);
 
     // The application server's database reads the directory through its link.

@@ -19,8 +19,7 @@ TEST(Wire, ParametersTakeTheirWireForms) {
     const QJsonArray a = paramsToJson(
         {QString::fromUtf8("O'Neil"), 42, qint64(9007199254740993LL), QVariant(),
          QByteArray("\xff\xd8\xff", 3), QString("12345.670"),
-         QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone::utc()),
-         QDate(2024, 2, 29)});
+         QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone::utc()), QDate(2024, 2, 29)});
     const QString text = QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
     EXPECT_EQ(text,
               "[\"O'Neil\",42,9007199254740993,null,{\"b64\":\"/9j/\"},\"12345.670\","
