@@ -133,10 +133,4 @@ int runMember(const Args& args, std::istream&, std::ostream& out) {
 #endif
 }
 
-int runDemo(const Args&, std::istream&, std::ostream&) { throw UsageError("not available yet"); }
-
-int runTerminal(const Args&, std::istream&, std::ostream&) {
-    throw UsageError("not available yet");
-}
-
 }  // namespace pomini::tool

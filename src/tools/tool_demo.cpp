@@ -1,0 +1,634 @@
+// pomini-tool demo seed / terminal simulate: the demo members and realistic
+// terminal reads with photos.
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/checks.h"
+#include "core/holidays.h"
+#include "tool_common.h"
+#include "tool_demo_jpeg.h"
+
+#if __has_include("db/provision.h")
+#include "db/connection.h"
+#include "db/provision.h"
+#include "db/roles.h"
+#include "db/settings.h"
+#define POMINI_TOOL_HAS_DB 1
+#endif
+
+namespace pomini::tool {
+
+namespace {
+
+namespace chr = std::chrono;
+
+struct DemoOptions {
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+    std::vector<std::string> positional;
+
+    std::string get(const std::string& name, const std::string& fallback = {}) const {
+        auto it = values.find(name);
+        return it == values.end() ? fallback : it->second;
+    }
+};
+
+DemoOptions parseDemoOptions(const Args& args, std::size_t from,
+                             const std::set<std::string>& withValue,
+                             const std::set<std::string>& flags) {
+    DemoOptions out;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            out.positional.push_back(a);
+            continue;
+        }
+        const std::string name = a.substr(2);
+        if (flags.count(name)) {
+            out.flags.insert(name);
+        } else if (withValue.count(name)) {
+            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
+            out.values[name] = args[++i];
+        } else {
+            throw UsageError("unknown option " + a);
+        }
+    }
+    return out;
+}
+
+// "yyyymmdd" text <-> calendar day.
+std::optional<chr::sys_days> parseDate(const std::string& text) {
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), ::isdigit)) return std::nullopt;
+    const chr::year_month_day ymd{chr::year(std::stoi(text.substr(0, 4))),
+                                  chr::month(unsigned(std::stoi(text.substr(4, 2)))),
+                                  chr::day(unsigned(std::stoi(text.substr(6, 2))))};
+    if (!ymd.ok()) return std::nullopt;
+    return chr::sys_days(ymd);
+}
+
+std::string formatDate(chr::sys_days day, const char* pattern = "%Y%m%d") {
+    const std::time_t t = chr::system_clock::to_time_t(day);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, pattern, &tm);
+    return buf;
+}
+
+// Local wall-clock time as minutes since 1970-01-01 local midnight, so that it
+// compares with the reads' local timestamps.
+long long localNowMinutes() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const chr::sys_days day = chr::year_month_day{chr::year(tm.tm_year + 1900),
+                                                  chr::month(unsigned(tm.tm_mon + 1)),
+                                                  chr::day(unsigned(tm.tm_mday))};
+    return day.time_since_epoch().count() * 1440LL + tm.tm_hour * 60 + tm.tm_min;
+}
+
+chr::sys_days localToday() { return chr::sys_days(chr::days(localNowMinutes() / 1440)); }
+
+// A day plus minutes (may pass midnight) as "YYYY-MM-DD HH:MM:SS".
+std::string timestampText(chr::sys_days day, int minutes, int seconds = 0) {
+    const chr::sys_days d = day + chr::days(minutes / 1440);
+    const int m = minutes % 1440;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", formatDate(d, "%Y-%m-%d").c_str(), m / 60,
+                  m % 60, seconds);
+    return buf;
+}
+
+std::uint32_t hashText(const std::string& text) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+int uniform(std::mt19937& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+bool chance(std::mt19937& rng, double p) { return std::uniform_real_distribution<>(0, 1)(rng) < p; }
+
+// A resident registration number that passes the check: yymmdd-g + six digits + check digit.
+std::string residentNumber(std::mt19937& rng, bool foreigner) {
+    const int year = uniform(rng, 1958, 2003);
+    const int month = uniform(rng, 1, 12), day = uniform(rng, 1, 28);
+    const bool male = chance(rng, 0.8);
+    int gender = year < 2000 ? (male ? 1 : 2) : (male ? 3 : 4);
+    if (foreigner) gender += 4;
+    char head[16];
+    std::snprintf(head, sizeof head, "%02d%02d%02d%d", year % 100, month, day, gender);
+    std::string digits = head;
+    for (int i = 0; i < 5; ++i) digits += char('0' + uniform(rng, 0, 9));
+    static const int weights[12] = {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5};
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += (digits[i] - '0') * weights[i];
+    int check = (11 - sum % 11) % 10;
+    if (foreigner) check = (check + 2) % 10;
+    digits += char('0' + check);
+    std::string number = digits.substr(0, 6) + "-" + digits.substr(6);
+    if (!core::fbJunoChk(number)) throw std::logic_error("generated resident number fails its check");
+    return number;
+}
+
+std::string cardCode(std::mt19937& rng) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string card;
+    do {
+        card.clear();
+        for (int i = 0; i < 8; ++i) card += hex[uniform(rng, 0, 15)];
+    } while (card == "00000000");
+    return card;
+}
+
+std::string withoutDash(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
+    return s;
+}
+
+// ---------------------------------------------------------------- terminal reads
+
+struct SimWorker {
+    std::string juno;
+    std::string card;
+};
+
+struct SimPlan {
+    std::string mid;
+    std::string scode;
+    bool face = false;
+    std::vector<SimWorker> workers;
+    chr::sys_days from, to;
+    std::uint32_t seed = 1;
+    long long notAfterMinutes = 0;  // reads later than this (local time) are not written
+};
+
+struct SimRead {
+    bool arrival = true;
+    std::string date;  // the terminal's date of the read
+    std::string card;
+    std::string time;
+    std::string ip;
+    std::optional<std::string> bigo;
+    std::string photo;
+    std::string regdate;
+};
+
+struct SimStats {
+    int arrivals = 0;
+    int departures = 0;
+    int unregistered = 0;
+    int lowRecognition = 0;
+};
+
+// What the terminals of one site record over the plan's days.
+std::vector<SimRead> generateReads(const SimPlan& plan, SimStats& stats) {
+    std::vector<SimRead> reads;
+    for (chr::sys_days day = plan.from; day <= plan.to; day += chr::days(1)) {
+        const std::string date = formatDate(day);
+        std::mt19937 rng(plan.seed ^ hashText(plan.mid + "/" + plan.scode + "/" + date));
+        const unsigned weekday = chr::weekday(day).c_encoding();  // 0 Sunday
+        const double presence = weekday == 0 ? 0.15 : weekday == 6 ? 0.6 : 0.92;
+
+        auto add = [&](bool arrival, int minutes, const std::string& card, std::uint32_t person,
+                       std::optional<std::string> bigo) {
+            const long long at = day.time_since_epoch().count() * 1440LL + minutes;
+            if (at > plan.notAfterMinutes) return false;
+            SimRead r;
+            r.arrival = arrival;
+            r.date = formatDate(day + chr::days(minutes / 1440));
+            r.card = card;
+            const int second = uniform(rng, 0, 59);
+            r.time = timestampText(day, minutes, second);
+            r.regdate = timestampText(day, minutes + (second + 20) / 60, (second + 20) % 60);
+            r.ip = plan.face ? "10.20.1.31/1/" : "192.168.10.21";
+            r.bigo = std::move(bigo);
+            r.photo = portraitJpeg(person, hashText(r.time + card));
+            (arrival ? stats.arrivals : stats.departures)++;
+            reads.push_back(std::move(r));
+            return true;
+        };
+        // A face tablet records the entered card code ("M") or number ("J"),
+        // what it recognised, and how sure it was.
+        auto faceBigo = [&](std::size_t index) {
+            const SimWorker& w = plan.workers[index];
+            const bool low = chance(rng, 0.1);
+            std::string seen = withoutDash(w.juno);
+            if (low && plan.workers.size() > 1 && chance(rng, 0.25))
+                seen = withoutDash(plan.workers[(index + 1) % plan.workers.size()].juno);
+            char rate[16];
+            std::snprintf(rate, sizeof rate, "%.1f",
+                          low ? uniform(rng, 350, 690) / 10.0 : uniform(rng, 800, 995) / 10.0);
+            if (low) stats.lowRecognition++;
+            const bool byCard = !w.card.empty() && chance(rng, 0.65);
+            return std::string("TAB01/TABLETF/") + (low ? "N" : "Y") + "/" + seen + "/" + rate +
+                   "/" + (byCard ? w.card : withoutDash(w.juno)) + "/" + (byCard ? "M" : "J");
+        };
+
+        for (std::size_t i = 0; i < plan.workers.size(); ++i) {
+            const SimWorker& w = plan.workers[i];
+            if (!chance(rng, presence)) continue;
+            if (!plan.face && w.card.empty()) continue;
+            const std::uint32_t person = hashText(w.juno);
+            const bool night = i % 12 == 5;
+            int in, out;
+            if (night) {
+                in = uniform(rng, 19 * 60 + 40, 20 * 60 + 55);
+                out = 1440 + uniform(rng, 5 * 60, 6 * 60 + 50);
+            } else {
+                in = chance(rng, 0.12) ? uniform(rng, 8 * 60 + 5, 9 * 60 + 40)
+                                       : uniform(rng, 7 * 60 + 15, 7 * 60 + 59);
+                out = chance(rng, 0.1) ? uniform(rng, 19 * 60 + 30, 21 * 60 + 30)
+                                       : uniform(rng, 16 * 60 + 55, 18 * 60 + 40);
+            }
+            const std::string card = plan.face ? "ZZZZZZZZ" : w.card;
+            auto bigo = [&]() -> std::optional<std::string> {
+                if (plan.face) return faceBigo(i);
+                return std::nullopt;
+            };
+            add(true, in, card, person, bigo());
+            if (chance(rng, 0.06)) add(true, in + uniform(rng, 1, 4), card, person, bigo());
+            if (!chance(rng, 0.07)) add(false, out, card, person, bigo());
+        }
+        // Cards that belong to nobody yet (a new worker, a borrowed card).
+        const int strangers = weekday == 0 ? 0 : uniform(rng, 0, 2);
+        for (int s = 0; s < strangers; ++s) {
+            const std::string card = cardCode(rng);
+            const int in = uniform(rng, 7 * 60, 8 * 60 + 30);
+            std::optional<std::string> bigo;
+            std::string readCard = card;
+            if (plan.face) {
+                readCard = "ZZZZZZZZ";
+                bigo = "TAB01/TABLETF/N//0.0/" + card + "/M";
+            }
+            if (add(true, in, readCard, hashText(card), bigo)) stats.unregistered++;
+            if (chance(rng, 0.5) && add(false, uniform(rng, 17 * 60, 18 * 60), readCard,
+                                        hashText(card), bigo))
+                stats.unregistered++;
+        }
+    }
+    return reads;
+}
+
+#ifdef POMINI_TOOL_HAS_DB
+
+db::Connection memberConnection(const db::AdminSettings& s, const std::string& mid,
+                                const char* dbname) {
+    const std::string role = db::memberRole(mid);
+    return db::Connection(s.dsn, {{"dbname", dbname},
+                                  {"user", role},
+                                  {"password", db::rolePassword(s.secret, role)}});
+}
+
+SimStats writeSimulation(const db::AdminSettings& settings, SimPlan plan, int maxWorkers) {
+    {
+        auto member = memberConnection(settings, plan.mid, db::kMemberDb);
+        auto site = member.exec("select coalesce(syschk, '1') from site where member_mid = $1 and scode = $2",
+                                {plan.mid, plan.scode});
+        if (site.rows() == 0)
+            throw UsageError("site " + plan.scode + " of member " + plan.mid + " not found");
+        plan.face = site.text(0, 0) == "2";
+        auto workers = member.exec(
+            "select ljuno, coalesce(btrim(rfcode), '') from labor "
+            " where member_mid = $1 and lcomcode = '00' and lscode = $2 "
+            "   and coalesce(btrim(laboruse), '') = '' order by ljuno",
+            {plan.mid, plan.scode});
+        for (int r = 0; r < workers.rows(); ++r)
+            plan.workers.push_back({workers.text(r, 0), workers.text(r, 1)});
+        if (maxWorkers >= 0 && std::size_t(maxWorkers) < plan.workers.size())
+            plan.workers.resize(std::size_t(maxWorkers));
+    }
+    SimStats stats;
+    const auto reads = generateReads(plan, stats);
+    auto term = memberConnection(settings, plan.mid, db::kTermDb);
+    db::Transaction tx(term);
+    for (const auto& r : reads) {
+        const char* sql =
+            r.arrival ? "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plinpic, "
+                        "plintime, ip, plbigo, regdate) values ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                      : "insert into plrfout (member_mid, plonal, plorfcode, ploscode, ploutpic, "
+                        "plouttime, ip, plbigo, regdate) values ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
+        term.exec(sql, {plan.mid, r.date, r.card, plan.scode, db::Param::bytes(r.photo), r.time,
+                        r.ip, r.bigo, r.regdate});
+    }
+    tx.commit();
+    return stats;
+}
+
+void printStats(std::ostream& out, const SimPlan& plan, const SimStats& s) {
+    out << "site " << plan.scode << " of " << plan.mid << ' ' << formatDate(plan.from) << ".."
+        << formatDate(plan.to) << ": " << s.arrivals << " arrival reads, " << s.departures
+        << " departure reads (" << s.unregistered << " of unregistered cards, "
+        << s.lowRecognition << " low-recognition)\n";
+}
+
+// ---------------------------------------------------------------- demo members
+
+struct DemoSite {
+    const char* scode;
+    const char* name;
+    const char* syschk;
+    int workers;
+    const char* address;
+};
+
+struct DemoUser {
+    const char* puid;
+    const char* password;
+    const char* name;
+    const char* scode;  // "" head office
+};
+
+struct DemoMember {
+    const char* mid;
+    const char* password;
+    const char* adminPassword;
+    const char* company;
+    const char* owner;
+    std::vector<DemoSite> sites;
+    std::vector<DemoUser> users;
+};
+
+const std::vector<DemoMember>& demoMembers() {
+    static const std::vector<DemoMember> members = {
+        {"DEMO", "demo1234", "admin1234", "펠모라건설", "김건우",
+         {{"000001", "서울 마포 주상복합 신축공사", "1", 25, "서울특별시 마포구 월드컵북로 100"},
+          {"000002", "경기 화성 물류센터 신축공사", "1", 20, "경기도 화성시 동탄산단로 50"},
+          {"000003", "인천 송도 오피스텔 신축공사", "2", 15, "인천광역시 연수구 송도과학로 30"}},
+         {{"SITE1", "site1234", "현장관리자", "000001"}, {"OFFICE", "office1234", "본사관리자", ""}}},
+        {"DEMO2", "demo2234", "admin2234", "해오름종합건설", "박해솔",
+         {{"000001", "부산 해운대 리모델링공사", "1", 5, "부산광역시 해운대구 센텀중앙로 20"}},
+         {}},
+    };
+    return members;
+}
+
+const char* const kCustomers[][2] = {{"0001", "대한철근"}, {"0002", "한빛전기"}, {"0003", "우리설비"}};
+const char* const kTrades[][2] = {{"001", "보통인부"}, {"002", "철근공"}, {"003", "형틀목공"},
+                                  {"004", "전기공"},   {"005", "배관공"}, {"006", "미장공"}};
+const char* const kBanks[][2] = {{"01", "국민은행"}, {"02", "신한은행"}, {"03", "우리은행"},
+                                 {"04", "하나은행"}, {"05", "농협은행"}, {"06", "기업은행"}};
+const char* const kSurnames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오"};
+const char* const kGiven[] = {"민수", "영호", "성민", "재훈", "동현", "상철", "광수", "현우", "진호",
+                              "병철", "수진", "영희", "정훈", "태식", "용준", "기철", "대성", "만석"};
+
+// A valid business number: 10 digits, the last one the check digit.
+std::string businessNumber(const std::string& nine) {
+    for (char c = '0'; c <= '9'; ++c)
+        if (core::fbJnoChk(nine + c))
+            return nine.substr(0, 3) + "-" + nine.substr(3, 2) + "-" + nine.substr(5) + c;
+    throw std::logic_error("no check digit for business number");
+}
+
+void insertSite(db::Connection& conn, const std::string& mid, const DemoSite& s,
+                const std::string& today) {
+    conn.exec(
+        "insert into site (member_mid, scode, sname, snuse, syschk, smchk, srdate, sadate, ssdate, "
+        " scdate, sskumk, svat, sakumk, smanager, saddr1, ddd_ddno, stel) "
+        "values ($1, $2, $3, '0', $4, '0', $5, $6, $6, $7, 1000000000, 100000000, 1100000000, "
+        " '최현장', $8, '02', '3141-5926')",
+        {mid, s.scode, s.name, s.syschk, today, today.substr(0, 4) + "0102",
+         std::to_string(std::stoi(today.substr(0, 4)) + 1) + "1231", s.address});
+    conn.exec("insert into subconst (site_member_mid, site_scode, sucode, suname) "
+              "values ($1, $2, '##########', '총공종')",
+              {mid, s.scode});
+    // Start 08:00; bands end at 12, 13, 15, 16 and 18 o'clock.
+    for (const char* table : {"plsitetime", "plsitetime2", "plsitetime3"}) {
+        conn.exec(std::string("insert into ") + table +
+                      " (member_mid, scode, inhour1, outhour1, outhour2, outhour3, outhour4, "
+                      "  outhour5, intertime1, intertime3, intertime5, wrgong11, wrgong13, wrgong15) "
+                      "values ($1, $2, 8, 12, 13, 15, 16, 18, 180, 120, 120, 0.5, 0.2, 0.3)",
+                  {mid, s.scode});
+    }
+    for (const char* gubun : {"0", "2", "3"})
+        conn.exec("insert into pltimetitle (member_mid, scode, gubun, userid, regdate) "
+                  "values ($1, $2, $3, 'ADMIN', current_timestamp)",
+                  {mid, s.scode, gubun});
+}
+
+void insertHolidays(db::Connection& conn, const std::string& mid, int year) {
+    std::string cols, vals;
+    for (int d = 1; d <= 31; ++d) {
+        cols += ", bdd" + std::to_string(d);
+        vals += ", $" + std::to_string(d + 2);
+    }
+    const std::string sql =
+        "insert into plday (member_mid, bdyyyymm" + cols + ") values ($1, $2" + vals + ")";
+    for (const auto& month : core::generateHolidayYear(year)) {
+        db::Params params{mid, month.bdyyyymm};
+        for (int d = 1; d <= 31; ++d) params.emplace_back(month.bdd(d));
+        conn.exec(sql, params);
+    }
+}
+
+// Workers of one site; returns how many were written.
+int insertWorkers(db::Connection& conn, const std::string& mid, const DemoSite& site,
+                  std::mt19937& rng, std::set<std::string>& usedNumbers,
+                  std::set<std::string>& usedCards, const std::string& today) {
+    const auto start = *parseDate(today) - chr::days(120);
+    for (int i = 0; i < site.workers; ++i) {
+        const bool foreigner = i % 9 == 4;
+        std::string juno;
+        do juno = residentNumber(rng, foreigner);
+        while (!usedNumbers.insert(juno).second);
+        std::string card;
+        do card = cardCode(rng);
+        while (!usedCards.insert(card).second);
+        const std::string name = foreigner
+            ? std::string(i % 2 ? "응우옌반" : "보반") + kGiven[uniform(rng, 0, 3)]
+            : std::string(kSurnames[uniform(rng, 0, 11)]) + kGiven[uniform(rng, 0, 17)];
+        const auto& customer = i % 4 == 0 ? kCustomers[i % 3] : nullptr;
+        const auto& trade = kTrades[i % 6];
+        const auto& bank = kBanks[uniform(rng, 0, 5)];
+        const int wage = 150000 + 10000 * uniform(rng, 0, 10);
+        const std::string hired = formatDate(start + chr::days(uniform(rng, 0, 90)));
+        char phone[20], account[24];
+        std::snprintf(phone, sizeof phone, "010-%04d-%04d", uniform(rng, 2000, 9999),
+                      uniform(rng, 0, 9999));
+        std::snprintf(account, sizeof account, "%03d-%06d-%02d", uniform(rng, 100, 999),
+                      uniform(rng, 0, 999999), uniform(rng, 10, 99));
+        conn.exec(
+            "insert into labor (member_mid, lcomcode, ljuno, ljunochk, lname, lscode, lsucode, lccode, "
+            " locode, linal, lupr, ldt, lbygubn, lbank, lbankno, ldepositor, lctel, laddr1, rfcode, "
+            " laboruse, lupdateid, lupdatedate) "
+            "values ($1, '00', $2, '1', $3, $4, '##########', $5, $6, $7, $8, 1, '00', $9, $10, $3, "
+            " $11, $12, $13, '', 'ADMIN', current_timestamp)",
+            {mid, juno, name, site.scode, customer ? customer[0] : "####", trade[0], hired,
+             std::to_string(wage), bank[0], account, phone, site.address, card});
+        conn.exec(
+            "insert into laborisrnc (member_mid, licomcode, lijuno, lipassport, liename, listay, "
+            " liforeign, lidate1, lidate2, liyi5) values ($1, '00', $2, $3, $4, $5, $6, $7, $8, '0')",
+            {mid, juno, foreigner ? db::Param("M" + std::to_string(uniform(rng, 1000000, 9999999))) : db::Param(""),
+             foreigner ? db::Param("NGUYEN VAN A") : db::Param(""), foreigner ? "23E9" : "",
+             foreigner ? "VNM" : "", foreigner ? hired : "", foreigner ? today.substr(0, 4) + "1231" : ""});
+        conn.exec("insert into laboroption (member_mid, lcomcode, ljuno, lforchk, lp1, lp2) "
+                  "values ($1, '00', $2, $3, '', '1')",
+                  {mid, juno, foreigner ? "1" : "0"});
+        conn.exec("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto) "
+                  "values ($1, '00', $2, $3)",
+                  {mid, juno, db::Param::bytes(portraitJpeg(hashText(juno), 0))});
+    }
+    return site.workers;
+}
+
+bool memberExists(const db::AdminSettings& s, const std::string& mid) {
+    db::Connection admin(s.dsn, {{"dbname", db::kMemberDb}});
+    return admin.exec("select 1 from member where mid = $1", {mid}).rows() > 0;
+}
+
+void seedMember(const db::AdminSettings& settings, const DemoMember& m, int readDays,
+                std::ostream& out) {
+    const std::string today = formatDate(localToday());
+    db::NewMember nm;
+    nm.mid = m.mid;
+    nm.password = m.password;
+    nm.adminPassword = m.adminPassword;
+    nm.companyName = m.company;
+    nm.today = today;
+    nm.enter["eno"] = businessNumber(std::string(m.mid) == "DEMO" ? "214860123" : "617810456");
+    nm.enter["eowner"] = m.owner;
+    nm.enter["eaddr1"] = m.sites.front().address;
+    db::provisionMember({settings.dsn, settings.secret}, nm);
+
+    std::mt19937 rng(hashText(m.mid));
+    int workers = 0;
+    {
+        auto conn = memberConnection(settings, m.mid, db::kMemberDb);
+        db::Transaction tx(conn);
+        for (const auto& c : kCustomers)
+            conn.exec("insert into customer (member_mid, ccode, cname, cgubn, cno, cdate, cchk) "
+                      "values ($1, $2, $3, '0', $2, $4, '1')",
+                      {m.mid, c[0], c[1], today});
+        for (const auto& t : kTrades)
+            conn.exec("insert into occtype (member_mid, ocode, oname) values ($1, $2, $3)",
+                      {m.mid, t[0], t[1]});
+        for (const auto& b : kBanks)
+            conn.exec("insert into bank (member_mid, bcode, bname) values ($1, $2, $3)",
+                      {m.mid, b[0], b[1]});
+        for (const auto& s : m.sites) insertSite(conn, m.mid, s, today);
+        for (const auto& u : m.users)
+            conn.exec(
+                "insert into puser (member_mid, puid, pupw, puname, pustate, puauthkey, puscode, "
+                " pcomcode, pnuse, pjuno, program_prgcode, puip, pbuse, pcuse, pause, ppuse, peuse, "
+                " enddate, puppw) values ($1, $2, $3, $4, '1', '', $5, '00', '0', $6, '', '', "
+                " '1', '1', '1', '1', '1', '', '')",
+                {m.mid, u.puid, u.password, u.name, u.scode, *u.scode ? "0" : "1"});
+        const int year = std::stoi(today.substr(0, 4));
+        insertHolidays(conn, m.mid, year);
+        std::set<std::string> numbers, cards;
+        for (const auto& s : m.sites) workers += insertWorkers(conn, m.mid, s, rng, numbers, cards, today);
+        tx.commit();
+    }
+    out << "member " << m.mid << ": " << m.sites.size() << " site(s), " << m.users.size()
+        << " program user(s), " << workers << " workers\n";
+    if (readDays <= 0) return;
+    for (const auto& s : m.sites) {
+        SimPlan plan;
+        plan.mid = m.mid;
+        plan.scode = s.scode;
+        plan.to = localToday();
+        plan.from = plan.to - chr::days(readDays - 1);
+        plan.seed = hashText(s.scode);
+        plan.notAfterMinutes = localNowMinutes();
+        const auto stats = writeSimulation(settings, plan, -1);
+        printStats(out, plan, stats);
+    }
+}
+
+#endif
+
+}  // namespace
+
+int runDemo(const Args& args, std::istream&, std::ostream& out) {
+    static const char* usage =
+        "demo seed [--reset] [--days N] [--dsn DSN] [--secret-file FILE]\n"
+        "  creates members DEMO (demo1234, administrator ADMIN/admin1234) and DEMO2\n"
+        "  (demo2234 / admin2234) with sites, users, codes, workers, photos, this year's\n"
+        "  holidays and N days of terminal reads up to now (default 7); existing demo\n"
+        "  members are kept unless --reset is given";
+    if (args.empty() || args[0] != "seed") throw UsageError(std::string("usage: ") + usage);
+    const auto opts = parseDemoOptions(args, 1, {"days", "dsn", "secret-file"}, {"reset"});
+    if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
+    int days = 7;
+    try {
+        days = std::stoi(opts.get("days", "7"));
+    } catch (const std::exception&) {
+        throw UsageError("--days needs a number");
+    }
+    if (days < 0 || days > 366) throw UsageError("--days must be 0..366");
+#ifdef POMINI_TOOL_HAS_DB
+    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
+    for (const auto& m : demoMembers()) {
+        if (memberExists(settings, m.mid)) {
+            if (!opts.flags.count("reset")) {
+                out << "member " << m.mid << " already present (use --reset to seed it again)\n";
+                continue;
+            }
+            db::removeMember({settings.dsn, settings.secret}, m.mid);
+        }
+        seedMember(settings, m, days, out);
+    }
+    return 0;
+#else
+    (void)out;
+    throw UsageError("built without database support");
+#endif
+}
+
+int runTerminal(const Args& args, std::istream&, std::ostream& out) {
+    static const char* usage =
+        "terminal simulate --member M --site S --from YYYYMMDD --to YYYYMMDD [--workers N] "
+        "[--seed K] [--dsn DSN] [--secret-file FILE]";
+    if (args.empty() || args[0] != "simulate") throw UsageError(std::string("usage: ") + usage);
+    const auto opts = parseDemoOptions(
+        args, 1, {"member", "site", "from", "to", "workers", "seed", "dsn", "secret-file"}, {});
+    if (!opts.positional.empty() || opts.get("member").empty() || opts.get("site").empty())
+        throw UsageError(std::string("usage: ") + usage);
+    const auto from = parseDate(opts.get("from"));
+    const auto to = parseDate(opts.get("to"));
+    if (!from || !to) throw UsageError("--from and --to need dates as YYYYMMDD");
+    if (*to < *from) throw UsageError("--to is before --from");
+    if (*to - *from > chr::days(366)) throw UsageError("at most a year of reads at once");
+    auto number = [&](const char* name, long long fallback) {
+        const std::string text = opts.get(name);
+        if (text.empty()) return fallback;
+        if (!std::all_of(text.begin(), text.end(), ::isdigit) || text.size() > 9)
+            throw UsageError(std::string("--") + name + " needs a whole number");
+        return std::stoll(text);
+    };
+    const long long workers = number("workers", -1);
+    const long long seed = number("seed", 1);
+#ifdef POMINI_TOOL_HAS_DB
+    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
+    SimPlan plan;
+    plan.mid = opts.get("member");
+    for (char& c : plan.mid) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (!db::validMemberId(plan.mid)) throw UsageError("invalid member ID " + opts.get("member"));
+    plan.scode = opts.get("site");
+    plan.from = *from;
+    plan.to = *to;
+    plan.seed = std::uint32_t(seed);
+    plan.notAfterMinutes = std::numeric_limits<long long>::max();
+    const auto stats = writeSimulation(settings, plan, int(workers));
+    printStats(out, plan, stats);
+    return 0;
+#else
+    (void)out;
+    (void)workers;
+    (void)seed;
+    throw UsageError("built without database support");
+#endif
+}
+
+}  // namespace pomini::tool
