@@ -109,6 +109,20 @@ QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLi
     return set.asString(QStringLiteral("dbaddress"));
 }
 
+QString fsLinkText(const ClientConfig& config, LinkTarget target) {
+    switch (target) {
+        case LinkTarget::Base:
+            return config.baseLink;
+        case LinkTarget::Term:
+            return config.termLink;
+        case LinkTarget::Face:
+            return config.faceLink;
+        case LinkTarget::Member:
+            return config.memberLink;
+    }
+    return {};
+}
+
 QString quoteLiteral(const QString& value, int nesting) {
     QString inner = value;
     inner.replace('\'', QStringLiteral("''"));

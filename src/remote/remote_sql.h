@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "remote/client_config.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 
@@ -47,6 +48,13 @@ QString fsServerTimeS(Connection& connection);
 // to the application connection).  Empty input or no row gives empty text.
 QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLink,
                      const QString& hostName);
+
+// Databases that SQL on one database reaches through a database link.
+enum class LinkTarget { Base, Term, Face, Member };
+
+// The link text for `dblink(…)`: the name of a foreign server whose address and
+// login the database set-up keeps, so the client holds no link password.
+QString fsLinkText(const ClientConfig& config, LinkTarget target);
 
 // For the rare SQL text that must be built: `value` as a string literal, its
 // quotes doubled, and doubled again for each level of link nesting

@@ -227,10 +227,13 @@ TEST_F(RealStack, BaseServerAndDatabaseLink) {
     // The application server's database reads the directory through its link.
     auto app = loggedIn();
     DataSet cdsSql;
-    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, c.baseLink, "localhost"), "localhost");
+    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, fsLinkText(c, LinkTarget::Base), "localhost"),
+              "localhost");
     // A quote in the host reaches the inner query as data, not as SQL.
-    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, c.baseLink, "O'Neil' or ''='"), "");
-    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, c.baseLink, ""), "");
+    EXPECT_EQ(
+        pSetCustDbIp(app->sckiTotal(), cdsSql, fsLinkText(c, LinkTarget::Base), "O'Neil' or ''='"),
+        "");
+    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, fsLinkText(c, LinkTarget::Base), ""), "");
 }
 
 TEST_F(RealStack, ApplicationServerFailsOverToItsBackup) {
