@@ -345,3 +345,31 @@ TEST(ConnectionCheckTest, NoBackupShowsMessageAndKeepsTrying) {
     check.countdown();
     EXPECT_EQ(shown.size(), 2);
 }
+
+TEST(ConnectionCheckTest, TickDuringAPendingCallIsSkipped) {
+    PeerStandIn live;
+    Servers servers(configFor("", ""));
+    servers.setAppServer(live.host());
+    ASSERT_TRUE(servers.connectApp());
+    ConnectionCheck check(servers, [] { return QString("U"); });
+    check.setConnectCnt(1);  // the next tick would run a check
+    bool busyInside = false;
+    live.handler = [&](const PeerStandIn::Request& r) {
+        if (r.path.endsWith("/Open")) {
+            // The answer is being waited for: a timer firing now must not start
+            // a second call on the same connection.
+            busyInside = Connection::busy();
+            check.countdown();
+            return reply(200, kRows);
+        }
+        return reply(200, "{}");
+    };
+    DataSet set;
+    ASSERT_TRUE(fbTableOpen(servers.sckiTotal(), set, "dstpFind1", "select 1"));
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(Connection::busy());
+    EXPECT_EQ(check.viConnectCnt(), 1);
+    EXPECT_EQ(live.count("TServerMethods1/EchoString"), 0);
+    check.countdown();
+    EXPECT_EQ(live.count("TServerMethods1/EchoString"), 1);
+}
