@@ -103,7 +103,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         case RawValueRole:
             return b->setColumn < 0 ? QVariant() : m_set->valueAt(index.row(), b->setColumn);
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(b->spec.alignment);
+            // As an int: views and exporters read the role with toInt().
+            return static_cast<int>(b->spec.alignment);
         default:
             return {};
     }
@@ -120,7 +121,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         case Qt::SizeHintRole:
             return QSize(b->spec.width, 0);
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+            return static_cast<int>(Qt::AlignCenter);
         default:
             return {};
     }

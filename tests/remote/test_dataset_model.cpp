@@ -64,7 +64,7 @@ TEST(DataSetModelTest, CellsShowFormatsAndMasks) {
             << c.row << "," << c.column;
     // The raw value stays reachable.
     EXPECT_EQ(model.index(0, 2).data(DataSetModel::RawValueRole).toString(), "1234567.5");
-    EXPECT_EQ(model.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+    EXPECT_EQ(Qt::Alignment(model.index(0, 2).data(Qt::TextAlignmentRole).toInt()),
               Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("주민번호"));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::SizeHintRole).toSize().width(), 90);
