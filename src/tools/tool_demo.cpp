@@ -487,7 +487,8 @@ bool memberExists(const db::AdminSettings& s, const std::string& mid) {
     return admin.exec("select 1 from member where mid = $1", {mid}).rows() > 0;
 }
 
-void seedMember(const db::AdminSettings& settings, const DemoMember& m, int readDays,
+// False when another run created the member first.
+bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int readDays,
                 std::ostream& out) {
     const std::string today = formatDate(localToday());
     db::NewMember nm;
@@ -499,7 +500,12 @@ void seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
     nm.enter["eno"] = businessNumber(std::string(m.mid) == "DEMO" ? "214860123" : "617810456");
     nm.enter["eowner"] = m.owner;
     nm.enter["eaddr1"] = m.sites.front().address;
-    db::provisionMember({settings.dsn, settings.secret}, nm);
+    try {
+        db::provisionMember({settings.dsn, settings.secret}, nm);
+    } catch (const db::DbError& e) {
+        if (e.sqlstate() == "23505") return false;
+        throw;
+    }
 
     std::mt19937 rng(hashText(m.mid));
     int workers = 0;
@@ -532,7 +538,7 @@ void seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
     }
     out << "member " << m.mid << ": " << m.sites.size() << " site(s), " << m.users.size()
         << " program user(s), " << workers << " workers\n";
-    if (readDays <= 0) return;
+    if (readDays <= 0) return true;
     for (const auto& s : m.sites) {
         SimPlan plan;
         plan.mid = m.mid;
@@ -544,6 +550,7 @@ void seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
         const auto stats = writeSimulation(settings, plan, -1);
         printStats(out, plan, stats);
     }
+    return true;
 }
 
 #endif
@@ -577,7 +584,8 @@ int runDemo(const Args& args, std::istream&, std::ostream& out) {
             }
             db::removeMember({settings.dsn, settings.secret}, m.mid);
         }
-        seedMember(settings, m, days, out);
+        if (!seedMember(settings, m, days, out))
+            out << "member " << m.mid << " already present (created meanwhile)\n";
     }
     return 0;
 #else
