@@ -1,0 +1,791 @@
+#include "settings/inp_config.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/forms.h"
+#include "common/globals.h"
+#include "common/msgbox.h"
+#include "core/holidays.h"
+#include "remote/display_format.h"
+#include "remote/remote_sql.h"
+#include "remote/servers.h"
+#include "settings/nmi_calen.h"
+
+namespace pomini::settings {
+
+namespace {
+
+const QString kCaption = QStringLiteral("설정");
+const QString kBanner = QStringLiteral("★ 프로그램에 필요한 설정작업입니다.");
+const QString kTabTime = QStringLiteral("    시간/공수 계산    ");
+const QString kTabText = QStringLiteral("    근로계약서    ");
+const QString kSearchHint = QStringLiteral("검색할 단어를 입력하세요");
+const QString kAdminOnly = QStringLiteral("관리자만 변경이 가능합니다.");
+const QString kWrongAid = QStringLiteral("관리자 아이디가 틀렸습니다.");
+const QString kWrongApw = QStringLiteral("관리자 암호가 틀렸습니다.");
+const QString kAskTime = QStringLiteral(" 시간설정을 저장하시겠습니까?");
+const QString kAskTimeCaption = QStringLiteral("시간설정 저장");
+const QString kAskText = QStringLiteral("근로계약서 내용을 저장하시겠습니까?");
+const QString kAskTextCaption = QStringLiteral("근로계약서 저장");
+const QString kSaved = QStringLiteral(" 저장이 완료되었습니다.");
+const QString kSaveFailed = QStringLiteral(" 저장 실패.");
+const QString kYearHint = QStringLiteral(" ※ 일반 토/일요일 아닌 특정 휴일을 직접 지정합니다.");
+const QString kTextHint = QStringLiteral(
+    " ※ (전체현장 적용) 내용을 변경하거나 하단 원문자 기호를 등록하여 작성할 수 있습니다. ");
+const QString kCalView = QStringLiteral("휴일보기");
+const QString kCalEdit = QStringLiteral("휴일지정");
+const QString kYearOutside =
+    QStringLiteral("%1년의 휴일은 만들 수 없습니다.\r(음력 달력이 있는 1881년~2043년만 가능합니다.)");
+const QString kMinutesTitle = QStringLiteral("  인정   근무시간  (분)");
+const QString kProvFind1 = QStringLiteral("dstpFind1");
+
+const char* const kPageCaptions[3] = {"일반", "토요일", "일요일/휴일"};
+const char* const kTables[3] = {"plsitetime", "plsitetime2", "plsitetime3"};
+const char* const kGubun[3] = {"0", "2", "3"};
+
+// Contract sections: label and the first and last of its lines (1-based).
+struct Section {
+    const char* label;
+    int first;
+    int last;
+};
+const Section kSections[] = {
+    {"근로장소", 1, 1},   {"작업내용", 2, 2},          {"계약기간", 3, 7},
+    {"임    금", 8, 14},  {"근로시간", 15, 20},        {"휴    일", 21, 22},
+    {"연차휴가", 23, 24}, {"근로계약 해지사유", 25, 34}, {"기타근로 조    건", 35, 39},
+    {"개인정보 제    공", 40, 41}, {"안전장구 지급확인", 42, 43}, {"교    부", 44, 44},
+};
+
+const char* const kLegend[][2] = {
+    {"ⓐ", "이름"},     {"ⓑ", "주민등록번호"}, {"ⓒ", "현장"},       {"ⓔ", "외주"},
+    {"ⓕ", "직종"},     {"ⓖ", "입사일자"},     {"ⓗ", "퇴사일자"},   {"ⓤ", "현장소장"},
+    {"ⓦ", "사업장주소"}, {"ⓚ", "주소"},       {"ⓨ", "근로자전화"}, {"ⓠ", "은행"},
+    {"ⓡ", "계좌"},     {"ⓢ", "예금주"},       {"ⓜ", "단가"},       {"ⓣ", "상호"},
+    {"ⓥ", "날자"},     {"ⓧ", "사업장전화"},
+};
+
+// Work-unit column of band N (1-based): wrgong11..20, then wrgong101..105.
+QString unitsColumn(int band) {
+    return band <= 10 ? QStringLiteral("wrgong%1").arg(10 + band)
+                      : QStringLiteral("wrgong%1").arg(90 + band);
+}
+
+// "##0.###" of a stored number; empty and non-numbers show 0.
+QString numberText(const QString& value) {
+    const QString v = value.trimmed();
+    if (!remote::isDecimalText(v)) return QStringLiteral("0");
+    return remote::formatNumber(v, QStringLiteral("##0.###"));
+}
+
+// The typed number as decimal text for the database ("0" when empty).
+QString typedNumber(const QLineEdit* edit) {
+    const QString t = edit->text().trimmed();
+    return remote::isDecimalText(t) ? t : QStringLiteral("0");
+}
+
+QSpinBox* spin(QWidget* parent, int max) {
+    auto* s = new QSpinBox(parent);
+    s->setRange(0, max);
+    s->setAlignment(Qt::AlignRight);
+    s->setFixedWidth(52);
+    return s;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, QColor(0x9C, 0xB4, 0xB0));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+const std::array<QString, kContractLineCount>& defaultContractLines() {
+    static const std::array<QString, kContractLineCount> lines = {
+        QStringLiteral("ⓒ "),
+        QStringLiteral("ⓕ "),
+        QStringLiteral("ⓖ   ~   ⓗ  (     개월) 로 한다."),
+        QStringLiteral("1. 근로계약기간은 위 기간으로 하되, 해당 공종의 작업이 끝나면 계약은 종료된다."),
+        QStringLiteral("2. 공사의 중지, 설계변경 등 현장 사정으로 작업이 없는 날은 근로일로 보지 않는다."),
+        QStringLiteral("3. 계약기간이 끝난 후에도 계속 근로하는 경우 같은 조건으로 갱신된 것으로 본다."),
+        QStringLiteral("4. 근로자는 일용근로자로서 근로한 날에 대하여 임금을 지급받는다."),
+        QStringLiteral("1. 임금은 일당으로 정하며, 일당은 기본급(1일 8시간 ⓜ원)과 "),
+        QStringLiteral("   주휴수당, 연장·야간·휴일근로수당을 포함한 금액으로 한다."),
+        QStringLiteral("2. 임금은 매월 1일부터 말일까지 근로한 날을 계산하여 다음 달 10일에 지급한다."),
+        QStringLiteral("   임금은 근로자 본인 명의의 예금계좌(은행명: ⓠ, 계좌번호: ⓡ, 예금주: ⓢ  )로 "
+                       "직접 지급한다. "),
+        QStringLiteral("3. 현장여건에 따라 급여외에 성과급이 지급될 수 있으며, 이 경우 팀장( ⓔ )이 "
+                       "지급율 및 지급액을 결정하는 것에 동의한다. "),
+        QStringLiteral("4. 소득세, 지방소득세와 4대 보험료 중 근로자 부담분은 임금에서 공제한다."),
+        QStringLiteral("   위 임금 조건을 확인하고 동의합니다.          근로자 : ⓐ   (인)"),
+        QStringLiteral("1. 소정 근로시간은 07:00~17:20 (월~금, 휴게 2시간 20분)으로 1일 8시간(1주 "
+                       "40시간)으로 한다."),
+        QStringLiteral("2. 휴게시간은 09:30~10:00, 11:30~13:00, 15:00~15:20으로 하되 현장 사정에 따라 "
+                       "조정할 수 있다."),
+        QStringLiteral("3. 업무상 필요한 경우 근로자와 합의하여 1주 12시간 한도에서 연장근로를 할 수 "
+                       "있다."),
+        QStringLiteral("4. 우천, 혹한, 혹서 등으로 작업이 중지된 시간은 근로하지 않은 것으로 한다."),
+        QStringLiteral("5. 근로시간은 현장 출입 단말기에 기록된 출근 및 퇴근 시각을 기준으로 한다."),
+        QStringLiteral("   위 근로시간 조건을 확인하고 동의합니다.      근로자 : ⓐ   (인)"),
+        QStringLiteral("1. 주휴일은 1주 소정근로일을 개근한 경우 일요일로 한다."),
+        QStringLiteral("2. 근로자의 날과 관공서의 공휴일은 유급휴일로 하며, 근로한 경우 휴일근로수당을 "
+                       "지급한다."),
+        QStringLiteral("1. 연차유급휴가는 근로기준법에서 정하는 바에 따라 부여한다."),
+        QStringLiteral("2. 계속근로기간이 1년 미만인 경우 1개월 개근 시 1일의 유급휴가를 부여한다."),
+        QStringLiteral("다음 각 호에 해당하는 경우 회사는 근로계약을 해지할 수 있다."),
+        QStringLiteral("1. 정당한 사유 없이 3일 이상 계속하여 무단결근한 경우"),
+        QStringLiteral("2. 음주 상태로 출근하거나 작업 중 음주한 경우"),
+        QStringLiteral("3. 안전수칙이나 안전관리자의 지시를 위반하여 사고 위험을 일으킨 경우"),
+        QStringLiteral("4. 현장 안에서 폭행, 도박, 절도 등으로 질서를 어지럽힌 경우"),
+        QStringLiteral("5. 회사의 자재나 장비를 고의 또는 중대한 과실로 훼손하거나 분실한 경우"),
+        QStringLiteral("6. 이력서, 자격증 등 제출한 서류를 거짓으로 작성한 경우"),
+        QStringLiteral("7. 정당한 작업 지시를 이유 없이 거부하거나 게을리한 경우"),
+        QStringLiteral("8. 공사가 중지 또는 완료되거나 해당 공종의 작업이 끝난 경우"),
+        QStringLiteral("9. 그 밖에 사회통념상 근로관계를 계속할 수 없는 사유가 있는 경우"),
+        QStringLiteral("1. 이 계약에서 정하지 않은 사항은 근로기준법과 회사의 취업규칙에 따른다."),
+        QStringLiteral("2. 근로자는 현장의 안전보건교육을 받고 안전수칙을 지켜야 한다."),
+        QStringLiteral("3. 출근과 퇴근 시에는 현장 출입 단말기(카드 또는 얼굴인식)에 반드시 기록한다."),
+        QStringLiteral("4. 업무상 재해는 산업재해보상보험법에 따라 보상한다."),
+        QStringLiteral("5. 근로자는 업무상 알게 된 회사의 비밀을 다른 사람에게 알려서는 안 된다."),
+        QStringLiteral("근로자는 노무관리, 임금 지급, 4대 보험 및 세무 신고를 위하여 회사가 개인정보를 "
+                       "수집·이용하고 관계 기관에 제공하는 것에 동의한다."),
+        QStringLiteral("   위 개인정보의 수집·이용 및 제공에 동의합니다.  근로자 : ⓐ   (인)"),
+        QStringLiteral("안전모, 안전화, 안전대 등 작업에 필요한 보호구를 지급받았으며 작업 중 반드시 "
+                       "착용한다."),
+        QStringLiteral("   위 안전장구를 지급받았음을 확인합니다.      근로자 : ⓐ   (인)"),
+        QStringLiteral("   이 근로계약서 사본 1부를 교부받았음을 확인합니다.  근로자 : ⓐ   (인)"),
+    };
+    return lines;
+}
+
+TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
+    : QWidget(parent),
+      m_connection(connection),
+      m_tabMain(new QTabWidget(this)),
+      m_edtSearch(new QLineEdit(this)),
+      m_rbAll(new QRadioButton(QStringLiteral("전체"), this)),
+      m_rbRun(new QRadioButton(QStringLiteral("진행현장"), this)),
+      m_rbEnd(new QRadioButton(QStringLiteral("마감현장"), this)),
+      m_btnQuery(new QPushButton(QStringLiteral("조회"), this)),
+      m_dbgSite(new QTableView(this)),
+      m_siteModel(new remote::DataSetModel(&m_cdsSite, this)),
+      m_pnlSites(new QWidget(this)),
+      m_pc1(new QTabWidget(this)),
+      m_spnYear(new QSpinBox(this)),
+      m_btnCalendar(new QPushButton(kCalView, this)),
+      m_btnSaveTime(new QPushButton(QStringLiteral("저장"), this)),
+      m_btnSaveText(new QPushButton(QStringLiteral("저장"), this)),
+      m_pnlTextHints(new QWidget(this)),
+      m_btnEdit(new QPushButton(QStringLiteral("수정"), this)),
+      m_btnClose(new QPushButton(QStringLiteral("닫기"), this)),
+      m_pnlAdmin(new QGroupBox(this)),
+      m_edtAid(new QLineEdit(QStringLiteral("ADMIN"), this)),
+      m_edtApw(new QLineEdit(this)),
+      m_btnConfirm(new QPushButton(QStringLiteral("확인"), this)) {
+    setObjectName(QStringLiteral("frmInpConfig"));
+    setWindowTitle(kCaption);
+    const auto& g = ui::globals();
+    m_siteBound = g.gHyunchk;
+
+    auto* banner = new QLabel(kBanner, this);
+    QFont bannerFont = banner->font();
+    bannerFont.setBold(true);
+    bannerFont.setPointSize(bannerFont.pointSize() + 2);
+    banner->setFont(bannerFont);
+
+    // Administrator panel: ID, password, "확인".
+    m_pnlAdmin->setObjectName(QStringLiteral("pnlAdmin"));
+    auto* adminLayout = new QHBoxLayout(m_pnlAdmin);
+    adminLayout->addWidget(new QLabel(kAdminOnly, m_pnlAdmin));
+    adminLayout->addWidget(new QLabel(QStringLiteral("관리자 ID"), m_pnlAdmin));
+    adminLayout->addWidget(m_edtAid);
+    adminLayout->addWidget(new QLabel(QStringLiteral("관리자 암호"), m_pnlAdmin));
+    adminLayout->addWidget(m_edtApw);
+    adminLayout->addWidget(m_btnConfirm);
+    m_edtAid->setMaxLength(10);
+    m_edtApw->setMaxLength(72);
+    m_edtApw->setEchoMode(QLineEdit::Password);
+    m_pnlAdmin->setVisible(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(banner);
+    top->addStretch();
+    top->addWidget(m_pnlAdmin);
+    top->addWidget(m_btnEdit);
+    top->addWidget(m_btnClose);
+
+    auto* timeTab = new QWidget;
+    auto* textTab = new QWidget;
+    buildTimeTab(timeTab);
+    buildContractTab(textTab);
+    m_tabMain->addTab(timeTab, kTabTime);
+    m_tabMain->addTab(textTab, kTabText);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_tabMain);
+    resize(1060, 720);
+
+    connect(m_btnQuery, &QPushButton::clicked, this, [this] { queryClicked(); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { editClicked(); });
+    connect(m_btnConfirm, &QPushButton::clicked, this, [this] { confirmClicked(); });
+    connect(m_btnSaveTime, &QPushButton::clicked, this, [this] { saveTimeClicked(); });
+    connect(m_btnSaveText, &QPushButton::clicked, this, [this] { saveTextClicked(); });
+    connect(m_btnCalendar, &QPushButton::clicked, this, [this] { calendarClicked(); });
+    connect(m_btnClose, &QPushButton::clicked, this, [this] {
+        if (QWidget* sub = ui::subWindowOf(this)) {
+            sub->close();
+        } else {
+            close();
+        }
+    });
+
+    setEditMode(false);
+    if (m_siteBound) {
+        m_btnEdit->setVisible(false);
+        m_pnlSites->setVisible(false);
+        m_pnlTextHints->setVisible(false);
+        queryClicked();
+    } else if (g.gsUser == g.gsAid) {
+        m_btnEdit->setVisible(false);
+        setEditMode(true);
+    }
+    loadContract();
+}
+
+void TfrmInpConfig::buildTimeTab(QWidget* tab) {
+    // Left: the site list.
+    m_edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    m_edtSearch->setPlaceholderText(kSearchHint);
+    m_edtSearch->setToolTip(kSearchHint);
+    m_rbRun->setChecked(true);
+    auto* group = new QButtonGroup(this);
+    group->addButton(m_rbAll);
+    group->addButton(m_rbRun);
+    group->addButton(m_rbEnd);
+    m_dbgSite->setObjectName(QStringLiteral("dbgSite"));
+    m_dbgSite->setModel(m_siteModel);
+    m_dbgSite->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dbgSite->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dbgSite->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dbgSite->verticalHeader()->setDefaultSectionSize(22);
+    m_dbgSite->verticalHeader()->setVisible(false);
+    connect(m_dbgSite->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { siteRowChanged(current.row()); });
+    m_siteModel->addColumn({QStringLiteral("sname"), QStringLiteral("현장 명칭"), 150});
+    m_siteModel->addColumn({QStringLiteral("scode"), QStringLiteral("현장코드"), 70,
+                            Qt::AlignCenter});
+    m_siteModel->addColumn({QStringLiteral("snusenm"), QStringLiteral("상태"), 44,
+                            Qt::AlignCenter});
+    for (int c = 0; c < 3; ++c) m_dbgSite->setColumnWidth(c, m_siteModel->columnSpecs()[c].width);
+    m_pnlSites->setFixedWidth(300);
+    auto* left = new QVBoxLayout(m_pnlSites);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(m_edtSearch);
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(m_rbAll);
+    radios->addWidget(m_rbRun);
+    radios->addWidget(m_rbEnd);
+    radios->addWidget(m_btnQuery);
+    left->addLayout(radios);
+    left->addWidget(m_dbgSite);
+
+    connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_cdsSite.active() || text.isEmpty()) return;
+        m_cdsSite.findNearest({text});
+        m_dbgSite->setCurrentIndex(m_siteModel->index(m_cdsSite.recNo(), 0));
+    });
+    for (QRadioButton* rb : {m_rbAll, m_rbRun, m_rbEnd}) {
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+            if (!on) return;
+            clearPages();
+            m_cdsSite.close();
+        });
+    }
+
+    // Right: the three day-type pages.
+    for (int i = 0; i < 3; ++i) {
+        buildPage(m_pages[i]);
+        m_pc1->addTab(m_pages[i].page, QString::fromUtf8(kPageCaptions[i]));
+    }
+    m_pc1->setObjectName(QStringLiteral("pc1"));
+    connect(m_pc1, &QTabWidget::currentChanged, this, [this](int index) { loadPage(index); });
+
+    // Bottom: the holiday year and the save button of the time settings.
+    m_spnYear->setObjectName(QStringLiteral("spnYear"));
+    m_spnYear->setRange(1900, 9999);
+    const int year = ui::globals().gsDate.left(4).toInt();
+    m_spnYear->setValue(year >= 1900 ? year : QDate::currentDate().year());
+    auto* holidays = new QGroupBox(QStringLiteral("휴일지정"), tab);
+    auto* hl = new QHBoxLayout(holidays);
+    hl->addWidget(m_spnYear);
+    hl->addWidget(new QLabel(QStringLiteral("년"), holidays));
+    hl->addWidget(new QLabel(kYearHint, holidays));
+    hl->addWidget(m_btnCalendar);
+    hl->addStretch();
+    hl->addWidget(m_btnSaveTime);
+    m_btnSaveTime->setMinimumWidth(90);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_pc1);
+    right->addWidget(holidays);
+    auto* layout = new QHBoxLayout(tab);
+    layout->addWidget(m_pnlSites);
+    layout->addLayout(right, 1);
+}
+
+void TfrmInpConfig::buildPage(BandPage& p) {
+    p.page = new QWidget;
+    p.body = new QWidget(p.page);
+    auto* grid = new QGridLayout(p.body);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(heading(QString(), p.body), 0, 0);
+    grid->addWidget(heading(QStringLiteral("퇴근"), p.body), 0, 1, 1, 7);
+    grid->addWidget(heading(QStringLiteral("공수"), p.body), 0, 8);
+    grid->addWidget(heading(kMinutesTitle, p.body), 0, 9, 2, 1);
+    grid->addWidget(heading(QStringLiteral("출근"), p.body), 1, 0, 1, 8);
+    grid->addWidget(heading(QStringLiteral("기본"), p.body), 1, 8);
+
+    p.inHour = spin(p.body, 24);
+    p.inMin = spin(p.body, 59);
+    grid->addWidget(new QLabel(QStringLiteral("출근"), p.body), 2, 1);
+    grid->addWidget(p.inHour, 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("시"), p.body), 2, 4);
+    grid->addWidget(p.inMin, 2, 5);
+    grid->addWidget(new QLabel(QStringLiteral("분부터"), p.body), 2, 6);
+
+    auto* validator = new QDoubleValidator(0, 999.999, 3, p.body);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(QLocale::c());
+    for (int b = 0; b < kBands; ++b) {
+        const int row = 3 + b;
+        auto* number = new QLabel(QString::number(b + 1), p.body);
+        number->setAlignment(Qt::AlignCenter);
+        grid->addWidget(number, row, 0);
+        auto* title = new QComboBox(p.body);
+        title->setEditable(true);
+        title->addItems({QStringLiteral("퇴근"), QStringLiteral("휴게시간")});
+        title->setCurrentIndex(-1);
+        title->lineEdit()->setMaxLength(20);
+        title->setMinimumWidth(110);
+        p.title[b] = title;
+        p.nextDay[b] = new QCheckBox(QStringLiteral("익일"), p.body);
+        p.outHour[b] = spin(p.body, 24);
+        p.outMin[b] = spin(p.body, 59);
+        for (QLineEdit** e : {&p.units[b], &p.minutes[b]}) {
+            *e = new QLineEdit(QStringLiteral("0"), p.body);
+            (*e)->setAlignment(Qt::AlignRight);
+            (*e)->setValidator(validator);
+            (*e)->setFixedWidth(90);
+        }
+        grid->addWidget(title, row, 1);
+        grid->addWidget(p.nextDay[b], row, 2);
+        grid->addWidget(p.outHour[b], row, 3);
+        grid->addWidget(new QLabel(QStringLiteral("시"), p.body), row, 4);
+        grid->addWidget(p.outMin[b], row, 5);
+        grid->addWidget(new QLabel(QStringLiteral("분까지"), p.body), row, 6);
+        grid->addWidget(p.units[b], row, 8);
+        grid->addWidget(p.minutes[b], row, 9);
+    }
+    grid->setColumnStretch(7, 1);
+    auto* layout = new QVBoxLayout(p.page);
+    layout->addWidget(p.body);
+    layout->addStretch();
+}
+
+void TfrmInpConfig::buildContractTab(QWidget* tab) {
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    grid->setVerticalSpacing(1);
+    grid->setHorizontalSpacing(4);
+    for (int i = 0; i < kContractLineCount; ++i) {
+        m_lines[i] = new QLineEdit(content);
+        m_lines[i]->setObjectName(QStringLiteral("edtLine%1").arg(i + 1));
+        grid->addWidget(m_lines[i], i, 1);
+    }
+    for (const Section& s : kSections) {
+        auto* label = heading(QString::fromUtf8(s.label), content);
+        label->setWordWrap(true);
+        label->setFixedWidth(96);
+        grid->addWidget(label, s.first - 1, 0, s.last - s.first + 1, 1);
+    }
+    auto* scroll = new QScrollArea(tab);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+
+    auto* legend = new QGridLayout(m_pnlTextHints);
+    legend->setContentsMargins(0, 0, 0, 0);
+    constexpr int kPerRow = 9;
+    int n = 0;
+    for (const auto& entry : kLegend) {
+        auto* l = new QLabel(QString::fromUtf8(entry[0]) + QLatin1Char(' ') +
+                                 QString::fromUtf8(entry[1]),
+                             m_pnlTextHints);
+        legend->addWidget(l, n / kPerRow, n % kPerRow);
+        ++n;
+    }
+    auto* hint = new QLabel(kTextHint, m_pnlTextHints);
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+    hint->setPalette(pal);
+    legend->addWidget(hint, 2, 0, 1, kPerRow);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_pnlTextHints, 1);
+    bottom->addWidget(m_btnSaveText);
+    m_btnSaveText->setMinimumWidth(90);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(bottom);
+}
+
+void TfrmInpConfig::setEditMode(bool on) {
+    m_editMode = on;
+    const bool editable = on && !m_siteBound;
+    for (BandPage& p : m_pages) p.body->setEnabled(editable);
+    for (QLineEdit* line : m_lines) line->setReadOnly(!editable);
+    m_btnSaveTime->setVisible(editable);
+    m_btnSaveText->setVisible(editable);
+    m_btnCalendar->setText(editable ? kCalEdit : kCalView);
+}
+
+void TfrmInpConfig::clearPages() {
+    for (BandPage& p : m_pages) {
+        p.inHour->setValue(0);
+        p.inMin->setValue(0);
+        for (int b = 0; b < kBands; ++b) {
+            p.title[b]->setCurrentIndex(-1);
+            p.title[b]->setEditText(QString());
+            p.nextDay[b]->setChecked(false);
+            p.outHour[b]->setValue(0);
+            p.outMin[b]->setValue(0);
+            p.units[b]->setText(QStringLiteral("0"));
+            p.minutes[b]->setText(QStringLiteral("0"));
+        }
+    }
+}
+
+void TfrmInpConfig::queryClicked() {
+    const auto& g = ui::globals();
+    QString sql = QStringLiteral(
+        "select member_mid, scode, sname, "
+        "case when snuse = '0' then '진행' else '마감' end as snusenm "
+        "from site where member_mid = $1");
+    remote::Params params{g.gsMId};
+    if (m_siteBound) {
+        sql += QStringLiteral(" and scode = $2");
+        params << g.gsScode;
+    } else if (m_rbRun->isChecked()) {
+        sql += QStringLiteral(" and snuse = '0'");
+    } else if (m_rbEnd->isChecked()) {
+        sql += QStringLiteral(" and snuse = '1'");
+    }
+    sql += QStringLiteral(" order by sname");
+    m_loading = true;
+    remote::fbTableOpen(m_connection, m_cdsSite, QStringLiteral("dstpOpen1"), sql, params);
+    m_cdsSite.setIndexFieldNames(QStringLiteral("sname"));
+    m_loading = false;
+    clearPages();
+    if (m_cdsSite.active() && !m_cdsSite.isEmpty()) {
+        m_cdsSite.first();
+        m_dbgSite->setCurrentIndex(m_siteModel->index(0, 0));
+        loadPage(m_pc1->currentIndex());
+    }
+}
+
+bool TfrmInpConfig::selectSite(const QString& scode) {
+    for (int r = 0; r < m_cdsSite.recordCount(); ++r) {
+        m_cdsSite.setRecNo(r);
+        if (m_cdsSite.asString(QStringLiteral("scode")) == scode) {
+            m_dbgSite->setCurrentIndex(m_siteModel->index(r, 0));
+            siteRowChanged(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmInpConfig::siteRowChanged(int row) {
+    if (m_loading || row < 0 || !m_cdsSite.active()) return;
+    if (m_cdsSite.recNo() != row) m_cdsSite.setRecNo(row);
+    loadPage(m_pc1->currentIndex());
+}
+
+QString TfrmInpConfig::currentScode() const {
+    if (!m_cdsSite.active() || m_cdsSite.isEmpty()) return {};
+    return m_cdsSite.asString(QStringLiteral("scode"));
+}
+
+void TfrmInpConfig::loadPage(int index) {
+    if (index < 0 || index > 2) return;
+    const QString scode = currentScode();
+    if (scode.isEmpty()) return;
+    const QString mid = ui::globals().gsMId;
+    BandPage& p = m_pages[index];
+    remote::DataSet row;
+    const bool hasRow =
+        remote::fbTableOpen(m_connection, row, QStringLiteral("dstpOpen2"),
+                            QStringLiteral("select * from %1 where member_mid = $1 and scode = $2")
+                                .arg(QString::fromLatin1(kTables[index])),
+                            {mid, scode}) &&
+        !row.isEmpty();
+    // A missing row shows zeros.
+    auto number = [&](const QString& column) {
+        return hasRow ? row.asString(column) : QString();
+    };
+    p.inHour->setValue(number(QStringLiteral("inhour1")).toDouble());
+    p.inMin->setValue(number(QStringLiteral("inmin1")).toDouble());
+    const QString nextDay = hasRow ? row.asString(QStringLiteral("nextday")) : QString();
+    for (int b = 0; b < kBands; ++b) {
+        const int n = b + 1;
+        p.outHour[b]->setValue(number(QStringLiteral("outhour%1").arg(n)).toDouble());
+        p.outMin[b]->setValue(number(QStringLiteral("outmin%1").arg(n)).toDouble());
+        p.units[b]->setText(numberText(number(unitsColumn(n))));
+        p.minutes[b]->setText(numberText(number(QStringLiteral("intertime%1").arg(n))));
+        p.nextDay[b]->setChecked(b < nextDay.size() && nextDay[b] == QLatin1Char('1'));
+    }
+
+    const QString gubun = QString::fromLatin1(kGubun[index]);
+    const QString titleSql = QStringLiteral(
+        "select * from pltimetitle where member_mid = $1 and scode = $2 and gubun = $3");
+    remote::DataSet titles;
+    bool hasTitles =
+        remote::fbTableOpen(m_connection, titles, QStringLiteral("dstpOpen2"), titleSql,
+                            {mid, scode, gubun}) &&
+        !titles.isEmpty();
+    if (!hasTitles && hasRow) {
+        try {
+            remote::pExecSql(m_connection, kProvFind1,
+                             QStringLiteral("insert into pltimetitle (member_mid, gubun, scode, "
+                                            "userid, regdate) values ($1, $2, $3, $4, "
+                                            "localtimestamp(0))"),
+                             {mid, gubun, scode, ui::globals().gsUser});
+        } catch (const std::exception&) {
+            // Shown with empty titles; the next display tries again.
+        }
+        hasTitles = remote::fbTableOpen(m_connection, titles, QStringLiteral("dstpOpen2"),
+                                        titleSql, {mid, scode, gubun}) &&
+                    !titles.isEmpty();
+    }
+    for (int b = 0; b < kBands; ++b) {
+        const QString t = hasTitles ? titles.asString(QStringLiteral("title%1").arg(b + 1))
+                                    : QString();
+        p.title[b]->setCurrentIndex(-1);
+        p.title[b]->setEditText(t);
+    }
+}
+
+void TfrmInpConfig::saveTimeClicked() {
+    const int index = m_pc1->currentIndex();
+    const QString scode = currentScode();
+    if (!m_editMode || m_siteBound || scode.isEmpty()) return;
+    if (ui::fnMsgBox(QString::fromUtf8(kPageCaptions[index]) + kAskTime, kAskTimeCaption,
+                     QMessageBox::Yes | QMessageBox::No,
+                     QMessageBox::Question) != QMessageBox::Yes) {
+        return;
+    }
+    const auto& g = ui::globals();
+    const BandPage& p = m_pages[index];
+
+    QStringList titleSets;
+    remote::Params titleParams;
+    for (int b = 0; b < kBands; ++b) {
+        titleSets << QStringLiteral("title%1 = $%1").arg(b + 1);
+        titleParams << p.title[b]->currentText().trimmed();
+    }
+    titleParams << g.gsUser << g.gsMId << QString::fromLatin1(kGubun[index]) << scode;
+    const QString titleSql = QStringLiteral("update pltimetitle set ") +
+                             titleSets.join(QStringLiteral(", ")) +
+                             QStringLiteral(", userid = $16, regdate = localtimestamp(0) "
+                                            "where member_mid = $17 and gubun = $18 and scode = $19");
+
+    QStringList sets;
+    remote::Params params;
+    auto add = [&](const QString& column, const QVariant& value) {
+        params << value;
+        sets << QStringLiteral("%1 = $%2").arg(column).arg(params.size());
+    };
+    add(QStringLiteral("inhour1"), p.inHour->value());
+    add(QStringLiteral("inmin1"), p.inMin->value());
+    QString nextDay;
+    for (int b = 0; b < kBands; ++b) {
+        const int n = b + 1;
+        add(QStringLiteral("outhour%1").arg(n), p.outHour[b]->value());
+        add(QStringLiteral("outmin%1").arg(n), p.outMin[b]->value());
+        add(unitsColumn(n), typedNumber(p.units[b]));
+        add(QStringLiteral("intertime%1").arg(n), typedNumber(p.minutes[b]));
+        nextDay += p.nextDay[b]->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    add(QStringLiteral("nextday"), nextDay);
+    params << g.gsMId << scode;
+    const QString sql = QStringLiteral("update %1 set ").arg(QString::fromLatin1(kTables[index])) +
+                        sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" where member_mid = $%1 and scode = $%2")
+                            .arg(params.size() - 1)
+                            .arg(params.size());
+    try {
+        // Titles and times are stored together or not at all.
+        m_connection.executeBatch(kProvFind1, {{titleSql, titleParams}, {sql, params}});
+    } catch (const std::exception&) {
+        ui::fnMsgBox(kSaveFailed, kAskTimeCaption, QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    ui::fnMsgBox(kSaved, kAskTimeCaption);
+}
+
+void TfrmInpConfig::loadContract() {
+    remote::DataSet text;
+    QString stored;
+    if (remote::fbTableOpen(m_connection, text, QStringLiteral("dstpOpen3"),
+                            QStringLiteral("select member_mid, gubn, nctext from nmconftext "
+                                           "where member_mid = $1 and gubn = 'H'"),
+                            {ui::globals().gsMId}) &&
+        !text.isEmpty()) {
+        stored = text.asString(QStringLiteral("nctext"));
+    }
+    if (stored.isEmpty()) {
+        for (int i = 0; i < kContractLineCount; ++i) m_lines[i]->setText(defaultContractLines()[i]);
+        return;
+    }
+    const QStringList lines = stored.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (int i = 0; i < kContractLineCount; ++i) {
+        m_lines[i]->setText(i < lines.size() ? lines[i] : QString());
+        m_lines[i]->setCursorPosition(0);
+    }
+}
+
+void TfrmInpConfig::saveTextClicked() {
+    if (!m_editMode || m_siteBound) return;
+    if (ui::fnMsgBox(kAskText, kAskTextCaption, QMessageBox::Yes | QMessageBox::No,
+                     QMessageBox::Question) != QMessageBox::Yes) {
+        return;
+    }
+    QStringList lines;
+    for (QLineEdit* line : m_lines) lines << line->text();
+    try {
+        remote::pExecSql(m_connection, kProvFind1,
+                         QStringLiteral("insert into nmconftext (member_mid, gubn, nctext) "
+                                        "values ($1, 'H', $2) on conflict (member_mid, gubn) "
+                                        "do update set nctext = excluded.nctext"),
+                         {ui::globals().gsMId, lines.join(QStringLiteral("\r\n"))});
+    } catch (const std::exception&) {
+        ui::fnMsgBox(kSaveFailed, kAskTextCaption, QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    ui::fnMsgBox(kSaved, kAskTextCaption);
+}
+
+void TfrmInpConfig::editClicked() {
+    m_pnlAdmin->setVisible(true);
+    m_edtApw->clear();
+    m_edtApw->setFocus();
+}
+
+bool TfrmInpConfig::adminPasswordOk(const QString& password) {
+    remote::DataSet set;
+    return remote::fbTableOpen(m_connection, set, kProvFind1,
+                               QStringLiteral("select pomini_check_admin_password($1, $2) as ok"),
+                               {ui::globals().gsAid, password}) &&
+           !set.isEmpty() && set.value(QStringLiteral("ok")).toBool();
+}
+
+void TfrmInpConfig::confirmClicked() {
+    const QString aid = m_edtAid->text().trimmed();
+    const QString apw = m_edtApw->text().trimmed();
+    if (aid.isEmpty() || apw.isEmpty()) {
+        m_pnlAdmin->setVisible(false);
+        return;
+    }
+    if (aid != ui::globals().gsAid) {
+        ui::fnMsgBox(kWrongAid, kCaption);
+        m_edtAid->clear();
+        m_edtAid->setFocus();
+        return;
+    }
+    // Compared with the stored hash by the database, exactly (case matters).
+    if (!adminPasswordOk(apw)) {
+        ui::fnMsgBox(kWrongApw, kCaption);
+        m_edtApw->clear();
+        m_edtApw->setFocus();
+        return;
+    }
+    m_edtApw->clear();
+    m_pnlAdmin->setVisible(false);
+    m_btnEdit->setVisible(false);
+    setEditMode(true);
+}
+
+bool TfrmInpConfig::ensureHolidayYear(int year) {
+    const QString mid = ui::globals().gsMId;
+    remote::DataSet january;
+    if (remote::fbTableOpen(m_connection, january, kProvFind1,
+                            QStringLiteral("select bdyyyymm from plday where member_mid = $1 "
+                                           "and bdyyyymm = $2"),
+                            {mid, QStringLiteral("%101").arg(year, 4, 10, QLatin1Char('0'))}) &&
+        !january.isEmpty()) {
+        return true;
+    }
+    if (year < core::kHolidayFirstYear || year > core::kHolidayLastYear) {
+        ui::fnMsgBox(kYearOutside.arg(year), kCalEdit, QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    const auto months = core::generateHolidayYear(year);
+    QStringList columns;
+    QStringList values{QStringLiteral("$1"), QStringLiteral("$2")};
+    for (int d = 1; d <= 31; ++d) {
+        columns << QStringLiteral("bdd%1").arg(d);
+        values << QStringLiteral("$%1").arg(d + 2);
+    }
+    const QString sql = QStringLiteral("insert into plday (member_mid, bdyyyymm, ") +
+                        columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                        values.join(QStringLiteral(", ")) +
+                        QStringLiteral(") on conflict (member_mid, bdyyyymm) do nothing");
+    std::vector<remote::Statement> statements;
+    for (const auto& m : months) {
+        remote::Params params{mid, QString::fromStdString(m.bdyyyymm)};
+        for (char f : m.flags) params << QString(QLatin1Char(f));
+        statements.push_back({sql, params});
+    }
+    try {
+        // The twelve months go in together: a year is never left half made.
+        m_connection.executeBatch(kProvFind1, statements);
+    } catch (const std::exception&) {
+        ui::fnMsgBox(kSaveFailed, kCalEdit, QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TfrmInpConfig::calendarClicked() {
+    const int year = m_spnYear->value();
+    if (!ensureHolidayYear(year)) return;
+    TfrmNMICalen calendar(m_connection, year, !m_editMode || m_siteBound, this);
+    calendar.exec();
+}
+
+void registerConfigScreens() {
+    ui::registerScreen({QStringLiteral("TfrmInpConfig"), QStringLiteral("frmInpConfig"),
+                        [](QWidget* parent) -> QWidget* {
+                            return new TfrmInpConfig(ui::globals().servers->sckiTotal(), parent);
+                        }});
+}
+
+}  // namespace pomini::settings

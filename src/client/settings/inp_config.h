@@ -1,0 +1,129 @@
+#pragma once
+// "설정": per site the working-time bands of the three day types (weekday,
+// Saturday, Sunday or holiday) with their titles, and once per member the
+// employment contract text that the worker register fills in.  Changes need
+// the administrator: directly when he is logged in, else after "수정" and his
+// ID and password.  The holiday calendar of a chosen year opens from here and
+// is generated first when the year has no rows yet.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QWidget>
+#include <array>
+
+#include "remote/connection.h"
+#include "remote/dataset.h"
+#include "remote/dataset_model.h"
+
+namespace pomini::settings {
+
+inline constexpr int kBands = 15;
+inline constexpr int kContractLineCount = 44;
+
+// The default contract, line by line (44 lines).
+const std::array<QString, kContractLineCount>& defaultContractLines();
+
+class TfrmInpConfig : public QWidget {
+    Q_OBJECT
+public:
+    // The widgets of one day-type page.
+    struct BandPage {
+        QWidget* page = nullptr;
+        QWidget* body = nullptr;  // everything editable on the page
+        QSpinBox* inHour = nullptr;
+        QSpinBox* inMin = nullptr;
+        std::array<QComboBox*, kBands> title{};
+        std::array<QCheckBox*, kBands> nextDay{};
+        std::array<QSpinBox*, kBands> outHour{};
+        std::array<QSpinBox*, kBands> outMin{};
+        std::array<QLineEdit*, kBands> units{};    // 공수 "기본"
+        std::array<QLineEdit*, kBands> minutes{};  // 인정 근무시간 (분)
+    };
+
+    explicit TfrmInpConfig(remote::Connection& connection, QWidget* parent = nullptr);
+
+    QTabWidget* tabMain() const { return m_tabMain; }
+    QTabWidget* pc1() const { return m_pc1; }
+    const BandPage& page(int index) const { return m_pages[index]; }
+    QTableView* dbgSite() const { return m_dbgSite; }
+    remote::DataSet& cdsSite() { return m_cdsSite; }
+    QLineEdit* edtSearch() const { return m_edtSearch; }
+    QRadioButton* rbAll() const { return m_rbAll; }
+    QRadioButton* rbRun() const { return m_rbRun; }
+    QRadioButton* rbEnd() const { return m_rbEnd; }
+    QPushButton* btnEdit() const { return m_btnEdit; }
+    QWidget* pnlAdmin() const { return m_pnlAdmin; }
+    QLineEdit* edtAid() const { return m_edtAid; }
+    QLineEdit* edtApw() const { return m_edtApw; }
+    QPushButton* btnSaveTime() const { return m_btnSaveTime; }
+    QPushButton* btnSaveText() const { return m_btnSaveText; }
+    QPushButton* btnCalendar() const { return m_btnCalendar; }
+    QSpinBox* spnYear() const { return m_spnYear; }
+    QLineEdit* contractLine(int index) const { return m_lines[index]; }
+    bool editMode() const { return m_editMode; }
+
+    // The buttons' work.
+    void queryClicked();
+    void editClicked();
+    void confirmClicked();
+    void saveTimeClicked();
+    void saveTextClicked();
+    void calendarClicked();
+    // Moves to a site of the list by code; false when it is not listed.
+    bool selectSite(const QString& scode);
+
+private:
+    void buildTimeTab(QWidget* tab);
+    void buildPage(BandPage& p);
+    void buildContractTab(QWidget* tab);
+    void setEditMode(bool on);
+    void clearPages();
+    void loadPage(int index);
+    void loadContract();
+    bool adminPasswordOk(const QString& password);
+    void siteRowChanged(int row);
+    QString currentScode() const;
+    // Generates the year's holiday rows when its January row is missing;
+    // false when the year cannot be generated or the rows could not be stored.
+    bool ensureHolidayYear(int year);
+
+    remote::Connection& m_connection;
+    QTabWidget* m_tabMain;
+    QLineEdit* m_edtSearch;
+    QRadioButton* m_rbAll;
+    QRadioButton* m_rbRun;
+    QRadioButton* m_rbEnd;
+    QPushButton* m_btnQuery;
+    QTableView* m_dbgSite;
+    remote::DataSet m_cdsSite;
+    remote::DataSetModel* m_siteModel;
+    QWidget* m_pnlSites;
+    QTabWidget* m_pc1;
+    std::array<BandPage, 3> m_pages;
+    QSpinBox* m_spnYear;
+    QPushButton* m_btnCalendar;
+    QPushButton* m_btnSaveTime;
+    std::array<QLineEdit*, kContractLineCount> m_lines{};
+    QPushButton* m_btnSaveText;
+    QWidget* m_pnlTextHints;
+    QPushButton* m_btnEdit;
+    QPushButton* m_btnClose;
+    QWidget* m_pnlAdmin;
+    QLineEdit* m_edtAid;
+    QLineEdit* m_edtApw;
+    QPushButton* m_btnConfirm;
+    bool m_editMode = false;
+    bool m_siteBound = false;
+    bool m_loading = false;
+};
+
+// Makes the settings screen and its calendar known to the main window's menu.
+void registerConfigScreens();
+
+}  // namespace pomini::settings
