@@ -88,6 +88,25 @@ std::vector<Migration> loadMigrations(const std::filesystem::path& dir) {
     return out;
 }
 
+std::vector<Migration> loadDatabaseMigrations(const std::filesystem::path& root,
+                                              const std::string& folder) {
+    auto out = loadMigrations(root / folder);
+    const auto common = root / "common";
+    if (std::filesystem::is_directory(common)) {
+        auto shared = loadMigrations(common);
+        for (const auto& m : shared) {
+            if (std::any_of(out.begin(), out.end(),
+                            [&](const Migration& own) { return own.name == m.name; }))
+                throw std::runtime_error("migration " + m.name + " is in " + folder +
+                                         " and in common");
+        }
+        out.insert(out.end(), shared.begin(), shared.end());
+        std::sort(out.begin(), out.end(),
+                  [](const Migration& a, const Migration& b) { return a.name < b.name; });
+    }
+    return out;
+}
+
 MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& migrations) {
     MigrateResult result;
     conn.exec(std::string("select pg_advisory_lock(") + kLockKey + ")");
@@ -149,7 +168,7 @@ ClusterReport migrateCluster(const ClusterOptions& options) {
     for (const auto& db : databases()) {
         Connection conn(options.adminDsn, {{"dbname", db.name}});
         report.databases.emplace_back(
-            db.name, applyMigrations(conn, loadMigrations(options.migrationsRoot / db.folder)));
+            db.name, applyMigrations(conn, loadDatabaseMigrations(options.migrationsRoot, db.folder)));
         configureLinks(conn, options, admin);
     }
     if (!options.secret.empty()) setServiceLogins(admin, options.secret);

@@ -16,6 +16,10 @@ struct Migration {
 
 // The NNN_*.sql files of a folder in name order. Throws when the folder is missing.
 std::vector<Migration> loadMigrations(const std::filesystem::path& dir);
+// The migrations of one database: its own folder under `root` together with the
+// files of `root/common` that every database shares, in name order.
+std::vector<Migration> loadDatabaseMigrations(const std::filesystem::path& root,
+                                              const std::string& folder);
 
 struct MigrateResult {
     std::vector<std::string> applied;  // files applied by this run
