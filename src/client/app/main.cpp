@@ -4,7 +4,9 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
+#include "membership/inp_user.h"
 #include "session/frm_memlogin.h"
+#include "settings/inp_config.h"
 
 int main(int argc, char** argv) {
     using namespace pomini;
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
     const QStringList args = application.arguments();
     ui::globals().observerMode = args.size() == 2 && args[1] == QLatin1String("admin");
+    settings::registerConfigScreens();
+    membership::registerUserScreens();
 
     auto* frmMain = new app::TfrmMain(remote::ClientConfig::load());
     int result = 0;
