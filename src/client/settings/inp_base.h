@@ -1,0 +1,132 @@
+#pragma once
+// "기초관리": the member's three code lists that the worker register offers —
+// subcontractors (customer, four-digit codes; "####" is the member's own
+// workforce "직영"), trades (occtype, three digits) and banks (bank, two digits).
+// Codes are made here, names are typed and unique within the member.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+
+#include "common/base_screen.h"
+#include "remote/connection.h"
+#include "remote/dataset.h"
+#include "remote/dataset_model.h"
+
+namespace pomini::settings {
+
+inline const QString kMsgBaseQueryFirst = QStringLiteral("조회 작업 후 작업할 수 있습니다.");
+inline const QString kMsgBaseAddFirst = QStringLiteral("추가를 클릭한 후 작업을 진행하세요.");
+inline const QString kMsgBlankName = QStringLiteral("공백으로 저장할 수 없습니다.");
+inline const QString kMsgCannotChange = QStringLiteral("변경할 수 없습니다.");
+inline const QString kMsgNameTaken = QStringLiteral("이미 등록된 명칭입니다.");
+inline const QString kMsgBaseSaved = QStringLiteral("저장이 완료 되었습니다.");
+inline const QString kMsgCannotDelete = QStringLiteral("삭제할 수 없습니다.");
+inline const QString kMsgBaseDeleted = QStringLiteral("삭제가 완료 되었습니다.");
+inline const QString kMsgBaseSaveFailed = QStringLiteral("저장 실패");
+inline const QString kMsgBaseDeleteFailed = QStringLiteral("삭제 실패");
+// No code of the list's width is left ("9999", "999", "99" reached).
+QString codesExhaustedMessage(int width);
+
+// The code after `maxCode` (the highest all-digit code of the list's width, or
+// empty): 1 when there is none, else the number plus one, padded with "0" to
+// `width`.  Empty when the next code would not fit the width.
+QString nextBaseCode(const QString& maxCode, int width);
+
+// What distinguishes the three lists.
+struct CodeList {
+    QString suffix;      // "C", "O", "B": the controls' name endings
+    QString title;       // panel caption
+    QString table;       // customer, occtype, bank
+    QString codeColumn;  // ccode, ocode, bcode
+    QString nameColumn;  // cname, oname, bname
+    int width;           // 4, 3, 2
+    QString provider;    // dstpOpen1..3 for the list
+    QString gridName;    // dgrdCust, dgrdOcc, dgrdBank
+    QString header;      // grid header and name box label
+    QString searchHint;
+    QString deleteQuestion;  // after the row's name
+};
+const CodeList& customerList();
+const CodeList& occupationList();
+const CodeList& bankList();
+
+// One panel: query, search, list, name box, add, save, delete.
+class CodePanel : public QWidget {
+    Q_OBJECT
+public:
+    CodePanel(remote::Connection& connection, CodeList list, QWidget* parent = nullptr);
+
+    void query();
+    void add();
+    void save();
+    void remove();
+    // Drops a new row not yet saved; true when there was one.
+    bool cancelNewRow();
+    bool hasNewRow() const { return m_rows.state() == remote::DataSet::State::Insert; }
+    bool queried() const { return m_queried; }
+
+    const CodeList& list() const { return m_list; }
+    remote::DataSet& rows() { return m_rows; }
+    QTableView* grid() const { return m_grid; }
+    QLineEdit* searchBox() const { return m_edtSearch; }
+    QLineEdit* nameBox() const { return m_edtName; }
+
+signals:
+    // A new row was started or ended (the screen's Esc follows it).
+    void newRowChanged();
+    // A save went through (the screen lets the base connection go).
+    void saved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool checkQueried();
+    void showName();
+    void syncGrid();
+    void requeryAt(const QString& name);
+
+    remote::Connection& m_connection;
+    CodeList m_list;
+    remote::DataSet m_rows;
+    remote::DataSetModel* m_model;
+    bool m_queried = false;
+    QLineEdit* m_edtSearch;
+    QTableView* m_grid;
+    QLineEdit* m_edtName;
+    QPushButton* m_btnView;
+    QPushButton* m_btnAdd;
+    QPushButton* m_btnSave;
+    QPushButton* m_btnDel;
+};
+
+class TfrmInpBase : public ui::TfrmBaseScreen {
+    Q_OBJECT
+public:
+    // `base` (may be null) is let go after each save and on closing.
+    TfrmInpBase(remote::Connection& connection, remote::Connection* base,
+                QWidget* parent = nullptr);
+    ~TfrmInpBase() override;
+
+    CodePanel* customers() const { return m_customers; }
+    CodePanel* occupations() const { return m_occupations; }
+    CodePanel* banks() const { return m_banks; }
+
+protected:
+    void cancelNewRow() override;
+
+private:
+    void followNewRows();
+    void releaseBase();
+
+    remote::Connection* m_base;
+    CodePanel* m_customers;
+    CodePanel* m_occupations;
+    CodePanel* m_banks;
+};
+
+// Makes "TfrmInpBase" known to the menu.
+void registerInpBaseScreens();
+
+}  // namespace pomini::settings
