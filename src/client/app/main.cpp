@@ -6,7 +6,9 @@
 #include "common/msgbox.h"
 #include "membership/inp_user.h"
 #include "session/frm_memlogin.h"
+#include "settings/inp_base.h"
 #include "settings/inp_config.h"
+#include "workers/workers_screens.h"
 
 int main(int argc, char** argv) {
     using namespace pomini;
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     ui::globals().observerMode = args.size() == 2 && args[1] == QLatin1String("admin");
     settings::registerConfigScreens();
     membership::registerUserScreens();
+    settings::registerInpBaseScreens();
+    workers::registerWorkersScreens();
 
     auto* frmMain = new app::TfrmMain(remote::ClientConfig::load());
     int result = 0;
