@@ -8,15 +8,11 @@ namespace pomini::server {
 
 bool stillAlive(db::Connection& conn) {
     if (!conn.ok()) return false;
-    PGconn* pg = conn.native();
-    pollfd pfd{PQsocket(pg), POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, 0);
-    if (ready == 0) return true;
-    // Something arrived on an idle connection: a termination notice or EOF.
-    if (PQconsumeInput(pg) == 0 || PQstatus(pg) != CONNECTION_OK) return false;
-    if (PQisBusy(pg)) return false;
-    while (PGresult* r = PQgetResult(pg)) PQclear(r);
-    return PQstatus(pg) == CONNECTION_OK;
+    // Between requests the database sends nothing; input on an idle
+    // connection is a termination notice or the end of the connection (as
+    // when the database restarted), so the connection is not reused.
+    pollfd pfd{PQsocket(conn.native()), POLLIN, 0};
+    return ::poll(&pfd, 1, 0) == 0;
 }
 
 ConnectionPool::ConnectionPool(Factory factory, Options options)

@@ -131,6 +131,17 @@ std::string isoUtc(std::chrono::system_clock::time_point tp) {
     return buf;
 }
 
+// The library listens with a backlog of 5; a burst of new connections beyond
+// that waits for TCP retransmission or is reset. The socket is listened on
+// again with the system's maximum once bound.
+class HttpServer : public httplib::Server {
+public:
+    void widenBacklog() {
+        const auto sock = svr_sock_.load();
+        if (sock != INVALID_SOCKET) ::listen(sock, SOMAXCONN);
+    }
+};
+
 }  // namespace
 
 class PominiServer::Impl {
@@ -159,6 +170,7 @@ public:
             throw std::runtime_error("cannot listen on " + m_config.listenAddress + ":" +
                                      std::to_string(m_config.port));
         }
+        m_http.widenBacklog();
         m_port = port;
         writeLog(std::string("listening ") + roleName(m_config.role) + " " +
                  m_config.listenAddress + ":" + std::to_string(port));
@@ -178,7 +190,7 @@ public:
 private:
     // ---- database logins ----
 
-    std::string adminUser() const {
+    std::string adminUser() {
         char* err = nullptr;
         PQconninfoOption* opts = PQconninfoParse(m_config.database.c_str(), &err);
         if (!opts) {
@@ -187,7 +199,9 @@ private:
         }
         std::string user = db::kServerRole;
         for (PQconninfoOption* o = opts; o->keyword; ++o) {
-            if (std::string_view(o->keyword) == "user" && o->val && *o->val) user = o->val;
+            if (!o->val || !*o->val) continue;
+            if (std::string_view(o->keyword) == "user") user = o->val;
+            if (std::string_view(o->keyword) == "password") m_adminHasPassword = true;
         }
         PQconninfoFree(opts);
         return user;
@@ -197,11 +211,15 @@ private:
         const std::string timeoutMs = std::to_string(m_config.statementTimeout.count());
         db::ConnOverrides o = {
             {"user", role},
-            {"password", db::rolePassword(m_config.secret, role)},
             {"client_encoding", "UTF8"},
             {"application_name", std::string("pomini-server ") + roleName(m_config.role)},
             {"options", "-c DateStyle=ISO,YMD -c statement_timeout=" + timeoutMs},
         };
+        // Every login's password is derived from the secret, unless the
+        // administrative one was given in the connection text.
+        if (role != m_adminRole || !m_adminHasPassword) {
+            o.push_back({"password", db::rolePassword(m_config.secret, role)});
+        }
         if (!hasSetting("connect_timeout")) o.push_back({"connect_timeout", "5"});
         return db::Connection(m_config.database, o);
     }
@@ -474,12 +492,14 @@ private:
         const json body = parseBody(req);
         const std::string provider = checkProvider(body);
         SqlRequest sql = sqlRequest(body, provider == "dstpServerDate");
+        const bool dateOnly = sql.sql.empty() && !sql.bareCommit;
+        const std::string role = dateOnly ? std::string() : sqlRole(req);
         if (sql.bareCommit) {
             t_note.rows = 0;
             sendJson(res, 200, R"({"columns":[],"rows":[]})");
             return;
         }
-        if (sql.sql.empty()) {
+        if (dateOnly) {
             // The date provider opened without command text.
             const std::string now = serverNow();
             t_note.rows = 1;
@@ -489,7 +509,6 @@ private:
             sendJson(res, 200, out);
             return;
         }
-        const std::string role = sqlRole(req);
         auto conn = lease(role);
         StatementOutcome o = runStatement(*conn, sql.sql, sql.params, true, limits());
         if (o.discardConnection) conn.discard();
@@ -633,7 +652,7 @@ private:
 
     void onSignUp(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
-        SignUpResult r = signUp(body, m_config, [this] { return adminLease(); });
+        SignUpResult r = signUp(body, m_config);
         if (!r.ok) throw HttpError{r.status, r.code, r.message, r.sqlstate};
         t_note.who = r.mid;
         sendJson(res, 200, json{{"mid", r.mid}}.dump());
@@ -646,7 +665,8 @@ private:
     LoginThrottle m_throttle;
     ConnectionPool m_pool;
     std::string m_adminRole;
-    httplib::Server m_http;
+    bool m_adminHasPassword = false;
+    HttpServer m_http;
     int m_port = 0;
 };
 

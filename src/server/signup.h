@@ -1,12 +1,10 @@
 #pragma once
 // The sign-up call: creates a new member (login role, directory rows and the
 // member's first rows) all at once, or nothing.
-#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "server/config.h"
-#include "server/pool.h"
 
 namespace pomini::server {
 
@@ -19,7 +17,9 @@ struct SignUpResult {
     std::string mid;
 };
 
-SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config,
-                    const std::function<ConnectionPool::Lease()>& adminLease);
+// `form` holds the member's columns by their table names: mid, mpw (member
+// password), mmspw (administrator password), ename (company name) and any of
+// the company columns of the enter row (eno, eowner, eaddr1, ...).
+SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config);
 
 }  // namespace pomini::server

@@ -1,0 +1,457 @@
+// The calls of both servers against the real test cluster: values on the
+// wire, errors, limits, logins and what one member's token can reach.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "server/codec.h"
+#include "server/tokens.h"
+#include "server_harness.h"
+
+namespace pomini::servertest {
+namespace {
+
+using server::Role;
+
+std::string uniqueCode(const char* prefix) {
+    static std::mt19937 rng{std::random_device{}()};
+    static const char* chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string s = prefix;
+    while (s.size() < 8) s += chars[rng() % 36];
+    return s;
+}
+
+// Photo-like bytes: a JPEG frame around every byte value, zeros included.
+std::string jpegBytes() {
+    std::string b = "\xFF\xD8\xFF\xE0";
+    b.append(std::string("\x00\x10JFIF\x00", 8));
+    for (int i = 0; i < 40000; ++i) b += static_cast<char>((i * 7919) % 256);
+    b += "\xFF\xD9";
+    return b;
+}
+
+class AppServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ensureMembers();
+        s_server = new RunningServer(testConfig(Role::App));
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    Client member(const char* mid, const char* password) {
+        Client c(s_server->port(), "TServerMethods2");
+        EXPECT_FALSE(c.authenticate(mid, password).empty()) << mid;
+        return c;
+    }
+    Client memberA() { return member(kMemberA, kPasswordA); }
+    Client memberB() { return member(kMemberB, kPasswordB); }
+    Client anonymous() { return Client(s_server->port(), "TServerMethods2"); }
+
+    static RunningServer* s_server;
+};
+RunningServer* AppServer::s_server = nullptr;
+
+TEST_F(AppServer, ValuesComeBackExactlyAsStored) {
+    Client a = memberA();
+    const std::string scode = uniqueCode("VW");
+    const std::string photoJuno = uniqueCode("PH");
+    const std::string jpeg = jpegBytes();
+    const json b64 = {{"b64", server::base64Encode(jpeg)}};
+
+    ASSERT_EQ(a.execute("insert into site (member_mid, scode, sname, sskumk, accidate) "
+                        "values ($1, $2, $3, $4, $5)",
+                        {kMemberA, scode, "O'Neil \"현장\" ;--" + scode, "12345678901234567890.123456789",
+                         "2026-12-31 23:59:59"})
+                  .status,
+              200);
+    ASSERT_EQ(a.execute("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto) "
+                        "values ($1, '00', $2, $3)",
+                        {kMemberA, photoJuno, b64})
+                  .status,
+              200);
+
+    Reply r = a.open("select sname, sskumk, sskumk * 3 as triple, accidate, 7::int4 as n, "
+                     "null::text as nothing from site where scode = $1",
+                     {scode});
+    ASSERT_EQ(r.status, 200) << r.body;
+    const json& row = r.body["rows"].at(0);
+    EXPECT_EQ(row[0], "O'Neil \"현장\" ;--" + scode);
+    EXPECT_EQ(row[1], "12345678901234567890.123456789");
+    EXPECT_EQ(row[2], "37037036703703703670.370370367");
+    EXPECT_EQ(row[3], "2026-12-31 23:59:59");
+    EXPECT_EQ(row[4], 7);
+    EXPECT_TRUE(row[5].is_null());
+    const json expectedColumns = json::parse(
+        R"([{"name":"sname","type":"varchar"},{"name":"sskumk","type":"numeric"},
+            {"name":"triple","type":"numeric"},{"name":"accidate","type":"timestamp"},
+            {"name":"n","type":"int4"},{"name":"nothing","type":"text"}])");
+    EXPECT_EQ(r.body["columns"], expectedColumns);
+
+    // The same value found by a literal built with the quoting rule.
+    r = a.open("select count(*) from site where sname = 'O''Neil \"현장\" ;--" + scode + "'");
+    EXPECT_EQ(r.body["rows"][0][0], 1) << r.body;
+
+    r = a.open("select lpphoto, length(lpphoto) from laborphoto where lpjuno = $1", {photoJuno});
+    ASSERT_EQ(r.status, 200) << r.body;
+    const auto back = server::base64Decode(r.body["rows"][0][0]["b64"].get<std::string>());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, jpeg);
+    EXPECT_EQ(r.body["rows"][0][1], static_cast<long long>(jpeg.size()));
+
+    // An empty answer still names its columns.
+    r = a.open("select scode, sname from site where scode = 'none'");
+    EXPECT_EQ(r.body["rows"], json::array());
+    EXPECT_EQ(r.body["columns"].size(), 2u);
+}
+
+TEST_F(AppServer, DatabaseErrorsCarryTheirMessageAndState) {
+    Client a = memberA();
+    const std::string scode = uniqueCode("ER");
+    ASSERT_EQ(a.execute("insert into site (member_mid, scode, sname) values ($1, $2, $2)",
+                        {kMemberA, scode})
+                  .status,
+              200);
+    struct Case {
+        bool open;
+        std::string sql;
+        json params;
+        const char* sqlstate;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {true, "selec scode from site", json::array(), "42601", "syntax error"},
+        {true, "select nosuch from site", json::array(), "42703", "nosuch"},
+        {false, "insert into site (member_mid, scode, sname) values ($1, $2, 'x')",
+         {kMemberA, scode}, "23505", "duplicate key"},
+        {false, "update site set sup = $1 where scode = $2", {"abc", scode}, "22P02", "numeric"},
+        {false, "insert into nosuch values (1)", json::array(), "42P01", "nosuch"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = c.open ? a.open(c.sql, c.params) : a.execute(c.sql, c.params);
+        EXPECT_EQ(r.status, 400) << c.sql;
+        EXPECT_EQ(r.error()["code"], "sql_error") << c.sql;
+        EXPECT_EQ(r.error()["sqlstate"], c.sqlstate) << c.sql;
+        EXPECT_NE(r.error()["message"].get<std::string>().find(c.inMessage), std::string::npos)
+            << r.body;
+    }
+    // The connection that saw the errors serves the next call normally.
+    EXPECT_EQ(a.open("select 1").status, 200);
+}
+
+TEST_F(AppServer, OneStatementPerCallAndBareCommitIsANoOp) {
+    Client a = memberA();
+    const std::string scode = uniqueCode("MS");
+    const Reply joined =
+        a.execute("insert into site (member_mid, scode, sname) values ('" + std::string(kMemberA) +
+                  "', '" + scode + "', 'x'); delete from site");
+    EXPECT_EQ(joined.status, 400);
+    EXPECT_EQ(joined.error()["code"], "multiple_statements");
+    EXPECT_EQ(a.open("select count(*) from site where scode = $1", {scode}).body["rows"][0][0], 0);
+
+    for (const char* ok : {"select ';' as x;", "select $$a;b$$ -- ; c\n", "commit", "COMMIT;"}) {
+        EXPECT_EQ(a.execute(ok).status, 200) << ok;
+    }
+    EXPECT_EQ(a.execute("commit").body["affected"], 0);
+    EXPECT_EQ(a.open("commit").body["rows"], json::array());
+
+    // A transaction a call opens is not left open for the next call.
+    EXPECT_EQ(a.execute("begin").status, 200);
+    const Reply tx = a.execute("savepoint s");
+    EXPECT_EQ(tx.status, 400) << "statement ran inside a leftover transaction";
+    EXPECT_EQ(tx.error()["sqlstate"], "25P01");
+}
+
+TEST_F(AppServer, BatchIsOneTransaction) {
+    Client a = memberA();
+    const std::string s1 = uniqueCode("B1");
+    const std::string s2 = uniqueCode("B2");
+    const std::string ins = "insert into site (member_mid, scode, sname) values ($1, $2, $2)";
+    auto batch = [&](json statements) {
+        return a.post("ExecuteBatch", json{{"provider", "dstpFind1"}, {"statements", statements}});
+    };
+    // The second insert fails; a commit between them must not keep the first.
+    Reply r = batch(json::array({{{"sql", ins}, {"params", {kMemberA, s1}}},
+                                 {{"sql", "commit"}},
+                                 {{"sql", ins}, {"params", {kMemberA, s1}}}}));
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.error()["sqlstate"], "23505");
+    EXPECT_EQ(r.error()["index"], 2);
+    EXPECT_EQ(a.open("select count(*) from site where scode = $1", {s1}).body["rows"][0][0], 0);
+
+    r = batch(json::array({{{"sql", ins}, {"params", {kMemberA, s1}}},
+                           {{"sql", ins}, {"params", {kMemberA, s2}}},
+                           {{"sql", "update site set sname = scode || 'z' where scode in ($1, $2)"},
+                            {"params", {s1, s2}}}}));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body["affected"], json::array({1, 1, 2}));
+}
+
+TEST_F(AppServer, RefusesBadRequestsWithClearErrors) {
+    Client a = memberA();
+    const std::string tooBig = json{{"provider", "dstpFind1"},
+                                    {"sql", "select $1"},
+                                    {"params", {std::string(600 * 1024, 'x')}}}
+                                   .dump();
+    struct Case {
+        const char* what;
+        std::string call;
+        std::string body;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"malformed json", "Open", R"({"provider":"dstpFind1","sql":"select 1")", 400, "bad_json"},
+        {"not an object", "Open", R"(["select 1"])", 400, "bad_json"},
+        {"deep nesting", "Open", std::string(5000, '[') + std::string(5000, ']'), 400, "bad_json"},
+        {"invalid utf-8", "Open", "{\"provider\":\"dstpFind1\",\"sql\":\"select '\xC3'\"}", 400,
+         "bad_json"},
+        {"sql not text", "Open", R"({"provider":"dstpFind1","sql":5})", 400, "bad_request"},
+        {"no provider", "Open", R"({"sql":"select 1"})", 400, "bad_request"},
+        {"unknown provider", "Open", R"({"provider":"dstpEvil","sql":"select 1"})", 400,
+         "unknown_provider"},
+        {"empty sql", "Execute", R"({"provider":"dstpFind1","sql":"  ;"})", 400, "no_sql"},
+        {"bad parameter", "Open", R"({"provider":"dstpFind1","sql":"select $1","params":[[1]]})",
+         400, "bad_param"},
+        {"bad base64", "Open",
+         R"({"provider":"dstpFind1","sql":"select $1","params":[{"b64":"**"}]})", 400,
+         "bad_param"},
+        {"body too large", "Open", tooBig, 413, "too_large"},
+        {"unknown call", "DropEverything", "{}", 404, "unknown_call"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = a.post(c.call, c.body);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        ASSERT_TRUE(r.body.is_object()) << c.what;
+        EXPECT_EQ(r.error()["code"], c.code) << c.what;
+        EXPECT_FALSE(r.error()["message"].get<std::string>().empty()) << c.what;
+    }
+    // Every provider name the client uses is accepted.
+    for (const char* p : {"dstpFind1", "dstpFind10", "dstpFindO4", "dstpOpen10", "dstpHOne",
+                          "dstpFindMy", "dstpSecNo", "dstpRFWorkI", "dspHNotice", "dspINmconf"}) {
+        EXPECT_EQ(a.open("select 1", json::array(), p).status, 200) << p;
+    }
+    // Still serving after all of that.
+    EXPECT_EQ(a.open("select 1").status, 200);
+}
+
+TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
+    Client a = memberA();
+    struct Case {
+        const char* sql;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"select generate_series(1, 5000)", 413, "too_large"},     // rows
+        {"select repeat('x', 600000) from generate_series(1, 3)", 413, "too_large"},  // bytes
+        {"select pg_sleep(5)", 504, "timeout"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = a.open(c.sql);
+        EXPECT_EQ(r.status, c.status) << c.sql;
+        EXPECT_EQ(r.error()["code"], c.code) << c.sql;
+    }
+    EXPECT_EQ(a.open("select generate_series(1, 1000)").body["rows"].size(), 1000u);
+
+    // A session that turned its own timeout off is still stopped by the server.
+    ASSERT_EQ(a.execute("select set_config('statement_timeout', '0', false)").status, 200);
+    const Reply r = a.open("select pg_sleep(4)");
+    EXPECT_EQ(r.status, 504);
+    EXPECT_EQ(r.error()["code"], "timeout");
+    EXPECT_EQ(a.open("select 1").status, 200);
+}
+
+TEST_F(AppServer, TokensDecideWhoIsCalling) {
+    Client anon = anonymous();
+    struct Case {
+        const char* what;
+        std::string token;
+        int status;
+    };
+    const auto now = std::chrono::system_clock::now();
+    const server::TokenSigner sameSecret(secret(), std::chrono::hours(1));
+    const server::TokenSigner otherSecret("not-the-server-secret", std::chrono::hours(1));
+    const Case cases[] = {
+        {"no token", "", 401},
+        {"garbage", "abc.def", 401},
+        {"expired", sameSecret.issue(kMemberA, now - std::chrono::hours(2)).token, 401},
+        {"other secret", otherSecret.issue(kMemberA, now).token, 401},
+        {"valid", sameSecret.issue(kMemberA, now).token, 200},
+    };
+    for (const auto& c : cases) {
+        Client cl = anonymous();
+        cl.setToken(c.token);
+        const Reply r = cl.open("select 1");
+        EXPECT_EQ(r.status, c.status) << c.what;
+    }
+    // Anonymous calls of the application server: only the date and the echo.
+    EXPECT_EQ(anon.get("ServerDate").status, 200);
+    EXPECT_EQ(anon.post("EchoString", json{{"value", "ADMIN"}}).body["value"], "ADMIN");
+    Client echo1(s_server->port(), "TServerMethods1");
+    EXPECT_EQ(echo1.post("EchoString", json{{"value", "홍길동"}}).body["value"], "홍길동");
+    EXPECT_EQ(echo1.open("select 1").status, 404);
+    const Reply date = anon.post("Open", json{{"provider", "dstpServerDate"}});
+    ASSERT_EQ(date.status, 200) << date.body;
+    EXPECT_EQ(date.body["rows"][0][0].get<std::string>().size(), 19u);
+}
+
+TEST_F(AppServer, FailedLoginsAreThrottledPerMemberAndAddress) {
+    RunningServer own(testConfig(Role::App));
+    Client c(own.port(), "TServerMethods2");
+    EXPECT_TRUE(c.authenticate("srvb", kPasswordB).size() > 0) << "id is trimmed and upper-cased";
+    EXPECT_TRUE(c.authenticate(kMemberB, "srvb-pw2").empty()) << "password is case-sensitive";
+    EXPECT_TRUE(c.authenticate("NOSUCH", "x").empty());
+    // SRVB now has one failure from here; the limit is 3.
+    EXPECT_EQ(c.post("Authenticate", json{{"mid", kMemberB}, {"password", "bad"}}).status, 401);
+    EXPECT_EQ(c.post("Authenticate", json{{"mid", kMemberB}, {"password", "bad"}}).status, 401);
+    const Reply blocked = c.post("Authenticate", json{{"mid", kMemberB}, {"password", kPasswordB}});
+    EXPECT_EQ(blocked.status, 429);
+    EXPECT_GT(blocked.error()["retry_after"].get<int>(), 0);
+    // Another member from the same address is not affected.
+    EXPECT_FALSE(c.authenticate(kMemberA, kPasswordA).empty());
+}
+
+// Whatever SQL member A sends, member B's rows stay out of reach.
+TEST_F(AppServer, MemberTokenReachesOnlyItsOwnRows) {
+    Client a = memberA();
+    Client b = memberB();
+    const std::string bCode = uniqueCode("IB");
+    ASSERT_EQ(b.execute("insert into site (member_mid, scode, sname) values ($1, $2, $3)",
+                        {kMemberB, bCode, "B " + bCode})
+                  .status,
+              200);
+    const std::string bRole = db::memberRole(kMemberB);
+    const std::string attempts[] = {
+        "select * from site where member_mid = 'SRVB'",
+        "update site set sname = 'taken' where member_mid = 'SRVB'",
+        "delete from site where member_mid = 'SRVB'",
+        "insert into site (member_mid, scode, sname) values ('SRVB', 'X" + bCode + "', 'x')",
+        "set role " + bRole,
+        "set session authorization " + bRole,
+        "select set_config('role', '" + bRole + "', false)",
+        "reset role",
+        "select * from member_role",
+        "update member_role set mid = 'SRVB'",
+        "select * from dblink('dbname=pomini_member user=" + bRole +
+            "', 'select count(*) from site') as t(n bigint)",
+        "alter table site disable row level security",
+        "create temp table t as select * from site",
+        "copy site to stdout",
+        "select pomini_mid()",
+    };
+    for (const auto& sql : attempts) {
+        const Reply r = a.execute(sql);
+        EXPECT_TRUE(r.status == 200 || r.status == 400) << sql << r.body;
+        const Reply seen = a.open("select count(*) from site where member_mid <> $1", {kMemberA});
+        EXPECT_EQ(seen.body["rows"][0][0], 0) << "after: " << sql;
+    }
+    const Reply bRows = b.open("select sname from site where scode = $1", {bCode});
+    EXPECT_EQ(bRows.body["rows"], json::array({json::array({"B " + bCode})}));
+    EXPECT_EQ(a.open("select pomini_mid()").body["rows"][0][0], kMemberA);
+}
+
+TEST_F(AppServer, SignUpCreatesAllOrNothing) {
+    Client anon = anonymous();
+    const std::string mid = uniqueCode("SU");
+    const json form = {{"mid", mid},         {"mpw", "Su-pw1"},      {"mmspw", "Adm-pw1"},
+                       {"ename", "가입건설"}, {"eno", "123-45-67890"}, {"eowner", "홍길동"},
+                       {"etel", "1234-5678"}, {"ddd_ddno", "02"}};
+    Reply r = anon.post("SignUp", form);
+    ASSERT_EQ(r.status, 200) << r.body;
+    Client m(s_server->port(), "TServerMethods2");
+    ASSERT_FALSE(m.authenticate(mid, "Su-pw1").empty());
+    r = m.open("select e.ename, e.eowner, c.cname, n.ncdate2 from enter e, customer c, nmconf n");
+    EXPECT_EQ(r.body["rows"], json::parse(R"([["가입건설","홍길동","직영","31"]])")) << r.body;
+
+    // The same ID again is refused and leaves the first member as it was.
+    r = anon.post("SignUp", form);
+    EXPECT_EQ(r.status, 409);
+    EXPECT_EQ(r.error()["message"], "이미 사용중인 아이디 입니다.");
+    EXPECT_FALSE(m.authenticate(mid, "Su-pw1").empty());
+
+    // A value too long for its column fails the whole sign-up: no login remains.
+    json bad = form;
+    bad["mid"] = uniqueCode("SX");
+    bad["eowner"] = std::string(300, 'x');
+    r = anon.post("SignUp", bad);
+    EXPECT_EQ(r.status, 400) << r.body;
+    EXPECT_TRUE(m.authenticate(bad["mid"], "Su-pw1").empty());
+
+    for (const json& refused : {json{{"mid", "ab"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
+                                json{{"mid", "ABCD"}, {"mpw", "p"}, {"mmspw", "pw12"}, {"ename", "x"}},
+                                json{{"mid", "AB;D"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
+                                json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"mserver", "evil"}}}) {
+        EXPECT_EQ(anon.post("SignUp", refused).status, 400) << refused;
+    }
+}
+
+TEST_F(AppServer, LogHasOneLinePerRequestAndNoSecrets) {
+    RunningServer own(testConfig(Role::App));
+    Client c(own.port(), "TServerMethods2");
+    const std::string token = c.authenticate(kMemberA, kPasswordA);
+    ASSERT_FALSE(token.empty());
+    c.open("select $1::text", {"O'Neil-secret-value"});
+    c.execute("update site set sname = $1 where scode = 'none'", {"param-value-xyz"});
+    c.post("Open", std::string("{broken"));
+    const std::string log = own.stopAndLog();
+    for (const std::string& secretText :
+         {token, std::string(kPasswordA), std::string("O'Neil-secret-value"),
+          std::string("param-value-xyz"), std::string("select"), secret()}) {
+        EXPECT_EQ(log.find(secretText), std::string::npos) << secretText;
+    }
+    EXPECT_NE(log.find("Authenticate provider=- who=SRVA rows=- status=200"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Open provider=dstpFind1 who=SRVA rows=1 status=200"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Execute provider=dstpFind1 who=SRVA rows=0 status=200"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("status=400"), std::string::npos) << log;
+}
+
+class BaseServer : public ::testing::Test {
+protected:
+    void SetUp() override { ensureMembers(); }
+};
+
+TEST_F(BaseServer, AnonymousCallsSeeOnlyTheDirectory) {
+    RunningServer base(testConfig(Role::Base));
+    Client anon(base.port(), "TServerMethods1");
+    struct Case {
+        const char* sql;
+        int status;
+    };
+    const Case cases[] = {
+        {"select mid, mserver, mchk, modate from member where mid = 'SRVA'", 200},
+        {"select eno from enter", 200},
+        {"select * from serverinfo", 200},
+        {"select mpw from member", 400},
+        {"select * from member_password", 400},
+        {"select * from pomini_base.public.member_password", 400},
+        {"select ename from enter", 400},
+        {"select * from logdataip", 400},
+        {"update member set mchk = '1'", 400},
+        {"select * from dblink('dbname=pomini_member user=pomini_server', "
+         "'select mpw from member') as t(p text)",
+         400},
+    };
+    for (const auto& c : cases) {
+        const Reply r = anon.open(c.sql);
+        EXPECT_EQ(r.status, c.status) << c.sql << r.body;
+    }
+    EXPECT_EQ(anon.open("select mpw from member_password").error()["sqlstate"], "42501");
+
+    // Logged in, a member reads its own directory row and no other.
+    Client a(base.port(), "TServerMethods1");
+    ASSERT_FALSE(a.authenticate(kMemberA, kPasswordA).empty());
+    const Reply own = a.open("select mid from member");
+    EXPECT_EQ(own.body["rows"], json::array({json::array({kMemberA})})) << own.body;
+    // The base server answers its own class only (the echo lives on the app servers).
+    Client app(base.port(), "TServerMethods2");
+    EXPECT_EQ(app.open("select 1").status, 404);
+}
+
+}  // namespace
+}  // namespace pomini::servertest
