@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "common/forms.h"
@@ -66,7 +67,21 @@ const QString kListSql = QStringLiteral(
     "from puser p left join site s on s.member_mid = p.member_mid and s.scode = p.puscode "
     "where p.member_mid = $1 order by p.puid");
 
-QString upperLatin(const QString& text) { return QString::fromStdString(core::upperAscii(text.toStdString())); }
+// The user ID column is shown in bold.
+class BoldDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font.setBold(true);
+    }
+};
+
+QString upperLatin(const QString& text) {
+    return QString::fromStdString(core::upperAscii(text.toStdString()));
+}
 
 }  // namespace
 
@@ -102,6 +117,8 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     m_dbgUser->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbgUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dbgUser->verticalHeader()->setVisible(false);
+    m_dbgUser->horizontalHeader()->setMinimumHeight(24);
+    m_dbgUser->setItemDelegateForColumn(0, new BoldDelegate(m_dbgUser));
     m_dbgUser->verticalHeader()->setDefaultSectionSize(22);
     m_dbgUser->setTabKeyNavigation(false);
     m_model->addColumn({QStringLiteral("puid"), QStringLiteral("사용자ID"), 90});
@@ -240,8 +257,8 @@ void TfrmInpUser::addClicked() {
     m_showing = true;
     m_dbgUser->clearSelection();
     m_showing = false;
-    for (QLineEdit* e : {m_edtPuid, m_edtPupw, m_edtPuname, m_edtPtemail, m_edtPthp, m_edtSname,
-                         m_edtPuscode}) {
+    for (QLineEdit* e :
+         {m_edtPuid, m_edtPupw, m_edtPuname, m_edtPtemail, m_edtPthp, m_edtSname, m_edtPuscode}) {
         e->clear();
     }
     m_edtPupw->setPlaceholderText(QString());
@@ -278,8 +295,8 @@ void TfrmInpUser::pthpLeft() {
     if (!m_newRow) return;
     const int fault = core::fiTelErrorChk(m_edtPthp->text().toStdString());
     if (fault == 1 || fault == 2 || fault == 3 || fault == 5) {
-        ui::fnMsgBox(kBadTel + QString::fromUtf8(kTelFaults[fault]), kInputError,
-                     QMessageBox::Ok, QMessageBox::Warning);
+        ui::fnMsgBox(kBadTel + QString::fromUtf8(kTelFaults[fault]), kInputError, QMessageBox::Ok,
+                     QMessageBox::Warning);
     }
 }
 
@@ -406,8 +423,8 @@ void TfrmInpUser::deleteClicked() {
 
 void TfrmInpUser::siteClicked() {
     ui::HelpCodeArgs args;
-    args.sql = QStringLiteral(
-        "select sname, scode from site where snuse = '0' and member_mid = $1");
+    args.sql =
+        QStringLiteral("select sname, scode from site where snuse = '0' and member_mid = $1");
     args.params = {ui::globals().gsMId};
     args.fields = QStringLiteral("sname");
     args.titles = QStringLiteral("현장명");
@@ -428,10 +445,10 @@ void registerUserScreens() {
                         [](QWidget* parent) -> QWidget* {
                             return new TfrmInpUser(ui::globals().servers->sckiTotal(), parent);
                         }});
-    ui::registerScreen({QStringLiteral("TfrmViwId"), QStringLiteral("frmViwId"),
-                        [](QWidget* parent) -> QWidget* {
-                            return new TfrmViwId(ui::globals().servers->sckiTotal(), parent);
-                        }});
+    ui::registerScreen(
+        {QStringLiteral("TfrmViwId"), QStringLiteral("frmViwId"), [](QWidget* parent) -> QWidget* {
+             return new TfrmViwId(ui::globals().servers->sckiTotal(), parent);
+         }});
 }
 
 }  // namespace pomini::membership

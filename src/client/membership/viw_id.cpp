@@ -83,9 +83,10 @@ bool TfrmViwId::idOk(bool showMessage) {
 bool TfrmViwId::passwordOk(bool showMessage) {
     remote::DataSet set;
     if (remote::fbTableOpen(m_connection, set, QStringLiteral("dstpFind1"),
-                            QStringLiteral("select pomini_check_admin_password($1, $2) as ok"),
+                            QStringLiteral("select case when pomini_check_admin_password($1, $2) "
+                                           "then '1' else '0' end as ok"),
                             {ui::globals().gsAid, m_edtApw->text().trimmed()}) &&
-        !set.isEmpty() && set.value(QStringLiteral("ok")).toBool()) {
+        !set.isEmpty() && set.asString(QStringLiteral("ok")) == QLatin1String("1")) {
         return true;
     }
     if (showMessage) {
@@ -109,8 +110,10 @@ void TfrmViwId::confirmClicked() {
 
 void TfrmViwId::openTarget() {
     const bool member = ui::globals().gsGubun == QLatin1String("M");
-    const QString className = member ? QStringLiteral("TfrmInpReMem") : QStringLiteral("TfrmInpUser");
-    const QString loading = member ? QStringLiteral("회원 정보 수정") : QStringLiteral("사용자정보");
+    const QString className =
+        member ? QStringLiteral("TfrmInpReMem") : QStringLiteral("TfrmInpUser");
+    const QString loading =
+        member ? QStringLiteral("회원 정보 수정") : QStringLiteral("사용자정보");
     const ui::ScreenEntry* entry = ui::findScreen(className);
     if (!entry) {
         ui::fnMsgBox(loading + QStringLiteral(" 화면은 준비 중입니다."), QStringLiteral("준비 중"));

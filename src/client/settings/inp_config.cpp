@@ -44,8 +44,8 @@ const QString kTextHint = QStringLiteral(
     " ※ (전체현장 적용) 내용을 변경하거나 하단 원문자 기호를 등록하여 작성할 수 있습니다. ");
 const QString kCalView = QStringLiteral("휴일보기");
 const QString kCalEdit = QStringLiteral("휴일지정");
-const QString kYearOutside =
-    QStringLiteral("%1년의 휴일은 만들 수 없습니다.\r(음력 달력이 있는 1881년~2043년만 가능합니다.)");
+const QString kYearOutside = QStringLiteral(
+    "%1년의 휴일은 만들 수 없습니다.\r(음력 달력이 있는 1881년~2043년만 가능합니다.)");
 const QString kMinutesTitle = QStringLiteral("  인정   근무시간  (분)");
 const QString kProvFind1 = QStringLiteral("dstpFind1");
 
@@ -60,18 +60,26 @@ struct Section {
     int last;
 };
 const Section kSections[] = {
-    {"근로장소", 1, 1},   {"작업내용", 2, 2},          {"계약기간", 3, 7},
-    {"임    금", 8, 14},  {"근로시간", 15, 20},        {"휴    일", 21, 22},
-    {"연차휴가", 23, 24}, {"근로계약 해지사유", 25, 34}, {"기타근로 조    건", 35, 39},
-    {"개인정보 제    공", 40, 41}, {"안전장구 지급확인", 42, 43}, {"교    부", 44, 44},
+    {"근로장소", 1, 1},
+    {"작업내용", 2, 2},
+    {"계약기간", 3, 7},
+    {"임    금", 8, 14},
+    {"근로시간", 15, 20},
+    {"휴    일", 21, 22},
+    {"연차휴가", 23, 24},
+    {"근로계약 해지사유", 25, 34},
+    {"기타근로 조    건", 35, 39},
+    {"개인정보 제    공", 40, 41},
+    {"안전장구 지급확인", 42, 43},
+    {"교    부", 44, 44},
 };
 
 const char* const kLegend[][2] = {
-    {"ⓐ", "이름"},     {"ⓑ", "주민등록번호"}, {"ⓒ", "현장"},       {"ⓔ", "외주"},
-    {"ⓕ", "직종"},     {"ⓖ", "입사일자"},     {"ⓗ", "퇴사일자"},   {"ⓤ", "현장소장"},
-    {"ⓦ", "사업장주소"}, {"ⓚ", "주소"},       {"ⓨ", "근로자전화"}, {"ⓠ", "은행"},
-    {"ⓡ", "계좌"},     {"ⓢ", "예금주"},       {"ⓜ", "단가"},       {"ⓣ", "상호"},
-    {"ⓥ", "날자"},     {"ⓧ", "사업장전화"},
+    {"ⓐ", "이름"},       {"ⓑ", "주민등록번호"}, {"ⓒ", "현장"},       {"ⓔ", "외주"},
+    {"ⓕ", "직종"},       {"ⓖ", "입사일자"},     {"ⓗ", "퇴사일자"},   {"ⓤ", "현장소장"},
+    {"ⓦ", "사업장주소"}, {"ⓚ", "주소"},         {"ⓨ", "근로자전화"}, {"ⓠ", "은행"},
+    {"ⓡ", "계좌"},       {"ⓢ", "예금주"},       {"ⓜ", "단가"},       {"ⓣ", "상호"},
+    {"ⓥ", "날자"},       {"ⓧ", "사업장전화"},
 };
 
 // Work-unit column of band N (1-based): wrgong11..20, then wrgong101..105.
@@ -122,14 +130,18 @@ const std::array<QString, kContractLineCount>& defaultContractLines() {
         QStringLiteral("ⓒ "),
         QStringLiteral("ⓕ "),
         QStringLiteral("ⓖ   ~   ⓗ  (     개월) 로 한다."),
-        QStringLiteral("1. 근로계약기간은 위 기간으로 하되, 해당 공종의 작업이 끝나면 계약은 종료된다."),
-        QStringLiteral("2. 공사의 중지, 설계변경 등 현장 사정으로 작업이 없는 날은 근로일로 보지 않는다."),
-        QStringLiteral("3. 계약기간이 끝난 후에도 계속 근로하는 경우 같은 조건으로 갱신된 것으로 본다."),
+        QStringLiteral(
+            "1. 근로계약기간은 위 기간으로 하되, 해당 공종의 작업이 끝나면 계약은 종료된다."),
+        QStringLiteral(
+            "2. 공사의 중지, 설계변경 등 현장 사정으로 작업이 없는 날은 근로일로 보지 않는다."),
+        QStringLiteral(
+            "3. 계약기간이 끝난 후에도 계속 근로하는 경우 같은 조건으로 갱신된 것으로 본다."),
         QStringLiteral("4. 근로자는 일용근로자로서 근로한 날에 대하여 임금을 지급받는다."),
         QStringLiteral("1. 임금은 일당으로 정하며, 일당은 기본급(1일 8시간 ⓜ원)과 "),
         QStringLiteral("   주휴수당, 연장·야간·휴일근로수당을 포함한 금액으로 한다."),
-        QStringLiteral("2. 임금은 매월 1일부터 말일까지 근로한 날을 계산하여 다음 달 10일에 지급한다."),
-        QStringLiteral("   임금은 근로자 본인 명의의 예금계좌(은행명: ⓠ, 계좌번호: ⓡ, 예금주: ⓢ  )로 "
+        QStringLiteral(
+            "2. 임금은 매월 1일부터 말일까지 근로한 날을 계산하여 다음 달 10일에 지급한다."),
+        QStringLiteral("   근로자 본인 명의의 예금계좌(은행명: ⓠ, 계좌번호: ⓡ, 예금주: ⓢ  )로 "
                        "직접 지급한다. "),
         QStringLiteral("3. 현장여건에 따라 급여외에 성과급이 지급될 수 있으며, 이 경우 팀장( ⓔ )이 "
                        "지급율 및 지급액을 결정하는 것에 동의한다. "),
@@ -137,18 +149,24 @@ const std::array<QString, kContractLineCount>& defaultContractLines() {
         QStringLiteral("   위 임금 조건을 확인하고 동의합니다.          근로자 : ⓐ   (인)"),
         QStringLiteral("1. 소정 근로시간은 07:00~17:20 (월~금, 휴게 2시간 20분)으로 1일 8시간(1주 "
                        "40시간)으로 한다."),
-        QStringLiteral("2. 휴게시간은 09:30~10:00, 11:30~13:00, 15:00~15:20으로 하되 현장 사정에 따라 "
-                       "조정할 수 있다."),
-        QStringLiteral("3. 업무상 필요한 경우 근로자와 합의하여 1주 12시간 한도에서 연장근로를 할 수 "
-                       "있다."),
-        QStringLiteral("4. 우천, 혹한, 혹서 등으로 작업이 중지된 시간은 근로하지 않은 것으로 한다."),
-        QStringLiteral("5. 근로시간은 현장 출입 단말기에 기록된 출근 및 퇴근 시각을 기준으로 한다."),
+        QStringLiteral(
+            "2. 휴게시간은 09:30~10:00, 11:30~13:00, 15:00~15:20으로 하되 현장 사정에 따라 "
+            "조정할 수 있다."),
+        QStringLiteral(
+            "3. 업무상 필요한 경우 근로자와 합의하여 1주 12시간 한도에서 연장근로를 할 수 "
+            "있다."),
+        QStringLiteral(
+            "4. 우천, 혹한, 혹서 등으로 작업이 중지된 시간은 근로하지 않은 것으로 한다."),
+        QStringLiteral(
+            "5. 근로시간은 현장 출입 단말기에 기록된 출근 및 퇴근 시각을 기준으로 한다."),
         QStringLiteral("   위 근로시간 조건을 확인하고 동의합니다.      근로자 : ⓐ   (인)"),
         QStringLiteral("1. 주휴일은 1주 소정근로일을 개근한 경우 일요일로 한다."),
-        QStringLiteral("2. 근로자의 날과 관공서의 공휴일은 유급휴일로 하며, 근로한 경우 휴일근로수당을 "
-                       "지급한다."),
+        QStringLiteral(
+            "2. 근로자의 날과 관공서의 공휴일은 유급휴일로 하며, 근로한 경우 휴일근로수당을 "
+            "지급한다."),
         QStringLiteral("1. 연차유급휴가는 근로기준법에서 정하는 바에 따라 부여한다."),
-        QStringLiteral("2. 계속근로기간이 1년 미만인 경우 1개월 개근 시 1일의 유급휴가를 부여한다."),
+        QStringLiteral(
+            "2. 계속근로기간이 1년 미만인 경우 1개월 개근 시 1일의 유급휴가를 부여한다."),
         QStringLiteral("다음 각 호에 해당하는 경우 회사는 근로계약을 해지할 수 있다."),
         QStringLiteral("1. 정당한 사유 없이 3일 이상 계속하여 무단결근한 경우"),
         QStringLiteral("2. 음주 상태로 출근하거나 작업 중 음주한 경우"),
@@ -161,14 +179,17 @@ const std::array<QString, kContractLineCount>& defaultContractLines() {
         QStringLiteral("9. 그 밖에 사회통념상 근로관계를 계속할 수 없는 사유가 있는 경우"),
         QStringLiteral("1. 이 계약에서 정하지 않은 사항은 근로기준법과 회사의 취업규칙에 따른다."),
         QStringLiteral("2. 근로자는 현장의 안전보건교육을 받고 안전수칙을 지켜야 한다."),
-        QStringLiteral("3. 출근과 퇴근 시에는 현장 출입 단말기(카드 또는 얼굴인식)에 반드시 기록한다."),
+        QStringLiteral(
+            "3. 출근과 퇴근 시에는 현장 출입 단말기(카드 또는 얼굴인식)에 반드시 기록한다."),
         QStringLiteral("4. 업무상 재해는 산업재해보상보험법에 따라 보상한다."),
         QStringLiteral("5. 근로자는 업무상 알게 된 회사의 비밀을 다른 사람에게 알려서는 안 된다."),
-        QStringLiteral("근로자는 노무관리, 임금 지급, 4대 보험 및 세무 신고를 위하여 회사가 개인정보를 "
-                       "수집·이용하고 관계 기관에 제공하는 것에 동의한다."),
+        QStringLiteral(
+            "근로자는 노무관리, 임금 지급, 4대 보험 및 세무 신고를 위하여 회사가 개인정보를 "
+            "수집·이용하고 관계 기관에 제공하는 것에 동의한다."),
         QStringLiteral("   위 개인정보의 수집·이용 및 제공에 동의합니다.  근로자 : ⓐ   (인)"),
-        QStringLiteral("안전모, 안전화, 안전대 등 작업에 필요한 보호구를 지급받았으며 작업 중 반드시 "
-                       "착용한다."),
+        QStringLiteral(
+            "안전모, 안전화, 안전대 등 작업에 필요한 보호구를 지급받았으며 작업 중 반드시 "
+            "착용한다."),
         QStringLiteral("   위 안전장구를 지급받았음을 확인합니다.      근로자 : ⓐ   (인)"),
         QStringLiteral("   이 근로계약서 사본 1부를 교부받았음을 확인합니다.  근로자 : ⓐ   (인)"),
     };
@@ -287,13 +308,14 @@ void TfrmInpConfig::buildTimeTab(QWidget* tab) {
     m_dbgSite->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dbgSite->verticalHeader()->setDefaultSectionSize(22);
     m_dbgSite->verticalHeader()->setVisible(false);
+    m_dbgSite->horizontalHeader()->setMinimumHeight(24);
     connect(m_dbgSite->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { siteRowChanged(current.row()); });
     m_siteModel->addColumn({QStringLiteral("sname"), QStringLiteral("현장 명칭"), 150});
-    m_siteModel->addColumn({QStringLiteral("scode"), QStringLiteral("현장코드"), 70,
-                            Qt::AlignCenter});
-    m_siteModel->addColumn({QStringLiteral("snusenm"), QStringLiteral("상태"), 44,
-                            Qt::AlignCenter});
+    m_siteModel->addColumn(
+        {QStringLiteral("scode"), QStringLiteral("현장코드"), 70, Qt::AlignCenter});
+    m_siteModel->addColumn(
+        {QStringLiteral("snusenm"), QStringLiteral("상태"), 44, Qt::AlignCenter});
     for (int c = 0; c < 3; ++c) m_dbgSite->setColumnWidth(c, m_siteModel->columnSpecs()[c].width);
     m_pnlSites->setFixedWidth(300);
     auto* left = new QVBoxLayout(m_pnlSites);
@@ -405,7 +427,9 @@ void TfrmInpConfig::buildPage(BandPage& p) {
         grid->addWidget(p.units[b], row, 8);
         grid->addWidget(p.minutes[b], row, 9);
     }
-    grid->setColumnStretch(7, 1);
+    grid->setColumnMinimumWidth(7, 24);
+    grid->setColumnMinimumWidth(9, 150);
+    grid->setColumnStretch(10, 1);
     auto* layout = new QVBoxLayout(p.page);
     layout->addWidget(p.body);
     layout->addStretch();
@@ -430,15 +454,16 @@ void TfrmInpConfig::buildContractTab(QWidget* tab) {
     auto* scroll = new QScrollArea(tab);
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* legend = new QGridLayout(m_pnlTextHints);
     legend->setContentsMargins(0, 0, 0, 0);
     constexpr int kPerRow = 9;
     int n = 0;
     for (const auto& entry : kLegend) {
-        auto* l = new QLabel(QString::fromUtf8(entry[0]) + QLatin1Char(' ') +
-                                 QString::fromUtf8(entry[1]),
-                             m_pnlTextHints);
+        auto* l =
+            new QLabel(QString::fromUtf8(entry[0]) + QLatin1Char(' ') + QString::fromUtf8(entry[1]),
+                       m_pnlTextHints);
         legend->addWidget(l, n / kPerRow, n % kPerRow);
         ++n;
     }
@@ -548,9 +573,7 @@ void TfrmInpConfig::loadPage(int index) {
                             {mid, scode}) &&
         !row.isEmpty();
     // A missing row shows zeros.
-    auto number = [&](const QString& column) {
-        return hasRow ? row.asString(column) : QString();
-    };
+    auto number = [&](const QString& column) { return hasRow ? row.asString(column) : QString(); };
     p.inHour->setValue(number(QStringLiteral("inhour1")).toDouble());
     p.inMin->setValue(number(QStringLiteral("inmin1")).toDouble());
     const QString nextDay = hasRow ? row.asString(QStringLiteral("nextday")) : QString();
@@ -567,10 +590,9 @@ void TfrmInpConfig::loadPage(int index) {
     const QString titleSql = QStringLiteral(
         "select * from pltimetitle where member_mid = $1 and scode = $2 and gubun = $3");
     remote::DataSet titles;
-    bool hasTitles =
-        remote::fbTableOpen(m_connection, titles, QStringLiteral("dstpOpen2"), titleSql,
-                            {mid, scode, gubun}) &&
-        !titles.isEmpty();
+    bool hasTitles = remote::fbTableOpen(m_connection, titles, QStringLiteral("dstpOpen2"),
+                                         titleSql, {mid, scode, gubun}) &&
+                     !titles.isEmpty();
     if (!hasTitles && hasRow) {
         try {
             remote::pExecSql(m_connection, kProvFind1,
@@ -581,13 +603,13 @@ void TfrmInpConfig::loadPage(int index) {
         } catch (const std::exception&) {
             // Shown with empty titles; the next display tries again.
         }
-        hasTitles = remote::fbTableOpen(m_connection, titles, QStringLiteral("dstpOpen2"),
-                                        titleSql, {mid, scode, gubun}) &&
+        hasTitles = remote::fbTableOpen(m_connection, titles, QStringLiteral("dstpOpen2"), titleSql,
+                                        {mid, scode, gubun}) &&
                     !titles.isEmpty();
     }
     for (int b = 0; b < kBands; ++b) {
-        const QString t = hasTitles ? titles.asString(QStringLiteral("title%1").arg(b + 1))
-                                    : QString();
+        const QString t =
+            hasTitles ? titles.asString(QStringLiteral("title%1").arg(b + 1)) : QString();
         p.title[b]->setCurrentIndex(-1);
         p.title[b]->setEditText(t);
     }
@@ -614,8 +636,9 @@ void TfrmInpConfig::saveTimeClicked() {
     titleParams << g.gsUser << g.gsMId << QString::fromLatin1(kGubun[index]) << scode;
     const QString titleSql = QStringLiteral("update pltimetitle set ") +
                              titleSets.join(QStringLiteral(", ")) +
-                             QStringLiteral(", userid = $16, regdate = localtimestamp(0) "
-                                            "where member_mid = $17 and gubun = $18 and scode = $19");
+                             QStringLiteral(
+                                 ", userid = $16, regdate = localtimestamp(0) "
+                                 "where member_mid = $17 and gubun = $18 and scode = $19");
 
     QStringList sets;
     remote::Params params;
@@ -701,10 +724,12 @@ void TfrmInpConfig::editClicked() {
 
 bool TfrmInpConfig::adminPasswordOk(const QString& password) {
     remote::DataSet set;
-    return remote::fbTableOpen(m_connection, set, kProvFind1,
-                               QStringLiteral("select pomini_check_admin_password($1, $2) as ok"),
-                               {ui::globals().gsAid, password}) &&
-           !set.isEmpty() && set.value(QStringLiteral("ok")).toBool();
+    return remote::fbTableOpen(
+               m_connection, set, kProvFind1,
+               QStringLiteral("select case when pomini_check_admin_password($1, $2) "
+                              "then '1' else '0' end as ok"),
+               {ui::globals().gsAid, password}) &&
+           !set.isEmpty() && set.asString(QStringLiteral("ok")) == QLatin1String("1");
 }
 
 void TfrmInpConfig::confirmClicked() {

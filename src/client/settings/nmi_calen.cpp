@@ -28,8 +28,7 @@ const QColor kSaturdayColour(0x00, 0x00, 0xD0);
 
 }  // namespace
 
-TfrmNMICalen::TfrmNMICalen(remote::Connection& connection, int year, bool readOnly,
-                           QWidget* parent)
+TfrmNMICalen::TfrmNMICalen(remote::Connection& connection, int year, bool readOnly, QWidget* parent)
     : QDialog(parent),
       m_connection(connection),
       m_readOnly(readOnly),
@@ -113,9 +112,7 @@ QLabel* TfrmNMICalen::dayCell(int day) const {
 
 int TfrmNMICalen::daysInMonth() const { return QDate(m_year, m_month, 1).daysInMonth(); }
 
-int TfrmNMICalen::weekdayOf(int day) const {
-    return QDate(m_year, m_month, day).dayOfWeek() % 7;
-}
+int TfrmNMICalen::weekdayOf(int day) const { return QDate(m_year, m_month, day).dayOfWeek() % 7; }
 
 void TfrmNMICalen::showMonth() {
     // The month on screen is written before another one replaces it.
@@ -125,7 +122,8 @@ void TfrmNMICalen::showMonth() {
     m_flags = QString(31, QLatin1Char('0'));
     m_changed = false;
     remote::DataSet set;
-    const QString yyyymm = QStringLiteral("%1%2").arg(m_year, 4, 10, QLatin1Char('0'))
+    const QString yyyymm = QStringLiteral("%1%2")
+                               .arg(m_year, 4, 10, QLatin1Char('0'))
                                .arg(m_month, 2, 10, QLatin1Char('0'));
     m_hasRow = remote::fbTableOpen(m_connection, set, QStringLiteral("dstpFind1"),
                                    QStringLiteral("select * from plday where member_mid = $1 "
@@ -157,7 +155,8 @@ void TfrmNMICalen::showMonth() {
         cell->setEnabled(inMonth);
         if (!inMonth) cell->setText(QString());
         QPalette pal = cell->palette();
-        pal.setColor(QPalette::Window, inMonth ? QColor(Qt::white) : palette().color(QPalette::Window));
+        pal.setColor(QPalette::Window,
+                     inMonth ? QColor(Qt::white) : palette().color(QPalette::Window));
         cell->setPalette(pal);
         cell->setFrameShape(inMonth ? QFrame::Box : QFrame::NoFrame);
     }
@@ -212,7 +211,8 @@ bool TfrmNMICalen::saveMonth() {
         params << QString(m_flags[d - 1]);
     }
     params << ui::globals().gsMId
-           << QStringLiteral("%1%2").arg(m_year, 4, 10, QLatin1Char('0'))
+           << QStringLiteral("%1%2")
+                  .arg(m_year, 4, 10, QLatin1Char('0'))
                   .arg(m_month, 2, 10, QLatin1Char('0'));
     try {
         remote::pExecSql(m_connection, QStringLiteral("dstpFind1"),
