@@ -45,6 +45,8 @@ constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입�
 constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
 constexpr const char* kMsgManyStatements =
     "한 번에 하나의 SQL 문만 실행할 수 있습니다. (세미콜론으로 이어진 여러 문장은 허용되지 않습니다)";
+constexpr const char* kMsgNotAllowed =
+    "허용되지 않는 SQL 문입니다. (조회, 입력, 수정, 삭제 문만 실행할 수 있습니다)";
 constexpr const char* kMsgTimeout = "SQL 실행 시간이 초과되었습니다. (제한 %1초)";
 constexpr const char* kMsgDbDown =
     "데이터베이스에 연결할 수 없습니다. 잠시 후 다시 시도하십시오.";
@@ -481,6 +483,8 @@ private:
             throw HttpError{400, "multiple_statements", kMsgManyStatements};
         } else if (isBareCommit(pieces[0])) {
             r.bareCommit = true;
+        } else if (!isDataStatement(pieces[0])) {
+            throw HttpError{400, "statement_not_allowed", kMsgNotAllowed};
         } else {
             r.sql = std::string(pieces[0]);
         }

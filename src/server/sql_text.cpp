@@ -1,6 +1,7 @@
 #include "server/sql_text.h"
 
 #include <cctype>
+#include <set>
 #include <string>
 
 namespace pomini::server {
@@ -148,6 +149,37 @@ bool isBareCommit(std::string_view statement) {
     while (!words.empty() && (words.back() == ' ' || words.back() == ';')) words.pop_back();
     while (!words.empty() && words.front() == ' ') words.erase(0, 1);
     return words == "commit" || words == "commit work" || words == "commit transaction";
+}
+
+std::string firstKeyword(std::string_view statement) {
+    std::string word;
+    bool done = false;
+    Scanner(statement).run(
+        [&](size_t, char c) {
+            if (done) return;
+            const bool letter = std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+            if (letter) {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else if (!word.empty() || !(std::isspace(static_cast<unsigned char>(c)) || c == '(')) {
+                done = true;
+            }
+        },
+        [&](size_t) { done = true; });
+    return word;
+}
+
+bool isDataStatement(std::string_view statement) {
+    // Every other statement the database knows. A word outside both lists is
+    // left to the database, which answers it with its own syntax error.
+    static const std::set<std::string, std::less<>> kRefused = {
+        "abort",    "alter",   "analyze", "begin",     "call",     "checkpoint", "close",
+        "cluster",  "comment", "commit",  "copy",      "create",   "deallocate", "declare",
+        "discard",  "do",      "drop",    "end",       "execute",  "explain",    "fetch",
+        "grant",    "import",  "listen",  "load",      "lock",     "move",       "notify",
+        "prepare",  "reassign", "refresh", "reindex",  "release",  "reset",      "revoke",
+        "rollback", "savepoint", "security", "set",    "show",     "start",      "truncate",
+        "unlisten", "vacuum"};
+    return !kRefused.contains(firstKeyword(statement));
 }
 
 }  // namespace pomini::server

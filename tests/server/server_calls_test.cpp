@@ -157,11 +157,15 @@ TEST_F(AppServer, OneStatementPerCallAndBareCommitIsANoOp) {
     EXPECT_EQ(a.execute("commit").body["affected"], 0);
     EXPECT_EQ(a.open("commit").body["rows"], json::array());
 
-    // A transaction a call opens is not left open for the next call.
-    EXPECT_EQ(a.execute("begin").status, 200);
-    const Reply tx = a.execute("savepoint s");
-    EXPECT_EQ(tx.status, 400) << "statement ran inside a leftover transaction";
-    EXPECT_EQ(tx.error()["sqlstate"], "25P01");
+    // Only queries and row changes reach the database: a member could
+    // otherwise change its own login (alter role) or session limits.
+    for (const char* refused :
+         {"alter role m_srva password 'known'", "set statement_timeout = 0", "begin",
+          "copy site to stdout", "create temp table t (a int)", "do $$ begin end $$"}) {
+        const Reply r = a.execute(refused);
+        EXPECT_EQ(r.status, 400) << refused;
+        EXPECT_EQ(r.error()["code"], "statement_not_allowed") << refused;
+    }
 }
 
 TEST_F(AppServer, BatchIsOneTransaction) {
@@ -433,6 +437,7 @@ TEST_F(BaseServer, AnonymousCallsSeeOnlyTheDirectory) {
         {"select ename from enter", 400},
         {"select * from logdataip", 400},
         {"update member set mchk = '1'", 400},
+        {"alter role pomini_anon password 'known'", 400},
         {"select * from dblink('dbname=pomini_member user=pomini_server', "
          "'select mpw from member') as t(p text)",
          400},

@@ -66,6 +66,43 @@ TEST(SqlText, RecognisesOnlyTheBareCommit) {
     for (const auto& c : cases) EXPECT_EQ(isBareCommit(c.sql), c.bare) << c.sql;
 }
 
+TEST(SqlText, AcceptsOnlyQueriesAndRowChanges) {
+    struct Case {
+        const char* sql;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"select 1", true},
+        {"  SELECT * from site", true},
+        {"/* why */ -- note\n (select 1) union (select 2)", true},
+        {"insert into site values ('a')", true},
+        {"update site set sname = 'x'", true},
+        {"delete from site", true},
+        {"with x as (delete from site returning *) select * from x", true},
+        {"values (1)", true},
+        {"alter role m_a password 'x'", false},
+        {"set role m_b", false},
+        {"set statement_timeout = 0", false},
+        {"reset role", false},
+        {"begin", false},
+        {"rollback", false},
+        {"copy site to stdout", false},
+        {"create table t (a int)", false},
+        {"drop table site", false},
+        {"truncate site", false},
+        {"grant all on site to public", false},
+        {"do $$ begin perform 1; end $$", false},
+        {"call p()", false},
+        {"lock table site", false},
+        {"prepare p as select 1", false},
+        {"explain analyze delete from site", false},
+        // Unknown words reach the database for its own syntax error.
+        {"selec 1", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isDataStatement(c.sql), c.allowed) << c.sql;
+    EXPECT_EQ(firstKeyword("((  Select 1))"), "select");
+}
+
 TEST(Codec, Base64RoundTripsEveryByteAndRefusesForeignCharacters) {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
