@@ -3,7 +3,10 @@
 // face-recognition service). For demonstrations and tests only.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -109,6 +112,12 @@ std::string shownHost(const std::string& bind) {
 // Request lines go to stderr without their query: queries carry member IDs and
 // resident numbers.
 void configure(httplib::Server& server, const Options& o, std::mutex& logMutex) {
+    // The library's default lets a second process listen on the same port and
+    // share its connections; a port in use must be an error instead.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_payload_max_length(static_cast<std::size_t>(o.maxUploadMb) * 1024 * 1024);
     server.set_logger([&logMutex](const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard lock(logMutex);
@@ -197,7 +206,8 @@ int main(int argc, char** argv) {
         }
 
         const int httpPort = bindServer(http, o.bind, o.port);
-        if (httpPort < 0) throw std::runtime_error("cannot listen on port " + std::to_string(o.port));
+        if (httpPort < 0)
+            throw std::runtime_error("cannot listen on port " + std::to_string(o.port));
         int httpsPort = 0;
         if (https) {
             httpsPort = bindServer(*https, o.bind, o.tlsPort);
@@ -205,19 +215,35 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot listen on port " + std::to_string(o.tlsPort));
         }
         const std::string host = shownHost(o.bind);
-        dev::writeDefaultVersionFile(updateDir,
-                                     "http://" + host + ":" + std::to_string(httpPort) + "/update/");
+        dev::writeDefaultVersionFile(
+            updateDir, "http://" + host + ":" + std::to_string(httpPort) + "/update/");
 
         std::thread httpThread([&http] { http.listen_after_bind(); });
         std::thread httpsThread;
         if (https) httpsThread = std::thread([&https] { https->listen_after_bind(); });
 
-        std::cout << "http http://" << host << ':' << httpPort << "/\n";
-        if (https) std::cout << "https https://" << host << ':' << httpsPort << "/ " << certPath << '\n';
-        std::cout << "ready" << std::endl;
-
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
+        // stop() does nothing to a server whose loop has not started yet, so the
+        // stop signal is only taken once both are running.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((!http.is_running() || (https && !https->is_running())) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const bool started = http.is_running() && (!https || https->is_running());
+        if (started) {
+            std::cout << "http http://" << host << ':' << httpPort << "/\n";
+            if (https) {
+                std::cout << "https https://" << host << ':' << httpsPort << "/ " << certPath
+                          << '\n';
+            }
+            std::cout << "ready" << std::endl;
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+        } else {
+            // A loop that never started cannot be stopped; leave without joining.
+            std::cerr << "pomini-devservices: the listeners did not start\n";
+            std::_Exit(1);
+        }
         http.stop();
         if (https) https->stop();
         httpThread.join();

@@ -68,8 +68,9 @@ void FaceService::handleReset(const httplib::Request& req, httplib::Response& re
             return sendText(res, 200, kStillRunning);
         }
     }
-    const json line = {{"time", nowText()}, {"mid", mid},          {"scode", scode},
-                       {"jno", jno},        {"deleteAll", deleteAll}, {"from", req.remote_addr}};
+    const json line = {{"time", nowText()},      {"mid", mid},
+                       {"scode", scode},         {"jno", jno},
+                       {"deleteAll", deleteAll}, {"from", req.remote_addr}};
     std::ofstream out(m_dir / "resets.jsonl", std::ios::app | std::ios::binary);
     out << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     out.flush();

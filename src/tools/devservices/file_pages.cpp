@@ -38,12 +38,23 @@ std::string htmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -90,13 +101,14 @@ void uploadForm(const httplib::Request& req, httplib::Response& res) {
         first = false;
         action += std::string(key) + "=" + httplib::detail::encode_query_param(value(req, key));
     }
-    res.set_content("<!DOCTYPE html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\">"
-                    "<title>파일업로드</title></head><body>\n"
-                    "<form method=\"post\" enctype=\"multipart/form-data\" action=\"" +
-                        htmlEscape(action) +
-                        "\">\n<input type=\"file\" name=\"upfile\">\n"
-                        "<input type=\"submit\" value=\"업로드\">\n</form>\n</body></html>\n",
-                    "text/html; charset=utf-8");
+    res.set_content(
+        "<!DOCTYPE html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\">"
+        "<title>파일업로드</title></head><body>\n"
+        "<form method=\"post\" enctype=\"multipart/form-data\" action=\"" +
+            htmlEscape(action) +
+            "\">\n<input type=\"file\" name=\"upfile\">\n"
+            "<input type=\"submit\" value=\"업로드\">\n</form>\n</body></html>\n",
+        "text/html; charset=utf-8");
 }
 
 void upload(FileStore& store, const httplib::Request& req, httplib::Response& res) {
@@ -152,10 +164,9 @@ void remove(FileStore& store, const httplib::Request& req, httplib::Response& re
 
 void addFilePages(httplib::Server& server, FileStore& store) {
     server.Get("/miniFile/fileupload.php", uploadForm);
-    server.Post("/miniFile/fileupload.php",
-                [&store](const httplib::Request& req, httplib::Response& res) {
-                    upload(store, req, res);
-                });
+    server.Post(
+        "/miniFile/fileupload.php",
+        [&store](const httplib::Request& req, httplib::Response& res) { upload(store, req, res); });
     server.Get("/miniFile/filedownload.php",
                [&store](const httplib::Request& req, httplib::Response& res) {
                    download(store, req, res);

@@ -1,12 +1,12 @@
 #include "tls_cert.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,8 +103,7 @@ void ensureSelfSignedCert(const fs::path& certPath, const fs::path& keyPath) {
             fail("cannot write " + keyPath.string());
     }
     FilePtr cf(std::fopen(certPath.c_str(), "w"), &std::fclose);
-    if (!cf || PEM_write_X509(cf.get(), cert.get()) != 1)
-        fail("cannot write " + certPath.string());
+    if (!cf || PEM_write_X509(cf.get(), cert.get()) != 1) fail("cannot write " + certPath.string());
 }
 
 }  // namespace pomini::devservices
