@@ -394,7 +394,7 @@ void TfrmInpConfig::buildPage(BandPage& p) {
     grid->addWidget(p.inMin, 2, 5);
     grid->addWidget(new QLabel(QStringLiteral("분부터"), p.body), 2, 6);
 
-    auto* validator = new QDoubleValidator(0, 999.999, 3, p.body);
+    auto* validator = new QDoubleValidator(0, 9999.999, 3, p.body);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale::c());
     for (int b = 0; b < kBands; ++b) {

@@ -15,6 +15,7 @@
 #include "client_stack.h"
 #include "common/forms.h"
 #include "common/globals.h"
+#include "common/hlp_one.h"
 #include "common/msgbox.h"
 #include "core/contract.h"
 #include "db/provision.h"
@@ -301,13 +302,29 @@ private slots:
                  QStringLiteral("1/ADMIN/"));
         QCOMPARE(frm.page(2).title[0]->currentText(), QString());
 
-        QVERIFY(frm.selectSite(QStringLiteral("000003")));
+        // Typing a name moves to the nearest site.
+        frm.edtSearch()->setText(QStringLiteral("역"));
+        QCOMPARE(frm.cdsSite().asString(QStringLiteral("scode")), QStringLiteral("000003"));
+        QCOMPARE(frm.dbgSite()->currentIndex().row(), frm.cdsSite().recNo());
         QCOMPARE(frm.page(2).inHour->value(), 0);
         QCOMPARE(frm.page(2).units[0]->text(), QStringLiteral("0"));
         QCOMPARE(value("select count(*) from pltimetitle where member_mid = $1 "
                        "and scode = '000003'",
                        {kMid}),
                  QStringLiteral("0"));
+
+        // Another choice of sites clears the pages until the next query.
+        QVERIFY(frm.selectSite(QStringLiteral("000001")));
+        QCOMPARE(frm.page(2).inHour->value(), 8);
+        frm.rbAll()->setChecked(true);
+        QVERIFY(!frm.cdsSite().active());
+        QCOMPARE(frm.page(2).inHour->value(), 0);
+        frm.queryClicked();
+        QCOMPARE(frm.cdsSite().recordCount(), 3);
+        frm.rbEnd()->setChecked(true);
+        frm.queryClicked();
+        QCOMPARE(frm.cdsSite().recordCount(), 1);
+        QCOMPARE(frm.cdsSite().asString(QStringLiteral("snusenm")), QStringLiteral("마감"));
     }
 
     // A site-bound user sees his own site at once, read-only.
@@ -328,6 +345,16 @@ private slots:
         QVERIFY(frm.contractLine(0)->isReadOnly());
         QCOMPARE(frm.btnCalendar()->text(), QStringLiteral("휴일보기"));
         shot(&frm, QStringLiteral("inp_config_site_user"));
+
+        // His calendar is the read-only one.
+        frm.spnYear()->setValue(2027);
+        bool readOnly = false;
+        onNextModal([&](QWidget* w) {
+            if (auto* cal = qobject_cast<settings::TfrmNMICalen*>(w)) readOnly = cal->readOnly();
+            w->close();
+        });
+        frm.calendarClicked();
+        QVERIFY(readOnly);
     }
 
     // A program user confirms the administrator first; wrong IDs and passwords
@@ -577,6 +604,39 @@ private slots:
         frm.puidLeft();
         QCOMPARE(m_msg.last(), QStringLiteral("사용자ID는 숫자나 영문으로 구성해야 합니다."));
         QCOMPARE(frm.edtPuid()->text(), QString());
+
+        // The mobile number of a new user is checked as its edit is left.
+        const struct {
+            const char* typed;
+            const char* message;  // empty: none
+        } phones[] = {
+            {"01098765432", ""},
+            {"", ""},
+            {"1111111", "올바르지 않은 전화번호입니다.\r(연속된 숫자 오류)"},
+            {"010-98a6", "올바르지 않은 전화번호입니다.\r(숫자이외의 문자 오류)"},
+            {"12345", "올바르지 않은 전화번호입니다.\r(전화번호 길이 오류)"},
+        };
+        for (const auto& p : phones) {
+            m_msg.clear();
+            frm.edtPthp()->setText(QString::fromLatin1(p.typed));
+            frm.pthpLeft();
+            QCOMPARE(m_msg.last(), QString::fromUtf8(p.message));
+        }
+
+        // Esc drops the new row and shows the current user again.
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        QVERIFY(!frm.newRow());
+        QVERIFY(!frm.edtPuid()->isEnabled());
+        QCOMPARE(frm.edtPuid()->text(), frm.cdsUser().asString(QStringLiteral("puid")));
+        // "X" takes the site away from a site user; the save stores it.
+        QVERIFY(frm.selectUser(QStringLiteral("SITEU")));
+        QCOMPARE(frm.edtSname()->text(), QStringLiteral("강남현장"));
+        frm.siteClearClicked();
+        frm.saveClicked();
+        QCOMPARE(value("select '[' || puscode || ']' from puser where member_mid = $1 "
+                       "and puid = 'SITEU'",
+                       {kMid}),
+                 QStringLiteral("[]"));
     }
 
     // A new user is stored with a hashed password; the list never holds it.
@@ -591,9 +651,22 @@ private slots:
         frm.edtPupw()->setText(QStringLiteral("Pw-Site2"));
         frm.edtPuname()->setText(QStringLiteral("역삼담당"));
         frm.edtPthp()->setText(QStringLiteral("01098765432"));
-        // What the site lookup fills in.
-        frm.edtPuscode()->setText(QStringLiteral("000003"));
-        frm.edtSname()->setText(QStringLiteral("역삼현장"));
+        // The site lookup offers sites in progress and fills in the chosen one.
+        int offered = 0;
+        onNextModal([&](QWidget* w) {
+            auto* lookup = qobject_cast<ui::TfrmHlpOne*>(w);
+            if (!lookup) {
+                w->close();
+                return;
+            }
+            offered = lookup->rows().recordCount();
+            lookup->rows().locate(QStringLiteral("scode"), {QStringLiteral("000003")});
+            lookup->choose();
+        });
+        frm.siteClicked();
+        QCOMPARE(offered, 2);
+        QCOMPARE(frm.edtPuscode()->text(), QStringLiteral("000003"));
+        QCOMPARE(frm.edtSname()->text(), QStringLiteral("역삼현장"));
         frm.saveClicked();
         QCOMPARE(m_msg.last(), QStringLiteral("사용자 저장이 완료 되었습니다."));
         QCOMPARE(value("select puscode || '/' || pustate || '/' || pnuse || '/' || pcomcode || "
