@@ -425,6 +425,7 @@ void TfrmMain::showUserNotices() {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(500, 480);
     sub->show();
     const QRect area = m_mdi->viewport()->rect();
     sub->move(std::max(0, (area.width() - sub->width()) / 2),
@@ -438,6 +439,7 @@ void TfrmMain::showArvNotice() {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(440, 300);
     sub->move(230, 150);
     sub->show();
 }

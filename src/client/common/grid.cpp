@@ -28,6 +28,7 @@ private:
 
 void applyTitleStyle(QTableView* grid, const GridTitleStyle& style) {
     QHeaderView* header = grid->horizontalHeader();
+    header->setMinimumHeight(grid->fontMetrics().height() + 10);
     header->setDefaultAlignment(style.alignment);
     QFont font = header->font();
     font.setWeight(style.weight);
@@ -67,6 +68,14 @@ int addColumn(QTableView* grid, const QString& field, int width, Qt::Alignment a
 }
 
 }  // namespace
+
+void pInitGrid(QTableView* grid) {
+    if (!grid) return;
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setMinimumHeight(grid->fontMetrics().height() + 10);
+}
 
 remote::DataSetModel* gridModel(QTableView* grid) {
     return grid ? qobject_cast<remote::DataSetModel*>(grid->model()) : nullptr;

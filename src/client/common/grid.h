@@ -19,6 +19,10 @@ struct GridTitleStyle {
     Qt::Alignment alignment = Qt::AlignCenter;
 };
 
+// The common grid look: whole-row selection, row height, and a title row
+// tall enough for its text (the table model's size hint gives no height).
+void pInitGrid(QTableView* grid);
+
 // The data grid's model (a DataSetModel), or null.
 remote::DataSetModel* gridModel(QTableView* grid);
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/globals.h"
+#include "common/grid.h"
 #include "common/input_mode.h"
 #include "common/msgbox.h"
 #include "remote/remote_sql.h"
@@ -52,10 +53,8 @@ TfrmHlpOne::TfrmHlpOne(remote::Connection& connection, HelpCodeArgs args, QWidge
     m_btnCancel->setToolTip(QStringLiteral("작업종료"));
     for (QPushButton* b : {m_btnAdd, m_btnSelect, m_btnCancel}) b->setAutoDefault(false);
     m_dgrdOne->setModel(m_model);
-    m_dgrdOne->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dgrdOne->setSelectionMode(QAbstractItemView::SingleSelection);
+    pInitGrid(m_dgrdOne);
     m_dgrdOne->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dgrdOne->verticalHeader()->setDefaultSectionSize(22);
     m_dgrdOne->verticalHeader()->hide();
 
     const bool customer = m_args.inputCaption == kCustomerCaption;

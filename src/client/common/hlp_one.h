@@ -53,9 +53,11 @@ public:
     // True while a lookup dialog exists.
     static bool isOpen();
 
+    // "취 소", Esc: closes the rows, writes nothing.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
 
 private:
     void openRows(const QString& likeText);

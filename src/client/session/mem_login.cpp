@@ -154,7 +154,8 @@ bool MemLogin::checkPassword(const QString& sql, const QString& id, const QStrin
     if (!fbTableOpen(m_servers.sckiTotal(), set, kFind1, sql, {id, password}) || set.isEmpty()) {
         return false;
     }
-    return set.value(QStringLiteral("ok")).toBool();
+    // Booleans arrive as "t" / "f".
+    return set.asString(QStringLiteral("ok")) == QLatin1String("t");
 }
 
 MemLogin::Result MemLogin::stage2(const Typed& typed) {

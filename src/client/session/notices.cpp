@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/globals.h"
+#include "common/grid.h"
 #include "remote/remote_sql.h"
 #include "remote/servers.h"
 
@@ -138,8 +139,7 @@ TfrmVusernotice::TfrmVusernotice(remote::Servers& servers, QWidget* parent)
     m_grid->setToolTip(QStringLiteral(
         "확인체크를 마우스 더블클릭하시면 더이상 메세지가 나타나지 않습니다."));
     m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui::pInitGrid(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->setItemDelegate(new ConfirmedDelegate(m_cdsNotice, m_grid));
@@ -175,7 +175,7 @@ TfrmVusernotice::TfrmVusernotice(remote::Servers& servers, QWidget* parent)
     layout->addWidget(m_memo, 2);
     layout->addLayout(bottom);
     layout->addWidget(status);
-    resize(460, 440);
+    resize(480, 440);
 
     connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { confirmCurrent(); });

@@ -1,0 +1,197 @@
+// Screen helpers that need no server: report photos, the session file, the
+// spreadsheet export and the message text.
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/excel_export.h"
+#include "common/input_mode.h"
+#include "common/msgbox.h"
+#include "common/photo.h"
+#include "remote/dataset.h"
+#include "remote/dataset_model.h"
+#include "session/auth_file.h"
+
+using namespace pomini;
+
+namespace {
+
+// A terminal-like photo: the face region red, the rest blue.
+QImage facePhoto(QSize size) {
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    QPainter p(&image);
+    const double sx = size.width() / 640.0;
+    const double sy = size.height() / 480.0;
+    p.fillRect(QRectF(210 * sx, 130 * sy, 220 * sx, 250 * sy), Qt::red);
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 95);
+    return bytes;
+}
+
+// Noise compresses badly, which gives a blob above the small-photo limit.
+QByteArray largePng() {
+    QImage image = facePhoto(QSize(800, 600));
+    quint32 seed = 7;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if (QColor(image.pixel(x, y)) != QColor(Qt::red)) image.setPixel(x, y, seed | 0xff000000u);
+        }
+    }
+    return encode(image, "PNG");
+}
+
+QString unzipEntry(const QString& file, const QString& entry) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, entry});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class ClientHelpersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportPhoto_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("enlarge");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("faceCut");
+        const QByteArray big = largePng();
+        QVERIFY(big.size() > 300000);
+        const QByteArray jpeg = encode(facePhoto({640, 480}), "JPEG");
+        const QByteArray png = encode(facePhoto({640, 480}), "PNG");
+        QTest::newRow("terminal photo") << jpeg << "M" << false << QSize(130, 115) << true;
+        QTest::newRow("png read as png") << png << "M" << false << QSize(130, 115) << true;
+        QTest::newRow("small photo of another source")
+            << jpeg << "" << false << QSize(640, 480) << false;
+        QTest::newRow("enlarged") << jpeg << "M" << true << QSize(640, 480) << false;
+        QTest::newRow("narrow picture")
+            << encode(facePhoto({300, 225}), "JPEG") << "M" << false << QSize(300, 225) << false;
+        QTest::newRow("large upload is brought to the frame")
+            << big << "" << false << QSize(130, 115) << true;
+        QTest::newRow("not a picture") << QByteArray("not a picture") << "M" << false << QSize(0, 0)
+                                       << false;
+        QTest::newRow("empty") << QByteArray() << "M" << false << QSize(0, 0) << false;
+    }
+
+    void reportPhoto() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, mark);
+        QFETCH(bool, enlarge);
+        QFETCH(QSize, size);
+        QFETCH(bool, faceCut);
+        const QImage out = ui::fiReportPhoto(data, mark, enlarge);
+        QCOMPARE(out.size(), size);
+        if (faceCut) {
+            // The cut-out is the face region: red all over.
+            for (const QPoint p : {QPoint(5, 5), QPoint(65, 57), QPoint(124, 109)}) {
+                const QColor c = out.pixelColor(p);
+                QVERIFY2(c.red() > 200 && c.blue() < 60, qPrintable(c.name()));
+            }
+        }
+    }
+
+    void sessionFileSectionsIgnoreCase() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("POMINI_AUTH.INI"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[admin]\nADMIN=123\n[User]\nU1=55\nU2=66\n");
+        f.close();
+        session::AuthFile file(path);
+        QCOMPARE(file.value(QStringLiteral("ADMIN"), QStringLiteral("ADMIN")), QStringLiteral("123"));
+        QCOMPARE(file.keys(QStringLiteral("USER")), (QStringList{"U1", "U2"}));
+        file.remove(QStringLiteral("user"), QStringLiteral("U1"));
+        file.setValue(QStringLiteral("USER"), QStringLiteral("U3"), QStringLiteral("77"));
+        QVERIFY(file.save());
+        session::AuthFile reread(path);
+        QCOMPARE(reread.keys(QStringLiteral("USER")), (QStringList{"U2", "U3"}));
+        QCOMPARE(reread.value(QStringLiteral("ADMIN"), QStringLiteral("ADMIN")),
+                 QStringLiteral("123"));
+    }
+
+    void gridExportKeepsVisibleColumnsAndNumbers() {
+        remote::DataSet set;
+        set.createDataSet({{QStringLiteral("lname"), remote::FieldType::Text},
+                           {QStringLiteral("amount"), remote::FieldType::Numeric},
+                           {QStringLiteral("ljuno"), remote::FieldType::Text},
+                           {QStringLiteral("secret"), remote::FieldType::Text}});
+        const struct {
+            const char* name;
+            const char* amount;
+            const char* juno;
+        } rows[] = {{"김철수", "1234.5", "901010-1234567"}, {"O'Neil", "-20", "850505-2345678"}};
+        for (const auto& r : rows) {
+            set.append();
+            set.setValue(QStringLiteral("lname"), QString::fromUtf8(r.name));
+            set.setValue(QStringLiteral("amount"), QString::fromLatin1(r.amount));
+            set.setValue(QStringLiteral("ljuno"), QString::fromLatin1(r.juno));
+            set.setValue(QStringLiteral("secret"), QStringLiteral("hidden"));
+            set.post();
+        }
+        remote::DataSetModel model(&set);
+        model.addColumn({QStringLiteral("lname"), QStringLiteral("성명"), 80});
+        model.addColumn({QStringLiteral("amount"), QStringLiteral("금액"), 100,
+                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("###,###,##0.##")});
+        model.addColumn({QStringLiteral("ljuno"), QStringLiteral("주민번호"), 120,
+                         Qt::AlignCenter, QString(), QStringLiteral("999999-9******")});
+        model.addColumn({QStringLiteral("secret"), QStringLiteral("숨김"), 50});
+        QTableView grid;
+        grid.setModel(&model);
+        grid.setColumnHidden(3, true);
+        ui::GridExcelIo io;
+        ui::IniAdvGridExcelIo(io, nullptr, &grid);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("근로자 조회.xlsx"));
+        QFile::copy(QFINDTESTDATA("test_client_helpers.cpp"), path);  // overwritten
+        QString error;
+        QVERIFY2(ui::fbExportGrid(io, path, &error), qPrintable(error));
+        const QString strings = unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
+        const QString sheet = unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(!sheet.isEmpty(), "unzip could not read the workbook");
+        for (const char* text : {"성명", "금액", "주민번호", "김철수", "O'Neil", "901010-1******"}) {
+            QVERIFY2(strings.contains(QString::fromUtf8(text)), text);
+        }
+        QVERIFY(!strings.contains(QStringLiteral("숨김")));
+        QVERIFY(!strings.contains(QStringLiteral("hidden")));
+        QVERIFY(!strings.contains(QStringLiteral("1234567")));
+        QVERIFY(sheet.contains(QStringLiteral("<v>1234.5</v>")));
+        QVERIFY(sheet.contains(QStringLiteral("<v>-20</v>")));
+    }
+
+    void messageLineBreaks() {
+        QCOMPARE(ui::msgDisplayText(QStringLiteral("a\r\rb\r\nc")), QStringLiteral("a\n\nb\nc"));
+    }
+
+    void inputModeHints() {
+        QWidget form;
+        auto* edit = new QLineEdit(&form);
+        edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhDigitsOnly);
+        ui::pImeNameClear(&form);
+        QCOMPARE(edit->inputMethodHints(), Qt::InputMethodHints(Qt::ImhNone));
+        ui::pHanEngMode(0, edit);
+        QVERIFY(edit->inputMethodHints().testFlag(Qt::ImhPreferLatin));
+        ui::pHanEngMode(7, edit);
+        QVERIFY(edit->inputMethodHints().testFlag(Qt::ImhPreferLatin));
+        ui::pHanEngMode(1, edit);
+        QVERIFY(!edit->inputMethodHints().testFlag(Qt::ImhPreferLatin));
+    }
+};
+
+QTEST_MAIN(ClientHelpersTest)
+#include "test_client_helpers.moc"
