@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# The local demo stack, kept under var/:
+#   PostgreSQL 15 (var/pgdata, created on first use, owned by a non-root user),
+#   migrations and demo members, the base server (8000), application server 1
+#   (8110) and its backup host (8111), the stand-ins for the outside services
+#   when built, and the client configuration var/pomini.ini naming them.
+#
+#   scripts/demo.sh               start what is not running, then the client
+#   scripts/demo.sh --no-client   start the stack only (for scripts)
+#   scripts/demo.sh --stop        stop everything it started
+#
+# Safe to repeat: running parts are left as they are, data is kept.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${POMINI_BUILD_DIR:-$ROOT/build}
+VAR=$ROOT/var
+PGBIN=${POMINI_PGBIN:-/usr/lib/postgresql/15/bin}
+PGPORT=${POMINI_DEMO_PGPORT:-5439}
+PGDATA=$VAR/pgdata
+PGSOCK=$VAR/pgsock
+ADMIN=pomini_admin
+SECRET=$VAR/server.secret
+RUNDIR=$VAR/run
+LOGDIR=$VAR/log
+TOOL=$BUILD/src/tools/pomini-tool
+SERVER=$BUILD/src/server/pomini-server
+DEVSERVICES=$BUILD/src/tools/devservices/pomini-devservices
+CLIENT=$BUILD/src/client/app/pelmoramini
+ADMIN_DSN="host=$PGSOCK port=$PGPORT user=$ADMIN dbname=postgres"
+
+# name role port
+SERVERS=("base base 8000" "app1 app 8110" "app2 app 8111")
+
+say() { echo "demo: $*"; }
+die() { echo "demo: $*" >&2; exit 1; }
+
+# The cluster belongs to the postgres system user when we are root.
+as_owner() {
+    if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+pid_alive() {
+    local pidfile=$1 pid
+    [ -f "$pidfile" ] || return 1
+    pid=$(cat "$pidfile")
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+}
+
+# Stops the process of a pid file with SIGTERM (it finishes running requests).
+stop_pidfile() {
+    local name=$1 pidfile=$RUNDIR/$1.pid pid
+    if pid_alive "$pidfile"; then
+        pid=$(cat "$pidfile")
+        kill -TERM "$pid"
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            say "$name did not stop in 10 s; killing it"
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        say "stopped $name"
+    fi
+    rm -f -- "$pidfile"
+}
+
+pg_running() {
+    [ -f "$PGDATA/PG_VERSION" ] && as_owner "$PGBIN/pg_ctl" -D "$PGDATA" status >/dev/null 2>&1
+}
+
+stop_all() {
+    local entry name
+    for entry in "${SERVERS[@]}"; do
+        read -r name _ _ <<<"$entry"
+        stop_pidfile "server-$name"
+    done
+    stop_pidfile devservices
+    if pg_running; then
+        as_owner "$PGBIN/pg_ctl" -D "$PGDATA" -m fast -w stop >/dev/null
+        say "stopped PostgreSQL"
+    fi
+}
+
+init_cluster() {
+    [ -f "$PGDATA/PG_VERSION" ] && return 0
+    say "creating the PostgreSQL cluster in $PGDATA"
+    mkdir -p "$PGDATA" "$PGSOCK"
+    if [ "$(id -u)" = 0 ]; then chown postgres "$PGDATA" "$PGSOCK"; fi
+    chmod 700 "$PGDATA" "$PGSOCK"
+    as_owner "$PGBIN/initdb" -D "$PGDATA" -U "$ADMIN" -E UTF8 --locale=C.UTF-8 \
+        --auth-local=trust --auth-host=scram-sha-256 >"$LOGDIR/initdb.log" 2>&1 ||
+        { cat "$LOGDIR/initdb.log" >&2; die "initdb failed"; }
+    # The owner logs in through the private socket only; every other role by
+    # password (which is also what lets member roles use their database links).
+    as_owner tee "$PGDATA/pg_hba.conf" >/dev/null <<HBA
+local all $ADMIN trust
+local all all scram-sha-256
+host all all 127.0.0.1/32 scram-sha-256
+HBA
+    # The resident-number cipher needs OpenSSL's legacy provider.
+    as_owner tee "$PGDATA/openssl.cnf" >/dev/null <<'CNF'
+openssl_conf = openssl_init
+[openssl_init]
+providers = provider_sect
+[provider_sect]
+default = default_sect
+legacy = legacy_sect
+[default_sect]
+activate = 1
+[legacy_sect]
+activate = 1
+CNF
+}
+
+start_cluster() {
+    if pg_running; then
+        say "PostgreSQL already running (port $PGPORT)"
+        return 0
+    fi
+    if port_open "$PGPORT"; then
+        die "port $PGPORT is taken by another program; set POMINI_DEMO_PGPORT"
+    fi
+    as_owner env OPENSSL_CONF="$PGDATA/openssl.cnf" "$PGBIN/pg_ctl" -D "$PGDATA" -w -t 60 \
+        -l "$PGDATA/postgres.log" \
+        -o "-p $PGPORT -k $PGSOCK -c listen_addresses=127.0.0.1" start >/dev/null ||
+        { tail -20 "$PGDATA/postgres.log" >&2 || true; die "PostgreSQL did not start"; }
+    say "PostgreSQL running (port $PGPORT)"
+}
+
+make_secret() {
+    [ -s "$SECRET" ] && return 0
+    (umask 077 && head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$SECRET")
+    say "server secret written to $SECRET"
+}
+
+migrate_and_seed() {
+    export POMINI_ADMIN_DSN=$ADMIN_DSN POMINI_SECRET_FILE=$SECRET
+    "$TOOL" db migrate >"$LOGDIR/migrate.log" 2>&1 ||
+        { cat "$LOGDIR/migrate.log" >&2; die "migration failed"; }
+    # Demo data: the full demo when the tool has it, else one member.
+    if "$TOOL" demo seed >"$LOGDIR/seed.log" 2>&1; then
+        sed 's/^/demo: /' "$LOGDIR/seed.log"
+    elif ! "$TOOL" member add DEMO --company "펠모라건설" --password demo1234 \
+        --admin-password admin1234 --eno "214-86-01234" >"$LOGDIR/seed.log" 2>&1; then
+        grep -q -i 'already\|in use' "$LOGDIR/seed.log" ||
+            { cat "$LOGDIR/seed.log" >&2; die "seeding failed"; }
+    fi
+    unset POMINI_ADMIN_DSN POMINI_SECRET_FILE
+}
+
+write_server_config() {
+    local name=$1 role=$2 port=$3 db
+    db=pomini_member
+    [ "$role" = base ] && db=pomini_base
+    cat >"$VAR/server/$name.conf" <<CONF
+# pomini-server $role ($name), written by scripts/demo.sh
+listen = 127.0.0.1
+port = $port
+database = host=127.0.0.1 port=$PGPORT dbname=$db user=pomini_server
+secret_file = $SECRET
+signup_host = localhost
+CONF
+}
+
+start_server() {
+    local name=$1 role=$2 port=$3 pidfile=$RUNDIR/server-$1.pid
+    if pid_alive "$pidfile"; then
+        say "$name already running (port $port)"
+        return 0
+    fi
+    port_open "$port" && die "port $port is taken by another program"
+    write_server_config "$name" "$role" "$port"
+    nohup "$SERVER" --role "$role" --config "$VAR/server/$name.conf" \
+        >>"$LOGDIR/server-$name.log" 2>&1 </dev/null &
+    echo $! >"$pidfile"
+    for _ in $(seq 1 50); do
+        port_open "$port" && { say "$name ($role) listening on 127.0.0.1:$port"; return 0; }
+        pid_alive "$pidfile" || break
+        sleep 0.1
+    done
+    tail -5 "$LOGDIR/server-$name.log" >&2 || true
+    die "$name did not start"
+}
+
+start_devservices() {
+    [ -x "$DEVSERVICES" ] || return 0
+    local pidfile=$RUNDIR/devservices.pid
+    if pid_alive "$pidfile"; then
+        say "outside-service stand-ins already running"
+        return 0
+    fi
+    if port_open 8090; then
+        say "port 8090 is taken; outside-service stand-ins not started"
+        return 0
+    fi
+    nohup "$DEVSERVICES" --port 8090 --tls-port 8072 --data "$VAR/devservices" \
+        >>"$LOGDIR/devservices.log" 2>&1 </dev/null &
+    echo $! >"$pidfile"
+    for _ in $(seq 1 50); do
+        port_open 8090 && { say "outside-service stand-ins on 127.0.0.1:8090 (https 8072)"; return 0; }
+        pid_alive "$pidfile" || break
+        sleep 0.1
+    done
+    say "outside-service stand-ins did not start (see $LOGDIR/devservices.log)"
+}
+
+write_client_config() {
+    local services=""
+    if [ -x "$DEVSERVICES" ]; then
+        services="UpdateServer=http://127.0.0.1:8090/update/
+ExternalIpUrl=http://127.0.0.1:8090/myip
+AddressSearchUrl=http://127.0.0.1:8090/address/search
+FileServerUrl=http://127.0.0.1:8090/miniFile/
+FaceServiceUrl=https://127.0.0.1:8072"
+    fi
+    cat >"$VAR/pomini.ini.tmp" <<INI
+; Client configuration of the local demo stack, written by scripts/demo.sh.
+; Start the client with POMINI_CONFIG pointing here.
+[servers]
+BaseServer=localhost
+BaseBkServer=127.0.0.1
+SignUpServer=localhost
+Olu1Prefix=localhost
+Olu1BkServer=127.0.0.1:8111
+Olu2Prefix=
+Olu2BkServer=
+BasePort=8000
+AppPort=8110
+
+[links]
+Base=pomini_base
+Term=pomini_term
+Face=pomini_face
+Member=pomini_member
+
+[services]
+$services
+INI
+    mv -f "$VAR/pomini.ini.tmp" "$VAR/pomini.ini"
+    say "client configuration: $VAR/pomini.ini"
+}
+
+start_all() {
+    [ -x "$PGBIN/initdb" ] || die "PostgreSQL 15 not found in $PGBIN"
+    [ -x "$TOOL" ] || die "pomini-tool not built ($TOOL)"
+    [ -x "$SERVER" ] || die "pomini-server not built ($SERVER)"
+    mkdir -p "$VAR" "$RUNDIR" "$LOGDIR" "$VAR/server"
+    init_cluster
+    start_cluster
+    make_secret
+    migrate_and_seed
+    local entry name role port
+    for entry in "${SERVERS[@]}"; do
+        read -r name role port <<<"$entry"
+        start_server "$name" "$role" "$port"
+    done
+    start_devservices
+    write_client_config
+}
+
+client=1
+case "${1:-}" in
+    --stop) stop_all; exit 0 ;;
+    --no-client) client=0 ;;
+    "") ;;
+    *) echo "usage: scripts/demo.sh [--no-client | --stop]" >&2; exit 2 ;;
+esac
+
+start_all
+say "log in as DEMO / demo1234, administrator ADMIN / admin1234"
+say "stop with: ./run demo --stop"
+if [ "$client" = 1 ]; then
+    if [ -x "$CLIENT" ]; then
+        say "starting pelmoramini"
+        POMINI_CONFIG=$VAR/pomini.ini exec "$CLIENT"
+    fi
+    say "pelmoramini is not built; the stack keeps running"
+fi
