@@ -220,6 +220,17 @@ TEST(FilePagesRestart, FilesAndCertificateOutliveARestart) {
     fs::remove(data.string() + ".log");
 }
 
+TEST(FilePagesRestart, GivenCertificateIsUsedAsIs) {
+    DevServices first;
+    const fs::path key = fs::path(first.certPath()).parent_path() / "devservices-key.pem";
+    DevServices second({"--cert", first.certPath(), "--key", key.string()});
+    EXPECT_EQ(second.certPath(), first.certPath());
+    EXPECT_FALSE(fs::exists(second.data() / "tls"));
+    auto res = second.https()->Get("/myip");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->body, "127.0.0.1");
+}
+
 TEST(FileNames, OwnNameIsCleanedAndCutOnACharacterBoundary) {
     struct Case {
         std::string in;
