@@ -222,6 +222,40 @@ private slots:
         }
     }
 
+    void applicationServerBackup_data() {
+        QTest::addColumn<QString>("mserver");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("appServer");
+        // "127.0.0.99" does not answer and has prefix 1, whose backup is the real server.
+        QTest::newRow("prefix 1 falls back to its backup") << "127.0.0.99" << true << "127.0.0.1";
+        QTest::newRow("neither prefix") << "127.0.0.98" << false << "";
+    }
+
+    void applicationServerBackup() {
+        QFETCH(QString, mserver);
+        QFETCH(bool, accepted);
+        QFETCH(QString, appServer);
+        resetSession();
+        m_stack->admin("pomini_base", "update member set mserver = $2 where mid = $1",
+                       {kMid, mserver.toStdString()});
+        remote::ClientConfig config = m_stack->config();
+        config.olu1Prefix = QStringLiteral("127.0.0.99");
+        config.olu1BkServer = QStringLiteral("127.0.0.1");
+        remote::Servers servers(config);
+        session::TfrmMemlogin dialog(servers);
+        const int result =
+            login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("ADMIN"), QString::fromLatin1(clienttest::kAdminPw));
+        m_stack->admin("pomini_base", "update member set mserver = '127.0.0.1' where mid = $1",
+                       {kMid});
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        if (accepted) {
+            QCOMPARE(ui::globals().gsMYAPPSERVER, appServer);
+        } else {
+            QCOMPARE(m_msg.texts, QStringList{remote::msgAppUnreachable(config.supportTel)});
+        }
+    }
+
     void loginWritesSessionKeys() {
         resetSession();
         remote::Servers servers(m_stack->config());
@@ -549,6 +583,43 @@ private slots:
                              {kMid}),
                  QStringLiteral("000011,000021,000030"));
         main->close();
+    }
+
+    void unpaidFeeNotice_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("pw");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("administrator") << "ADMIN" << QString::fromLatin1(clienttest::kAdminPw) << true;
+        QTest::newRow("head-office user") << "HEADU" << QString::fromLatin1(clienttest::kUserPw)
+                                          << true;
+        QTest::newRow("site-bound user") << "SITEU" << QString::fromLatin1(clienttest::kUserPw)
+                                         << false;
+    }
+
+    void unpaidFeeNotice() {
+        QFETCH(QString, uid);
+        QFETCH(QString, pw);
+        QFETCH(bool, shown);
+        const std::string month = ui::fsToday().left(6).toStdString();
+        m_stack->admin("pomini_base", "delete from arvnotice where member_mid = $1", {kMid});
+        m_stack->admin("pomini_base",
+                       "insert into arvnotice (member_mid, innal, incontents, inchknal) values "
+                       "($1, $2, $3, ''), ($1, '20000101', '지난 미납', '')",
+                       {kMid, month + "05", "이용료 55,000원 미납\r\n입금 바랍니다."});
+        auto main = mainAs(uid, pw);
+        QVERIFY(main);
+        auto* notice = main->findChild<session::TfrmARVNotice*>();
+        QCOMPARE(notice != nullptr, shown);
+        if (notice) {
+            QCOMPARE(notice->windowTitle(), QStringLiteral("미납금 공지사항"));
+            const QStringList lines = notice->memo()->toPlainText().split('\n');
+            QCOMPARE(lines.value(0), QStringLiteral("▶ %1년 %2월 미수금현황입니다.")
+                                         .arg(QString::fromStdString(month.substr(0, 4)),
+                                              QString::fromStdString(month.substr(4, 2))));
+            QCOMPARE(lines.mid(1), (QStringList{"이용료 55,000원 미납", "입금 바랍니다."}));
+        }
+        main->close();
+        m_stack->admin("pomini_base", "delete from arvnotice where member_mid = $1", {kMid});
     }
 
     void operatorNoticesAndUsageLog() {
