@@ -172,6 +172,29 @@ private slots:
         QVERIFY(!strings.contains(QStringLiteral("1234567")));
         QVERIFY(sheet.contains(QStringLiteral("<v>1234.5</v>")));
         QVERIFY(sheet.contains(QStringLiteral("<v>-20</v>")));
+
+        // Every column but the first as text: the amount as the grid shows it.
+        io.writeAsText = [](int column) { return column > 0; };
+        QVERIFY2(ui::fbExportGrid(io, path, &error), qPrintable(error));
+        QVERIFY(unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"))
+                    .contains(QStringLiteral("1,234.5")));
+        QVERIFY(!unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"))
+                     .contains(QStringLiteral("<v>1234.5</v>")));
+    }
+
+    void excelSaveQuestion() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("새 폴더/근로자조회.xlsx"));
+        QStringList asked;
+        ui::setMsgBoxHandler([&](const ui::MsgBoxRequest& r) {
+            asked << r.caption + QLatin1Char('|') + r.text;
+            return QMessageBox::Yes;
+        });
+        QVERIFY(ui::fbAskExcelSave(QStringLiteral("근로자조회를 EXCEL 로 저장하시겠습니까?"), path));
+        ui::setMsgBoxHandler({});
+        QCOMPARE(asked, QStringList{"EXCEL 저장|근로자조회를 EXCEL 로 저장하시겠습니까?\r\r" +
+                                    QDir::toNativeSeparators(path) + " 로 저장됩니다."});
+        QVERIFY(QFileInfo(path).absoluteDir().exists());
     }
 
     void messageLineBreaks() {

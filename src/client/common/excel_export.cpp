@@ -2,11 +2,13 @@
 
 #include <xlsxwriter.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <memory>
 
+#include "common/globals.h"
 #include "common/msgbox.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
@@ -83,7 +85,10 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
     std::vector<int> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (!io.grid->isColumnHidden(logical)) columns.push_back(logical);
+        // Columns of width 0 are as good as hidden.
+        if (!io.grid->isColumnHidden(logical) && io.grid->columnWidth(logical) > 0) {
+            columns.push_back(logical);
+        }
     }
     lxw_format* title = alignedFormat(wb.get(), Qt::AlignHCenter, true);
     lxw_col_t out = static_cast<lxw_col_t>(io.startColumn);
@@ -113,7 +118,8 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
             lxw_row_t r = static_cast<lxw_row_t>(row + 1);
             bool isNumber = false;
             double number = 0;
-            if (isNumberType(dsModel, columns[i])) {
+            const bool asText = io.writeAsText && io.writeAsText(static_cast<int>(i));
+            if (!asText && isNumberType(dsModel, columns[i])) {
                 const QVariant raw = index.data(remote::DataSetModel::RawValueRole);
                 number = raw.toString().toDouble(&isNumber);
                 if (raw.isNull()) isNumber = false;
@@ -128,6 +134,26 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
     }
     lxw_error rc = workbook_close(wb.release());
     if (rc != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(rc)));
+    return true;
+}
+
+QString fsExcelPath(const QString& fileBase) {
+    const QString folder = globals().gsPath.isEmpty() ? fsWorkPath() : globals().gsPath;
+    return QDir(folder).filePath(fileBase + QStringLiteral(".xlsx"));
+}
+
+bool fbAskExcelSave(const QString& questionHead, const QString& path) {
+    const QString text = questionHead + QStringLiteral("\r\r") + QDir::toNativeSeparators(path) +
+                         QStringLiteral(" 로 저장됩니다.");
+    if (fnMsgBox(text, QStringLiteral("EXCEL 저장"), QMessageBox::Yes | QMessageBox::No,
+                 QMessageBox::Question) != QMessageBox::Yes) {
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        fnMsgBox(QStringLiteral("Cannot create ") + QDir::toNativeSeparators(folder));
+        return false;
+    }
     return true;
 }
 

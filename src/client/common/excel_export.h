@@ -2,6 +2,7 @@
 // Spreadsheet export of a grid: the visible columns with their titles,
 // widths and alignment, into an Excel workbook.
 #include <QString>
+#include <functional>
 
 class QTableView;
 
@@ -15,6 +16,9 @@ struct GridExcelIo {
     QString overwriteQuestion = QStringLiteral("이미 화일 %s 존재합니다. 겹쳐쓰시겠습니까? ");
     bool rawRichText = false;
     bool importCellProperties = true;
+    // Output columns (0 = the first written) that are written as text even
+    // when they hold numbers; empty: numbers stay numbers.
+    std::function<bool(int column)> writeAsText;
 };
 
 // Binds the exporter to the string grid, or else the data grid (either may be
@@ -26,5 +30,13 @@ void IniAdvGridExcelIo(GridExcelIo& io, QTableView* stringGrid, QTableView* data
 // text.  False with `error` set when nothing was written (also when an
 // existing file may not be overwritten and the user says No).
 bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error = nullptr);
+
+// The workbook path of a fixed Korean file name in the working folder:
+// <gsPath>/<fileBase>.xlsx.
+QString fsExcelPath(const QString& fileBase);
+
+// Asks questionHead, two line breaks, the path and " 로 저장됩니다." (caption
+// "EXCEL 저장", Yes/No) and creates the folder when it is missing.  True to go on.
+bool fbAskExcelSave(const QString& questionHead, const QString& path);
 
 }  // namespace pomini::ui
