@@ -20,14 +20,9 @@
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
+#include "settings/inp_config_store.h"
 
 namespace pomini::settings {
-
-inline constexpr int kBands = 15;
-inline constexpr int kContractLineCount = 44;
-
-// The default contract, line by line (44 lines).
-const std::array<QString, kContractLineCount>& defaultContractLines();
 
 class TfrmInpConfig : public QWidget {
     Q_OBJECT
