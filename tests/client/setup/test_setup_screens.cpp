@@ -744,9 +744,22 @@ private slots:
         auto main = mainAs(QStringLiteral("HEADU"));
         QVERIFY(main);
         const struct {
+            QString id;
             QString pw;
+            bool leaveEdit;  // the password edit is left before "확인"
+            QString message;
             bool opens;
-        } cases[] = {{QStringLiteral("Set-adm1"), false}, {QString::fromLatin1(kAdminPw), true}};
+        } cases[] = {
+            {QStringLiteral("ADMIN"), QStringLiteral("Set-adm1"), false,
+             QStringLiteral("관리자 암호가 틀렸습니다."), false},
+            // Leaving the edit names the wrong password at once; "확인" on
+            // the emptied edit then closes without opening anything.
+            {QStringLiteral("ADMIN"), QStringLiteral("nope"), true,
+             QStringLiteral("관리자 암호가 틀렸습니다."), false},
+            {QStringLiteral("HEADU"), QString::fromLatin1(kAdminPw), false,
+             QStringLiteral("관리자 아이디가 틀렸습니다."), false},
+            {QStringLiteral("ADMIN"), QString::fromLatin1(kAdminPw), false, QString(), true},
+        };
         for (const auto& c : cases) {
             m_msg.clear();
             bool sawConfirmation = false;
@@ -759,17 +772,22 @@ private slots:
                 sawConfirmation = true;
                 QCOMPARE(dlg->windowTitle(), QStringLiteral("관리자 확인"));
                 QCOMPARE(dlg->edtAid()->text(), QStringLiteral("ADMIN"));
+                dlg->edtAid()->setText(c.id);
                 dlg->edtApw()->setText(c.pw);
                 shot(dlg, QStringLiteral("viw_id"));
+                if (c.leaveEdit) {
+                    QFocusEvent out(QEvent::FocusOut);
+                    QCoreApplication::sendEvent(dlg->edtApw(), &out);
+                    QCOMPARE(m_msg.last(), c.message);
+                    QCOMPARE(dlg->edtApw()->text(), QString());
+                }
                 dlg->confirmClicked();
                 if (dlg->isVisible()) dlg->reject();
             });
             main->openItem(4, 4);
             QVERIFY(sawConfirmation);
             QCOMPARE(ui::foFormByName(QStringLiteral("frmInpUser")) != nullptr, c.opens);
-            if (!c.opens) {
-                QCOMPARE(m_msg.last(), QStringLiteral("관리자 암호가 틀렸습니다."));
-            }
+            QCOMPARE(m_msg.last(), c.message);
         }
         main->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
