@@ -761,9 +761,16 @@ private slots:
         QVERIFY(main->checkSession());
         m_msg.clear();
         m_stack->stopApp();
-        const bool alive = main->checkSession();
+        // The user comes back to the window with a click.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QTest::mouseClick(main->mdiArea()->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(!m_msg.texts.isEmpty());
         m_stack->startApp();
-        QVERIFY(!alive);
         QCOMPARE(m_msg.texts, QStringList{app::kMsgSessionEnded});
         QCOMPARE(m_msg.captions, QStringList{"세션종료"});
         QVERIFY(!main->isVisible());

@@ -189,6 +189,7 @@ TfrmMain::TfrmMain(remote::ClientConfig config, QWidget* parent)
 
     buildNoticePanel();
     m_mdi->installEventFilter(this);
+    qApp->installEventFilter(this);
     resize(1280, 800);
 }
 
@@ -285,6 +286,16 @@ void TfrmMain::toggleNotice() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The click that activated the window arrives just after the activation
+    // on some platforms.
+    if (event->type() == QEvent::MouseButtonPress && m_activated.isValid() &&
+        m_activated.elapsed() < 500) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            m_activated.invalidate();
+            QMetaObject::invokeMethod(this, [this] { checkSession(); }, Qt::QueuedConnection);
+        }
+    }
     if (watched == m_mdi && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         placeNoticePanel();
     }
@@ -385,10 +396,16 @@ bool TfrmMain::checkSession() {
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-        QGuiApplication::mouseButtons() != Qt::NoButton) {
-        // Activated by a mouse click.
-        QMetaObject::invokeMethod(this, [this] { checkSession(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            m_activated.start();
+            if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+                m_activated.invalidate();
+                QMetaObject::invokeMethod(this, [this] { checkSession(); }, Qt::QueuedConnection);
+            }
+        } else {
+            m_activated.invalidate();
+        }
     }
     QMainWindow::changeEvent(event);
 }

@@ -2,6 +2,7 @@
 // The main window: the MDI frame with the section menu on the left, the
 // notice panel, the shared progress bar, the connection check (Timer1), the
 // duplicate-login watch (Timer2) and the logout clean-up on close.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -106,6 +107,7 @@ private:
     bool m_skipCleanup = false;
     bool m_firstShown = false;
     bool m_checking = false;
+    QElapsedTimer m_activated;  // since the window last became active
 };
 
 }  // namespace pomini::app
