@@ -258,6 +258,9 @@ private:
         const size_t threads = static_cast<size_t>(m_config.threads);
         m_http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         m_http.set_payload_max_length(m_config.maxBodyBytes);
+        // Headers and body leave in separate writes; without this each answer
+        // waits for the client's delayed acknowledgement.
+        m_http.set_tcp_nodelay(true);
         m_http.set_read_timeout(30, 0);
         m_http.set_write_timeout(30, 0);
         m_http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
@@ -294,9 +297,12 @@ private:
         });
     }
 
+    // One write per line: the log may be an unbuffered stream.
     void writeLog(const std::string& line) {
+        const std::string text = nowUtcText() + ' ' + line + '\n';
         std::lock_guard lock(m_logMutex);
-        m_log << nowUtcText() << ' ' << line << std::endl;
+        m_log.write(text.data(), static_cast<std::streamsize>(text.size()));
+        m_log.flush();
     }
 
     // Call, provider, member, rows, status and time; never values, SQL,
