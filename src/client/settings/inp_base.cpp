@@ -1,5 +1,6 @@
 #include "settings/inp_base.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -422,7 +423,10 @@ TfrmInpBase::TfrmInpBase(remote::Connection& connection, remote::Connection* bas
     resize(820, 520);
 }
 
-TfrmInpBase::~TfrmInpBase() { releaseBase(); }
+void TfrmInpBase::closeEvent(QCloseEvent* event) {
+    releaseBase();
+    TfrmBaseScreen::closeEvent(event);
+}
 
 void TfrmInpBase::followNewRows() {
     const bool anyNew =

@@ -107,7 +107,6 @@ public:
     // `base` (may be null) is let go after each save and on closing.
     TfrmInpBase(remote::Connection& connection, remote::Connection* base,
                 QWidget* parent = nullptr);
-    ~TfrmInpBase() override;
 
     CodePanel* customers() const { return m_customers; }
     CodePanel* occupations() const { return m_occupations; }
@@ -115,6 +114,8 @@ public:
 
 protected:
     void cancelNewRow() override;
+    // Closing lets the base connection go (while the connections still exist).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void followNewRows();

@@ -521,7 +521,7 @@ SiteValues TfrmInpSite::values() const {
     v.insert(QStringLiteral("sname"), m_edits.value(QStringLiteral("sname"))->text().trimmed());
     v.insert(QStringLiteral("snuse"),
              m_cmbSnuse->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
-    v.insert(QStringLiteral("syschk"), m_cmbSyschk->currentText() == QLatin1String("얼굴인식")
+    v.insert(QStringLiteral("syschk"), m_cmbSyschk->currentText() == QStringLiteral("얼굴인식")
                                            ? QStringLiteral("2")
                                            : QStringLiteral("1"));
     v.insert(QStringLiteral("sm_hp1"),
