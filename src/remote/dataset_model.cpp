@@ -119,7 +119,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         case Qt::DisplayRole:
             return b->spec.title;
         case Qt::SizeHintRole:
-            return QSize(b->spec.width, 0);
+            // A header view takes this size as it is: a zero height hides the titles.
+            return QSize(b->spec.width, kHeaderHeight);
         case Qt::TextAlignmentRole:
             return static_cast<int>(Qt::AlignCenter);
         default:

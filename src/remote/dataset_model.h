@@ -24,6 +24,8 @@ class DataSetModel : public QAbstractTableModel {
 public:
     // The raw value of a cell (EditRole gives the same).
     static constexpr int RawValueRole = Qt::UserRole + 1;
+    // Height of the grid title row.
+    static constexpr int kHeaderHeight = 24;
 
     explicit DataSetModel(DataSet* set, QObject* parent = nullptr);
 

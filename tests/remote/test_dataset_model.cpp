@@ -68,6 +68,8 @@ TEST(DataSetModelTest, CellsShowFormatsAndMasks) {
               Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("주민번호"));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::SizeHintRole).toSize().width(), 90);
+    // Grid titles vanished when the hint carried no height.
+    EXPECT_GT(model.headerData(2, Qt::Horizontal, Qt::SizeHintRole).toSize().height(), 0);
     EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
