@@ -163,6 +163,8 @@ port = $port
 database = host=127.0.0.1 port=$PGPORT dbname=$db user=pomini_server
 secret_file = $SECRET
 signup_host = localhost
+# three servers share the cluster's 100 connections
+pool_total = 30
 CONF
 }
 

@@ -19,7 +19,8 @@ struct ServerConfig {
     std::string secretFile;
     std::string secret;  // read from secretFile, never logged
 
-    int threads = 16;
+    // Each open client connection holds a thread while it stays open.
+    int threads = 64;
     int poolPerMember = 4;
     int poolTotal = 64;
     std::chrono::milliseconds poolWait{5000};

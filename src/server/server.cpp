@@ -261,6 +261,8 @@ private:
         // Headers and body leave in separate writes; without this each answer
         // waits for the client's delayed acknowledgement.
         m_http.set_tcp_nodelay(true);
+        // An idle kept-alive connection holds its thread; let it go soon.
+        m_http.set_keep_alive_timeout(2);
         m_http.set_read_timeout(30, 0);
         m_http.set_write_timeout(30, 0);
         m_http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
