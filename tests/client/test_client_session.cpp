@@ -482,6 +482,25 @@ private slots:
         main->close();
     }
 
+    void versionCheckCanStopTheProgram() {
+        resetSession();
+        app::TfrmMain main(m_stack->config());
+        session::TfrmMemlogin dialog(main.servers());
+        QCOMPARE(login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+                 int(QDialog::Accepted));
+        main.afterLogin(false);
+        app::TfrmMain::setVersionCheck([](app::TfrmMain&) { return false; });
+        const bool goOn = main.firstShow();
+        app::TfrmMain::setVersionCheck({});
+        QVERIFY(!goOn);
+        // Ended without the logout clean-up: the key stays on the server.
+        main.close();
+        QCOMPARE(memberValue("select puauthkey from puser where member_mid = $1 and puid = 'HEADU'",
+                             {kMid}),
+                 ui::globals().gsAuthKey);
+    }
+
     void runAppBringsOpenScreenForward() {
         auto main = mainAs(QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw));
         QVERIFY(main);

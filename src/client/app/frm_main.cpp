@@ -78,6 +78,11 @@ const Item kHeadOfficeItems[] = {
     {2, "현장별 연집계 조회", "TfrmNMIWYearView", "현장별 연집계 조회"},
 };
 
+std::function<bool(TfrmMain&)>& versionCheck() {
+    static std::function<bool(TfrmMain&)> check;
+    return check;
+}
+
 MenuItem toMenuItem(const Item& i) {
     return {i.section, QString::fromUtf8(i.caption), QString::fromLatin1(i.className),
             QString::fromUtf8(i.loading)};
@@ -461,8 +466,12 @@ void TfrmMain::showArvNotice() {
     sub->show();
 }
 
-void TfrmMain::firstShow() {
-    if (m_firstShown) return;
+void TfrmMain::setVersionCheck(std::function<bool(TfrmMain&)> check) {
+    versionCheck() = std::move(check);
+}
+
+bool TfrmMain::firstShow() {
+    if (m_firstShown) return true;
     m_firstShown = true;
     const auto& g = globals();
     if (g.gsScode.trimmed().isEmpty()) {
@@ -470,6 +479,10 @@ void TfrmMain::firstShow() {
         m_lblSname->hide();
     } else {
         m_lblSname->setText(g.gsSname);
+    }
+    if (versionCheck() && !versionCheck()(*this)) {
+        m_skipCleanup = true;
+        return false;
     }
     if (!g.gHyunchk) {
         QTreeWidgetItem* top = m_sectionListBox1->topLevelItem(2);
@@ -490,6 +503,7 @@ void TfrmMain::firstShow() {
         m_sectionListBox1->topLevelItem(kFaceSection)->setExpanded(false);
     }
     setWindowTitle(kCaption);
+    return true;
 }
 
 void TfrmMain::closeWithoutCleanup() {

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "remote/servers.h"
@@ -52,8 +53,14 @@ public:
     // What follows an accepted login: the connection check once, the watch
     // for program users, the notices and the usage log.
     void afterLogin(bool admin);
-    // The show step (once, after the login).
-    void firstShow();
+    // The show step (once, after the login).  False when the version check
+    // says the program must stop (the caller then ends it without the logout
+    // clean-up).
+    bool firstShow();
+
+    // The version check run by the show step; returns false when the program
+    // must stop (an upgrade was started).  None by default.
+    static void setVersionCheck(std::function<bool(TfrmMain&)> check);
 
     // Sub-items of a section as shown now.
     QStringList subItems(int section) const;

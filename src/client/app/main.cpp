@@ -40,9 +40,13 @@ int main(int argc, char** argv) {
         delete frmMain;
         return 0;
     }
+    if (!frmMain->firstShow()) {
+        // The version check started an upgrade: end without the logout clean-up.
+        delete frmMain;
+        return 0;
+    }
     frmMain->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(frmMain, &QObject::destroyed, &application, &QApplication::quit);
-    frmMain->firstShow();
     frmMain->showMaximized();
     return application.exec();
 }
