@@ -141,7 +141,7 @@ TfrmZipHelp::TfrmZipHelp(QString url, int timeoutMs, QWidget* parent)
     top->addWidget(m_edtQuery, 1);
     top->addWidget(m_btnSearch);
     auto* paging = new QHBoxLayout;
-    paging->addWidget(m_lblMessage, 1);
+    paging->addStretch(1);
     paging->addWidget(m_lblPage);
     paging->addWidget(m_btnPrior);
     paging->addWidget(m_btnNext);
@@ -152,8 +152,9 @@ TfrmZipHelp::TfrmZipHelp(QString url, int timeoutMs, QWidget* parent)
     detail->addWidget(m_btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(paging);
+    layout->addWidget(m_lblMessage);
     layout->addWidget(m_grid, 1);
+    layout->addLayout(paging);
     layout->addLayout(detail);
     resize(640, 440);
     if (parent) move(parent->window()->frameGeometry().center() - rect().center());

@@ -420,8 +420,10 @@ TfrmInpBase::TfrmInpBase(remote::Connection& connection, remote::Connection* bas
     v->addLayout(panels, 1);
     v->addWidget(status);
     setMode(Mode::Browse);
-    resize(820, 520);
+    resize(sizeHint());
 }
+
+QSize TfrmInpBase::sizeHint() const { return {860, 520}; }
 
 void TfrmInpBase::closeEvent(QCloseEvent* event) {
     releaseBase();

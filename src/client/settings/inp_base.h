@@ -111,6 +111,7 @@ public:
     CodePanel* customers() const { return m_customers; }
     CodePanel* occupations() const { return m_occupations; }
     CodePanel* banks() const { return m_banks; }
+    QSize sizeHint() const override;
 
 protected:
     void cancelNewRow() override;

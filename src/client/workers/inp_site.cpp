@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,6 +169,8 @@ TfrmInpSite::TfrmInpSite(remote::Connection& connection, QString supportTel, QWi
     m_calendar = new QCalendarWidget(m_pnlCalendar);
     m_calendar->setObjectName(QStringLiteral("calDate"));
     m_calendar->setGridVisible(true);
+    m_calendar->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
     auto* btnCalSelect = new QPushButton(QStringLiteral("선택"), m_pnlCalendar);
     auto* btnCalClose = new QPushButton(QStringLiteral("닫기"), m_pnlCalendar);
     btnCalSelect->setObjectName(QStringLiteral("btnCalSelect"));
@@ -192,8 +195,10 @@ TfrmInpSite::TfrmInpSite(remote::Connection& connection, QString supportTel, QWi
         m_addHidden = true;
     }
     clearFields();
-    resize(980, 600);
+    resize(sizeHint());
 }
+
+QSize TfrmInpSite::sizeHint() const { return {980, 580}; }
 
 QWidget* TfrmInpSite::buildLeft() {
     m_pnlLeft = new QWidget(this);

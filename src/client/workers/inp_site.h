@@ -80,6 +80,7 @@ public:
     QWidget* pnlLeft() const { return m_pnlLeft; }
     QWidget* pnlRight() const { return m_pnlRight; }
     QLabel* statusBar() const { return m_lblStatus; }
+    QSize sizeHint() const override;
 
 protected:
     void cancelNewRow() override;

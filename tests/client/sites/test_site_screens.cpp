@@ -187,6 +187,8 @@ private:
             {kSiteMid, scode, sname, snuse});
     }
     void shot(QWidget* w, const QString& name) {
+        // Let pending layout requests settle so the picture shows what a user sees.
+        QApplication::processEvents();
         QVERIFY(w->grab().save(QDir(m_shots).filePath(name + QStringLiteral(".png"))));
     }
 
@@ -294,6 +296,12 @@ private slots:
         QCOMPARE(s->edit(QStringLiteral("sskumk"))->text(), QStringLiteral("1,000,000"));
         QCOMPARE(s->edit(QStringLiteral("svat"))->text(), QStringLiteral("100,000"));
         QCOMPARE(s->edit(QStringLiteral("sakumk"))->text(), QStringLiteral("1,100,000"));
+        // A tax typed by hand: the contract amount follows it.
+        typeAndLeave(s->edit(QStringLiteral("svat")), QStringLiteral("90000"),
+                     s->edit(QStringLiteral("spkumk")));
+        QCOMPARE(s->edit(QStringLiteral("sakumk"))->text(), QStringLiteral("1,090,000"));
+        typeAndLeave(s->edit(QStringLiteral("sskumk")), QStringLiteral("1000000"),
+                     s->edit(QStringLiteral("spkumk")));
         typeAndLeave(s->edit(QStringLiteral("spkumk")), QStringLiteral("250000"),
                      s->edit(QStringLiteral("smanager")));
 
@@ -429,6 +437,12 @@ private slots:
         QCOMPARE(
             one("select sremark from site where member_mid = $1 and scode = '000002'", {kSiteMid}),
             QStringLiteral("이름 그대로"));
+
+        // Leaving a row drops what was typed and not saved.
+        s->edit(QStringLiteral("sname"))->setText(QStringLiteral("바뀐이름"));
+        s->sites().first();
+        s->sites().last();
+        QCOMPARE(s->edit(QStringLiteral("sname"))->text(), QStringLiteral("강북현장"));
 
         m_msg.clear();
         startNewSite(s, QStringLiteral("강남현장"));
@@ -772,9 +786,13 @@ private slots:
         QCOMPARE(one("select count(*) from customer where member_mid = $1", {kSiteMid}),
                  QStringLiteral("2"));
 
-        // Renaming keeps the code.
-        m_msg.clear();
+        // Renaming keeps the code; a change left behind by moving is dropped.
         QVERIFY(c->rows().locate("ccode", {QStringLiteral("0001")}));
+        typeKorean(c->nameBox(), QStringLiteral("버릴이름"));
+        c->grid()->setCurrentIndex(c->grid()->model()->index(1, 0));
+        c->grid()->setCurrentIndex(c->grid()->model()->index(0, 0));
+        QCOMPARE(c->nameBox()->text(), QStringLiteral("대한건설"));
+        m_msg.clear();
         c->nameBox()->clear();
         typeKorean(c->nameBox(), QStringLiteral("대한종합건설"));
         c->save();
