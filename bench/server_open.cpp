@@ -54,8 +54,8 @@ void BM_OneRowOpen_Server(benchmark::State& state) {
     const std::string body =
         json{{"provider", "dstpFind1"}, {"sql", kSql}, {"params", {member()}}}.dump();
     for (auto _ : state) {
-        auto res = http.Post("/datasnap/rest/TServerMethods2/Open", headers, body,
-                             "application/json");
+        auto res =
+            http.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
         if (!res || res->status != 200) {
             state.SkipWithError("request failed");
             break;
@@ -92,7 +92,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
         }
     }
     double time(const std::string& name) const {
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
         pomini::server::ServerConfig config;
         config.role = pomini::server::Role::App;
         config.port = 0;
-        config.database = g_env->baseConninfo() + " user=pomini_server dbname=" +
-                          pomini::db::kMemberDb;
+        config.database =
+            g_env->baseConninfo() + " user=pomini_server dbname=" + pomini::db::kMemberDb;
         config.secretFile = g_env->secretFile();
         config.secret = pomini::db::readSecretFile(config.secretFile);
         std::ostringstream log;
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
             httplib::Client login("127.0.0.1", g_port);
             auto res = login.Post(
                 "/datasnap/rest/TServerMethods2/Authenticate",
-                json{{"mid", member()}, {"password", g_env->get("POMINI_MEMBER_A_PASSWORD")}}.dump(),
+                json{{"mid", member()}, {"password", g_env->get("POMINI_MEMBER_A_PASSWORD")}}
+                    .dump(),
                 "application/json");
             if (res && res->status == 200) g_token = json::parse(res->body)["token"];
         }
@@ -156,8 +158,9 @@ int main(int argc, char** argv) {
             const double direct = reporter.time("BM_OneRowOpen_Libpq/min_time:2.000/real_time");
             const double viaServer = reporter.time("BM_OneRowOpen_Server/min_time:2.000/real_time");
             if (direct > 0 && viaServer > 0) {
-                std::cout << "one-row Open through the server / straight libpq: " << viaServer / direct
-                          << "x (" << viaServer << " us vs " << direct << " us)\n";
+                std::cout << "one-row Open through the server / straight libpq: "
+                          << viaServer / direct << "x (" << viaServer << " us vs " << direct
+                          << " us)\n";
             }
         }
         server.stop();

@@ -14,7 +14,8 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::array<int8_t, 256> decodeTable() {
     std::array<int8_t, 256> t{};
     for (auto& v : t) v = -1;
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     return t;
 }
 
@@ -94,11 +95,21 @@ void appendJsonString(std::string& out, std::string_view s) {
         out.append(s.data() + plainStart, i - plainStart);
         plainStart = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[c >> 4];
@@ -112,11 +123,16 @@ void appendJsonString(std::string& out, std::string_view s) {
 db::Param paramFromJson(const nlohmann::json& value) {
     using nlohmann::json;
     switch (value.type()) {
-        case json::value_t::null: return db::Param::null();
-        case json::value_t::string: return db::Param(value.get_ref<const std::string&>());
-        case json::value_t::boolean: return db::Param(value.get<bool>() ? "true" : "false");
-        case json::value_t::number_integer: return db::Param(std::to_string(value.get<int64_t>()));
-        case json::value_t::number_unsigned: return db::Param(std::to_string(value.get<uint64_t>()));
+        case json::value_t::null:
+            return db::Param::null();
+        case json::value_t::string:
+            return db::Param(value.get_ref<const std::string&>());
+        case json::value_t::boolean:
+            return db::Param(value.get<bool>() ? "true" : "false");
+        case json::value_t::number_integer:
+            return db::Param(std::to_string(value.get<int64_t>()));
+        case json::value_t::number_unsigned:
+            return db::Param(std::to_string(value.get<uint64_t>()));
         case json::value_t::number_float: {
             std::array<char, 32> buf{};
             const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value.get<double>());
@@ -131,28 +147,38 @@ db::Param paramFromJson(const nlohmann::json& value) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     throw BadValue("매개변수는 문자열, 숫자, 논리값, null 또는 {\"b64\": ...} 이어야 합니다.");
 }
 
 const char* wireTypeName(Oid type) {
     switch (type) {
-        case 16: return "boolean";
-        case 17: return "bytea";
+        case 16:
+            return "boolean";
+        case 17:
+            return "bytea";
         case 20:
         case 21:
         case 23:
-        case 26: return "integer";
+        case 26:
+            return "integer";
         case 700:
-        case 701: return "float";
-        case 1700: return "numeric";
-        case 1082: return "date";
+        case 701:
+            return "float";
+        case 1700:
+            return "numeric";
+        case 1082:
+            return "date";
         case 1083:
-        case 1266: return "time";
+        case 1266:
+            return "time";
         case 1114:
-        case 1184: return "timestamp";
-        default: return "text";
+        case 1184:
+            return "timestamp";
+        default:
+            return "text";
     }
 }
 

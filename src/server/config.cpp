@@ -107,13 +107,15 @@ std::string readSecretFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw ConfigError("cannot read secret file " + path);
     if ((st.st_mode & 077) != 0) {
-        throw ConfigError("secret file " + path + " must be readable by its owner only (chmod 600)");
+        throw ConfigError("secret file " + path +
+                          " must be readable by its owner only (chmod 600)");
     }
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     std::string secret = trim(ss.str());
-    if (secret.size() < 16) throw ConfigError("secret file " + path + " holds fewer than 16 characters");
+    if (secret.size() < 16)
+        throw ConfigError("secret file " + path + " holds fewer than 16 characters");
     return secret;
 }
 

@@ -58,9 +58,7 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& role,
             lock.unlock();
             const bool fresh = Clock::now() - idle.since < m_options.idle;
             if (fresh && stillAlive(idle.conn)) return Lease(this, role, std::move(idle.conn));
-            {
-                db::Connection dead = std::move(idle.conn);
-            }
+            { db::Connection dead = std::move(idle.conn); }
             lock.lock();
             --slot.busy;
             --m_open;

@@ -39,17 +39,16 @@ constexpr const char* kMsgLoginNeeded = "로그인이 필요합니다.";
 constexpr const char* kMsgTokenInvalid =
     "로그인 정보가 만료되었거나 올바르지 않습니다. 다시 로그인하십시오.";
 constexpr const char* kMsgLoginFailed = "회원 ID 또는 비밀번호가 틀립니다.";
-constexpr const char* kMsgThrottled =
-    "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
+constexpr const char* kMsgThrottled = "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
 constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입니다: %1";
 constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
 constexpr const char* kMsgManyStatements =
-    "한 번에 하나의 SQL 문만 실행할 수 있습니다. (세미콜론으로 이어진 여러 문장은 허용되지 않습니다)";
+    "한 번에 하나의 SQL 문만 실행할 수 있습니다. (세미콜론으로 이어진 여러 문장은 허용되지 "
+    "않습니다)";
 constexpr const char* kMsgNotAllowed =
     "허용되지 않는 SQL 문입니다. (조회, 입력, 수정, 삭제 문만 실행할 수 있습니다)";
 constexpr const char* kMsgTimeout = "SQL 실행 시간이 초과되었습니다. (제한 %1초)";
-constexpr const char* kMsgDbDown =
-    "데이터베이스에 연결할 수 없습니다. 잠시 후 다시 시도하십시오.";
+constexpr const char* kMsgDbDown = "데이터베이스에 연결할 수 없습니다. 잠시 후 다시 시도하십시오.";
 constexpr const char* kMsgBusy = "서버가 바쁩니다. 잠시 후 다시 시도하십시오.";
 constexpr const char* kMsgUnknownCall = "알 수 없는 호출입니다.";
 constexpr const char* kMsgMethod = "이 호출에 맞지 않는 HTTP 방식입니다.";
@@ -57,11 +56,11 @@ constexpr const char* kMsgInternal = "서버 내부 오류가 발생했습니다
 
 const std::set<std::string, std::less<>>& providers() {
     static const std::set<std::string, std::less<>> names = {
-        "dstpFind1",  "dstpFind2",   "dstpFind3",   "dstpFind4",   "dstpFind5",  "dstpFind9",
-        "dstpFind10", "dstpFindO4",  "dstpOpen1",   "dstpOpen2",   "dstpOpen3",  "dstpOpen4",
-        "dstpOpen5",  "dstpOpen6",   "dstpOpen7",   "dstpOpen10",  "dstpHOne",   "dstpFindMy",
-        "dstpSite",   "dstpPuser",   "dstpSecNo",   "dstpRFWorkI", "dstpMFlabor", "dstpMTlabor",
-        "dspHOne",    "dspHNotice",  "dspILabor",   "dspIMem",     "dspINmconf", "dstpServerDate",
+        "dstpFind1",  "dstpFind2",  "dstpFind3", "dstpFind4",   "dstpFind5",   "dstpFind9",
+        "dstpFind10", "dstpFindO4", "dstpOpen1", "dstpOpen2",   "dstpOpen3",   "dstpOpen4",
+        "dstpOpen5",  "dstpOpen6",  "dstpOpen7", "dstpOpen10",  "dstpHOne",    "dstpFindMy",
+        "dstpSite",   "dstpPuser",  "dstpSecNo", "dstpRFWorkI", "dstpMFlabor", "dstpMTlabor",
+        "dspHOne",    "dspHNotice", "dspILabor", "dspIMem",     "dspINmconf",  "dstpServerDate",
     };
     return names;
 }
@@ -155,8 +154,7 @@ public:
           m_throttle(m_config.authFailLimit, m_config.authFailWindow),
           m_pool([this](const std::string& role) { return connect(role); },
                  {static_cast<size_t>(m_config.poolPerMember),
-                  static_cast<size_t>(m_config.poolTotal), m_config.poolWait,
-                  m_config.poolIdle}) {
+                  static_cast<size_t>(m_config.poolTotal), m_config.poolWait, m_config.poolIdle}) {
         m_adminRole = adminUser();
         setUpRoutes();
     }
@@ -330,9 +328,9 @@ private:
         const std::string call = req.matches[2];
         t_note.call = call;
         try {
-            const bool known = cls == (m_config.role == Role::Base ? kClassBase : kClassApp) ||
-                               (m_config.role == Role::App && cls == kClassBase &&
-                                call == "EchoString");
+            const bool known =
+                cls == (m_config.role == Role::Base ? kClassBase : kClassApp) ||
+                (m_config.role == Role::App && cls == kClassBase && call == "EchoString");
             if (!known) throw HttpError{404, "unknown_call", kMsgUnknownCall};
             using Handler = void (Impl::*)(const httplib::Request&, httplib::Response&);
             struct Route {
@@ -379,8 +377,7 @@ private:
         const auto it = body.find(name);
         if (it == body.end() || it->is_null()) {
             if (required) {
-                throw HttpError{400, "bad_request",
-                                std::string("필수 항목이 없습니다: ") + name};
+                throw HttpError{400, "bad_request", std::string("필수 항목이 없습니다: ") + name};
             }
             return {};
         }
@@ -415,9 +412,8 @@ private:
         switch (o.status) {
             case S::Timeout:
                 return {504, "timeout",
-                        fill(kMsgTimeout,
-                             {std::to_string(std::max<long long>(
-                                 1, m_config.statementTimeout.count() / 1000))}),
+                        fill(kMsgTimeout, {std::to_string(std::max<long long>(
+                                              1, m_config.statementTimeout.count() / 1000))}),
                         "57014"};
             case S::TooLarge:
                 return {413, "too_large",
@@ -632,7 +628,8 @@ private:
         // The login screen sends the ID trimmed and in upper case; do the same
         // for other callers.
         const auto b = mid.find_first_not_of(' ');
-        mid = b == std::string::npos ? std::string() : mid.substr(b, mid.find_last_not_of(' ') - b + 1);
+        mid = b == std::string::npos ? std::string()
+                                     : mid.substr(b, mid.find_last_not_of(' ') - b + 1);
         for (char& c : mid) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (!db::validMemberId(mid) || password.size() > 200) {
             throw HttpError{401, "login_failed", kMsgLoginFailed};
@@ -659,7 +656,8 @@ private:
         }
         m_throttle.succeeded(mid, address);
         const auto issued = m_tokens.issue(mid);
-        sendJson(res, 200, json{{"token", issued.token}, {"expires", isoUtc(issued.expires)}}.dump());
+        sendJson(res, 200,
+                 json{{"token", issued.token}, {"expires", isoUtc(issued.expires)}}.dump());
     }
 
     void onSignUp(const httplib::Request& req, httplib::Response& res) {

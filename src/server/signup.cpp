@@ -19,14 +19,14 @@ constexpr const char* kMsgFailed = "회원가입에 실패했습니다.";
 
 const std::set<std::string>& enterColumns() {
     static const std::set<std::string> columns = {
-        "eno",   "eename", "erno",     "eowner", "eman",   "ezipcode",      "eaddr1", "eaddr2",
-        "eaddr3", "ddd_ddno", "etel",  "ddd_ddno_efax", "efax", "ddd_ddno_ectel", "ectel",
-        "estatus", "eitem", "eemail",  "eurl",   "etman",  "ethp",          "etemail"};
+        "eno",    "eename",         "erno",   "eowner",   "eman",  "ezipcode",
+        "eaddr1", "eaddr2",         "eaddr3", "ddd_ddno", "etel",  "ddd_ddno_efax",
+        "efax",   "ddd_ddno_ectel", "ectel",  "estatus",  "eitem", "eemail",
+        "eurl",   "etman",          "ethp",   "etemail"};
     return columns;
 }
 
-SignUpResult refuse(int status, std::string code, std::string message,
-                    std::string sqlstate = {}) {
+SignUpResult refuse(int status, std::string code, std::string message, std::string sqlstate = {}) {
     SignUpResult r;
     r.status = status;
     r.code = std::move(code);
@@ -59,7 +59,8 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
         } else if (key == "ename") {
             m.companyName = trimmed(text);
         } else if (key == "mmsid") {
-            if (text != "ADMIN") return refuse(400, "bad_request", "관리자ID는 ADMIN으로 고정입니다.");
+            if (text != "ADMIN")
+                return refuse(400, "bad_request", "관리자ID는 ADMIN으로 고정입니다.");
         } else if (enterColumns().contains(key)) {
             if (!text.empty()) m.enter[key] = text;
         } else {

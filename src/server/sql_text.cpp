@@ -35,7 +35,8 @@ public:
             } else if (c == '/' && next == '*') {
                 skipBlockComment();
             } else if (c == '\'') {
-                const bool escapes = start > 0 && (m_s[start - 1] == 'E' || m_s[start - 1] == 'e') &&
+                const bool escapes = start > 0 &&
+                                     (m_s[start - 1] == 'E' || m_s[start - 1] == 'e') &&
                                      (start < 2 || !isIdentChar(m_s[start - 2]));
                 skipString('\'', escapes);
                 onQuoted(start);
@@ -160,7 +161,8 @@ std::string firstKeyword(std::string_view statement) {
             const bool letter = std::isalpha(static_cast<unsigned char>(c)) || c == '_';
             if (letter) {
                 word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            } else if (!word.empty() || !(std::isspace(static_cast<unsigned char>(c)) || c == '(')) {
+            } else if (!word.empty() ||
+                       !(std::isspace(static_cast<unsigned char>(c)) || c == '(')) {
                 done = true;
             }
         },
@@ -172,12 +174,12 @@ bool isDataStatement(std::string_view statement) {
     // Every other statement the database knows. A word outside both lists is
     // left to the database, which answers it with its own syntax error.
     static const std::set<std::string, std::less<>> kRefused = {
-        "abort",    "alter",   "analyze", "begin",     "call",     "checkpoint", "close",
-        "cluster",  "comment", "commit",  "copy",      "create",   "deallocate", "declare",
-        "discard",  "do",      "drop",    "end",       "execute",  "explain",    "fetch",
-        "grant",    "import",  "listen",  "load",      "lock",     "move",       "notify",
-        "prepare",  "reassign", "refresh", "reindex",  "release",  "reset",      "revoke",
-        "rollback", "savepoint", "security", "set",    "show",     "start",      "truncate",
+        "abort",    "alter",     "analyze",  "begin",   "call",    "checkpoint", "close",
+        "cluster",  "comment",   "commit",   "copy",    "create",  "deallocate", "declare",
+        "discard",  "do",        "drop",     "end",     "execute", "explain",    "fetch",
+        "grant",    "import",    "listen",   "load",    "lock",    "move",       "notify",
+        "prepare",  "reassign",  "refresh",  "reindex", "release", "reset",      "revoke",
+        "rollback", "savepoint", "security", "set",     "show",    "start",      "truncate",
         "unlisten", "vacuum"};
     return !kRefused.contains(firstKeyword(statement));
 }

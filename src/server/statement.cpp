@@ -29,24 +29,42 @@ std::string trimmed(const char* text) {
 // Postgres type names for the wire (the client maps them to field types).
 const char* typeName(Oid type) {
     switch (type) {
-        case 16: return "bool";
-        case 17: return "bytea";
-        case 18: return "char";
-        case 19: return "name";
-        case 20: return "int8";
-        case 21: return "int2";
-        case 23: return "int4";
-        case 26: return "oid";
-        case 700: return "float4";
-        case 701: return "float8";
-        case 1042: return "bpchar";
-        case 1043: return "varchar";
-        case 1082: return "date";
-        case 1083: return "time";
-        case 1114: return "timestamp";
-        case 1184: return "timestamptz";
-        case 1700: return "numeric";
-        default: return "text";
+        case 16:
+            return "bool";
+        case 17:
+            return "bytea";
+        case 18:
+            return "char";
+        case 19:
+            return "name";
+        case 20:
+            return "int8";
+        case 21:
+            return "int2";
+        case 23:
+            return "int4";
+        case 26:
+            return "oid";
+        case 700:
+            return "float4";
+        case 701:
+            return "float8";
+        case 1042:
+            return "bpchar";
+        case 1043:
+            return "varchar";
+        case 1082:
+            return "date";
+        case 1083:
+            return "time";
+        case 1114:
+            return "timestamp";
+        case 1184:
+            return "timestamptz";
+        case 1700:
+            return "numeric";
+        default:
+            return "text";
     }
 }
 

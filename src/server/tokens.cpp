@@ -47,9 +47,12 @@ std::string toUrl64(const std::string& bytes) {
 
 std::optional<std::string> fromUrl64(std::string s) {
     for (char& c : s) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
-        else if (c == '+' || c == '/' || c == '=') return std::nullopt;
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
+        else if (c == '+' || c == '/' || c == '=')
+            return std::nullopt;
     }
     return base64Decode(s);
 }
@@ -63,16 +66,14 @@ std::string hmacSha256Hex(const std::string& key, const std::string& data) {
 TokenSigner::TokenSigner(const std::string& secret, std::chrono::seconds lifetime)
     : m_key(rawHmac(secret, "pomini session token")), m_lifetime(lifetime) {}
 
-std::string TokenSigner::mac(const std::string& payload) const {
-    return rawHmac(m_key, payload);
-}
+std::string TokenSigner::mac(const std::string& payload) const { return rawHmac(m_key, payload); }
 
 TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point now) const {
     unsigned char nonce[16];
     if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("no random bytes");
     const auto expires = std::chrono::time_point_cast<std::chrono::seconds>(now + m_lifetime);
-    const std::string payload = mid + '\n' +
-                                std::to_string(expires.time_since_epoch().count()) + '\n' +
+    const std::string payload = mid + '\n' + std::to_string(expires.time_since_epoch().count()) +
+                                '\n' +
                                 toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));
     return {toUrl64(payload) + '.' + toUrl64(mac(payload)), expires};
 }
@@ -113,8 +114,7 @@ std::chrono::seconds LoginThrottle::blockedFor(const std::string& mid, const std
     const auto it = m_entries.find({mid, address});
     if (it == m_entries.end() || it->second.failures < m_limit) return std::chrono::seconds(0);
     const auto left = it->second.first + m_window - now;
-    return std::max(std::chrono::seconds(1),
-                    std::chrono::ceil<std::chrono::seconds>(left));
+    return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(left));
 }
 
 void LoginThrottle::failed(const std::string& mid, const std::string& address,

@@ -63,8 +63,8 @@ TEST_F(AppServer, ValuesComeBackExactlyAsStored) {
 
     ASSERT_EQ(a.execute("insert into site (member_mid, scode, sname, sskumk, accidate) "
                         "values ($1, $2, $3, $4, $5)",
-                        {kMemberA, scode, "O'Neil \"현장\" ;--" + scode, "12345678901234567890.123456789",
-                         "2026-12-31 23:59:59"})
+                        {kMemberA, scode, "O'Neil \"현장\" ;--" + scode,
+                         "12345678901234567890.123456789", "2026-12-31 23:59:59"})
                   .status,
               200);
     ASSERT_EQ(a.execute("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto) "
@@ -73,9 +73,10 @@ TEST_F(AppServer, ValuesComeBackExactlyAsStored) {
                   .status,
               200);
 
-    Reply r = a.open("select sname, sskumk, sskumk * 3 as triple, accidate, 7::int4 as n, "
-                     "null::text as nothing from site where scode = $1",
-                     {scode});
+    Reply r = a.open(
+        "select sname, sskumk, sskumk * 3 as triple, accidate, 7::int4 as n, "
+        "null::text as nothing from site where scode = $1",
+        {scode});
     ASSERT_EQ(r.status, 200) << r.body;
     const json& row = r.body["rows"].at(0);
     EXPECT_EQ(row[0], "O'Neil \"현장\" ;--" + scode);
@@ -124,8 +125,11 @@ TEST_F(AppServer, DatabaseErrorsCarryTheirMessageAndState) {
     const Case cases[] = {
         {true, "selec scode from site", json::array(), "42601", "syntax error"},
         {true, "select nosuch from site", json::array(), "42703", "nosuch"},
-        {false, "insert into site (member_mid, scode, sname) values ($1, $2, 'x')",
-         {kMemberA, scode}, "23505", "duplicate key"},
+        {false,
+         "insert into site (member_mid, scode, sname) values ($1, $2, 'x')",
+         {kMemberA, scode},
+         "23505",
+         "duplicate key"},
         {false, "update site set sup = $1 where scode = $2", {"abc", scode}, "22P02", "numeric"},
         {false, "insert into nosuch values (1)", json::array(), "42P01", "nosuch"},
     };
@@ -220,8 +224,7 @@ TEST_F(AppServer, RefusesBadRequestsWithClearErrors) {
         {"bad parameter", "Open", R"({"provider":"dstpFind1","sql":"select $1","params":[[1]]})",
          400, "bad_param"},
         {"bad base64", "Open",
-         R"({"provider":"dstpFind1","sql":"select $1","params":[{"b64":"**"}]})", 400,
-         "bad_param"},
+         R"({"provider":"dstpFind1","sql":"select $1","params":[{"b64":"**"}]})", 400, "bad_param"},
         {"body too large", "Open", tooBig, 413, "too_large"},
         {"unknown call", "DropEverything", "{}", 404, "unknown_call"},
     };
@@ -249,7 +252,7 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
         const char* code;
     };
     const Case cases[] = {
-        {"select generate_series(1, 5000)", 413, "too_large"},     // rows
+        {"select generate_series(1, 5000)", 413, "too_large"},                        // rows
         {"select repeat('x', 600000) from generate_series(1, 3)", 413, "too_large"},  // bytes
         {"select pg_sleep(5)", 504, "timeout"},
     };
@@ -360,7 +363,7 @@ TEST_F(AppServer, MemberTokenReachesOnlyItsOwnRows) {
 TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     Client anon = anonymous();
     const std::string mid = uniqueCode("SU");
-    const json form = {{"mid", mid},         {"mpw", "Su-pw1"},      {"mmspw", "Adm-pw1"},
+    const json form = {{"mid", mid},          {"mpw", "Su-pw1"},       {"mmspw", "Adm-pw1"},
                        {"ename", "가입건설"}, {"eno", "123-45-67890"}, {"eowner", "홍길동"},
                        {"etel", "1234-5678"}, {"ddd_ddno", "02"}};
     Reply r = anon.post("SignUp", form);
@@ -384,10 +387,11 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     EXPECT_EQ(r.status, 400) << r.body;
     EXPECT_TRUE(m.authenticate(bad["mid"], "Su-pw1").empty());
 
-    for (const json& refused : {json{{"mid", "ab"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
-                                json{{"mid", "ABCD"}, {"mpw", "p"}, {"mmspw", "pw12"}, {"ename", "x"}},
-                                json{{"mid", "AB;D"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
-                                json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"mserver", "evil"}}}) {
+    for (const json& refused :
+         {json{{"mid", "ab"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
+          json{{"mid", "ABCD"}, {"mpw", "p"}, {"mmspw", "pw12"}, {"ename", "x"}},
+          json{{"mid", "AB;D"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
+          json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"mserver", "evil"}}}) {
         EXPECT_EQ(anon.post("SignUp", refused).status, 400) << refused;
     }
 }

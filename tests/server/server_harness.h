@@ -47,7 +47,8 @@ inline void ensureMembers() {
         const char* company;
     } members[] = {{kMemberA, kPasswordA, "에이건설"}, {kMemberB, kPasswordB, "비건설"}};
     for (const auto& m : members) {
-        if (admin.exec("select 1 from pg_roles where rolname = $1", {db::memberRole(m.mid)}).rows()) {
+        if (admin.exec("select 1 from pg_roles where rolname = $1", {db::memberRole(m.mid)})
+                .rows()) {
             continue;
         }
         db::NewMember nm;

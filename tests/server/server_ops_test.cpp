@@ -58,7 +58,8 @@ TEST(ServerOperation, ServesAgainWhenTheDatabaseComesBack) {
     const testing::PgEnv pg(cluster.envFile());
     RunningServer server(testConfig(Role::App, pg));
     Client c(server.port(), "TServerMethods2");
-    ASSERT_FALSE(c.authenticate(pg.get("POMINI_MEMBER_A"), pg.get("POMINI_MEMBER_A_PASSWORD")).empty());
+    ASSERT_FALSE(
+        c.authenticate(pg.get("POMINI_MEMBER_A"), pg.get("POMINI_MEMBER_A_PASSWORD")).empty());
     ASSERT_EQ(c.open("select 1").status, 200);
 
     // Idle pooled connections die with a restart; the next call must not fail.
@@ -167,13 +168,11 @@ TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) {
                 const auto t0 = std::chrono::steady_clock::now();
                 const Reply r =
                     i % 2 == 0
-                        ? c.open("select scode, sname, sremark from site where scode = $1",
-                                 {scode})
+                        ? c.open("select scode, sname, sremark from site where scode = $1", {scode})
                         : c.execute("update site set sremark = $1 where scode = $2",
                                     {std::to_string(i), scode});
                 latencies[t].push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              t0)
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                         .count());
                 const bool good = r.status == 200 && (i % 2 == 0 ? r.body["rows"].size() == 1
                                                                  : r.body["affected"] == 1);
@@ -193,8 +192,8 @@ TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) {
     std::sort(all.begin(), all.end());
     const double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 99 / 100)];
     std::cout << "load: " << all.size() << " requests from " << kClients << " clients in "
-              << seconds << " s, " << static_cast<int>(all.size() / seconds)
-              << " requests/s, p99 " << p99 << " ms\n";
+              << seconds << " s, " << static_cast<int>(all.size() / seconds) << " requests/s, p99 "
+              << p99 << " ms\n";
     for (const auto& [what, n] : failures) std::cout << n << " x " << what << '\n';
     EXPECT_EQ(failed.load(), 0);
     EXPECT_EQ(ok.load(), kClients * kPerClient);

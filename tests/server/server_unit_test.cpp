@@ -58,10 +58,18 @@ TEST(SqlText, RecognisesOnlyTheBareCommit) {
         bool bare;
     };
     const Case cases[] = {
-        {"commit", true},         {"COMMIT", true},           {"  Commit  ", true},
-        {"commit work", true},    {"commit transaction", true}, {"commit -- done", true},
-        {"/* x */ commit", true}, {"commit and chain", false}, {"'commit'", false},
-        {"select 'commit'", false}, {"commitx", false},        {"rollback", false},
+        {"commit", true},
+        {"COMMIT", true},
+        {"  Commit  ", true},
+        {"commit work", true},
+        {"commit transaction", true},
+        {"commit -- done", true},
+        {"/* x */ commit", true},
+        {"commit and chain", false},
+        {"'commit'", false},
+        {"select 'commit'", false},
+        {"commitx", false},
+        {"rollback", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isBareCommit(c.sql), c.bare) << c.sql;
 }
@@ -111,7 +119,9 @@ TEST(Codec, Base64RoundTripsEveryByteAndRefusesForeignCharacters) {
         EXPECT_EQ(base64Decode(base64Encode(part)), part) << n;
     }
     EXPECT_EQ(base64Encode("\xff\xd8\xff"), "/9j/");
-    EXPECT_EQ(base64Decode("AP9B"), std::string("\x00\xff" "A", 3));
+    EXPECT_EQ(base64Decode("AP9B"), std::string("\x00\xff"
+                                                "A",
+                                                3));
     EXPECT_EQ(base64Decode("QQ"), "A");  // padding optional
     for (const char* bad : {"A", "AB$C", "AB C", "AB-_"}) {
         EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
@@ -163,7 +173,10 @@ TEST(Codec, ParametersFromWireForm) {
         {1.25, false, false, "1.25"},
         {true, false, false, "true"},
         {nullptr, true, false, ""},
-        {json{{"b64", "AP9B"}}, false, true, std::string("\x00\xff" "A", 3)},
+        {json{{"b64", "AP9B"}}, false, true,
+         std::string("\x00\xff"
+                     "A",
+                     3)},
     };
     for (const auto& c : cases) {
         const auto p = paramFromJson(c.value);
@@ -173,8 +186,8 @@ TEST(Codec, ParametersFromWireForm) {
             EXPECT_EQ(*p.value(), c.text) << c.value;
         }
     }
-    for (const json& bad : {json::array({1}), json{{"x", 1}}, json{{"b64", "@@"}},
-                            json{{"b64", 1}}, json{{"b64", "QQ"}, {"y", 1}}}) {
+    for (const json& bad : {json::array({1}), json{{"x", 1}}, json{{"b64", "@@"}}, json{{"b64", 1}},
+                            json{{"b64", "QQ"}, {"y", 1}}}) {
         EXPECT_THROW(paramFromJson(bad), BadValue) << bad;
     }
 }
@@ -234,10 +247,10 @@ TEST(Config, ReadsSettingsAndRefusesBadOnes) {
     EXPECT_EQ(c.statementTimeout.count(), 1500);
     EXPECT_EQ(parseConfig("database=x\nsecret_file=y\n", Role::App).port, 8110);
 
-    for (const char* bad : {"database=x\n", "secret_file=y\n", "database=x\nsecret_file=y\nfoo=1\n",
-                            "database=x\nsecret_file=y\nport=abc\n",
-                            "database=x\nsecret_file=y\nport=70000\n",
-                            "database=x\nsecret_file=y\nthreads=0\n", "database\n"}) {
+    for (const char* bad :
+         {"database=x\n", "secret_file=y\n", "database=x\nsecret_file=y\nfoo=1\n",
+          "database=x\nsecret_file=y\nport=abc\n", "database=x\nsecret_file=y\nport=70000\n",
+          "database=x\nsecret_file=y\nthreads=0\n", "database\n"}) {
         EXPECT_THROW(parseConfig(bad, Role::App), ConfigError) << bad;
     }
     EXPECT_THROW(parseRole("admin"), ConfigError);
