@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace pomini::ui {
@@ -29,6 +30,15 @@ QString fsWorkPath() {
     const QString path = QDir(fsMYDOCUMENTS()).filePath(QStringLiteral("pomini"));
     QDir().mkpath(path);
     return path;
+}
+
+std::unique_ptr<QSettings> foPominiSettings() {
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\pomini"),
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QStringLiteral("pomini"), QStringLiteral("pomini"));
+#endif
 }
 
 }  // namespace pomini::ui

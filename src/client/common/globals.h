@@ -2,6 +2,9 @@
 // The session globals every screen reads, kept in one place.  The login fills
 // them; screens read them once where they start their work.
 #include <QString>
+#include <memory>
+
+class QSettings;
 
 namespace pomini::remote {
 class Servers;
@@ -57,5 +60,10 @@ QString fsToday();
 // (created when missing).  POMINI_HOME replaces the Documents folder.
 QString fsMYDOCUMENTS();
 QString fsWorkPath();
+
+// The per-user settings of organisation pomini: the registry key
+// HKEY_CURRENT_USER\Software\pomini on Windows, pomini/pomini.conf elsewhere
+// ("ID", "UID", "Ver", "ServerDir", "InfoFName").
+std::unique_ptr<QSettings> foPominiSettings();
 
 }  // namespace pomini::ui

@@ -6,6 +6,8 @@
 #include <memory>
 #include <qt6keychain/keychain.h>
 
+#include "common/globals.h"
+
 namespace pomini::session {
 namespace {
 
@@ -13,14 +15,7 @@ const QString kService = QStringLiteral("pomini");
 const QString kPwdKey = QStringLiteral("PWD");
 constexpr int kKeyringWaitMs = 3000;
 
-std::unique_ptr<QSettings> settings() {
-#ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\pomini"),
-                                       QSettings::NativeFormat);
-#else
-    return std::make_unique<QSettings>(QStringLiteral("pomini"), QStringLiteral("pomini"));
-#endif
-}
+std::unique_ptr<QSettings> settings() { return ui::foPominiSettings(); }
 
 bool keyringDisabled() { return qEnvironmentVariableIsSet("POMINI_NO_KEYRING"); }
 
