@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "db/roles.h"
 #include "server/codec.h"
@@ -178,12 +180,22 @@ public:
     }
 
     void serve() {
-        m_http.listen_after_bind();
+        m_serving = true;
+        if (!m_stopRequested) m_http.listen_after_bind();
+        m_serving = false;
         m_pool.clearIdle();
         writeLog("stopped");
     }
 
-    void stop() { m_http.stop(); }
+    // A stop that comes while serve() is only starting would find nothing to
+    // stop yet and be lost; wait until it listens.
+    void stop() {
+        m_stopRequested = true;
+        while (m_serving && !m_http.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_http.stop();
+    }
 
     const ServerConfig& config() const { return m_config; }
 
@@ -678,6 +690,8 @@ private:
     bool m_adminHasPassword = false;
     HttpServer m_http;
     int m_port = 0;
+    std::atomic<bool> m_serving{false};
+    std::atomic<bool> m_stopRequested{false};
 };
 
 PominiServer::PominiServer(ServerConfig config, std::ostream& log)
