@@ -142,7 +142,12 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
     if (!pg || PQstatus(pg) != CONNECTION_OK) return lost("no database connection");
     if (!PQsendQueryParams(pg, text.c_str(), static_cast<int>(params.size()), types.data(),
                            values.data(), lengths.data(), formats.data(), 0)) {
-        return lost(trimmed(PQerrorMessage(pg)));
+        if (PQstatus(pg) != CONNECTION_OK) return lost(trimmed(PQerrorMessage(pg)));
+        // Refused before anything was sent (e.g. too many parameters).
+        out.status = Status::DbError;
+        out.sqlstate = "54023";
+        out.message = trimmed(PQerrorMessage(pg));
+        return out;
     }
     PQsetSingleRowMode(pg);
 

@@ -235,6 +235,9 @@ TEST_F(AppServer, RefusesBadRequestsWithClearErrors) {
         EXPECT_EQ(r.error()["code"], c.code) << c.what;
         EXPECT_FALSE(r.error()["message"].get<std::string>().empty()) << c.what;
     }
+    // More parameters than the database protocol can carry.
+    const Reply many = a.open("select $1", json(std::vector<int>(70000, 1)));
+    EXPECT_EQ(many.status, 400) << many.body;
     // Every provider name the client uses is accepted.
     for (const char* p : {"dstpFind1", "dstpFind10", "dstpFindO4", "dstpOpen10", "dstpHOne",
                           "dstpFindMy", "dstpSecNo", "dstpRFWorkI", "dspHNotice", "dspINmconf"}) {
