@@ -46,7 +46,8 @@ QByteArray largePng() {
     for (int y = 0; y < image.height(); y += 2) {
         for (int x = 0; x < image.width(); ++x) {
             seed = seed * 1103515245u + 12345u;
-            if (QColor(image.pixel(x, y)) != QColor(Qt::red)) image.setPixel(x, y, seed | 0xff000000u);
+            if (QColor(image.pixel(x, y)) != QColor(Qt::red))
+                image.setPixel(x, y, seed | 0xff000000u);
         }
     }
     return encode(image, "PNG");
@@ -84,8 +85,8 @@ private slots:
             << encode(facePhoto({300, 225}), "JPEG") << "M" << false << QSize(300, 225) << false;
         QTest::newRow("large upload is brought to the frame")
             << big << "" << false << QSize(130, 115) << true;
-        QTest::newRow("not a picture") << QByteArray("not a picture") << "M" << false << QSize(0, 0)
-                                       << false;
+        QTest::newRow("not a picture")
+            << QByteArray("not a picture") << "M" << false << QSize(0, 0) << false;
         QTest::newRow("empty") << QByteArray() << "M" << false << QSize(0, 0) << false;
     }
 
@@ -114,7 +115,8 @@ private slots:
         f.write("[admin]\nADMIN=123\n[User]\nU1=55\nU2=66\n");
         f.close();
         session::AuthFile file(path);
-        QCOMPARE(file.value(QStringLiteral("ADMIN"), QStringLiteral("ADMIN")), QStringLiteral("123"));
+        QCOMPARE(file.value(QStringLiteral("ADMIN"), QStringLiteral("ADMIN")),
+                 QStringLiteral("123"));
         QCOMPARE(file.keys(QStringLiteral("USER")), (QStringList{"U1", "U2"}));
         file.remove(QStringLiteral("user"), QStringLiteral("U1"));
         file.setValue(QStringLiteral("USER"), QStringLiteral("U3"), QStringLiteral("77"));
@@ -148,8 +150,8 @@ private slots:
         model.addColumn({QStringLiteral("lname"), QStringLiteral("성명"), 80});
         model.addColumn({QStringLiteral("amount"), QStringLiteral("금액"), 100,
                          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("###,###,##0.##")});
-        model.addColumn({QStringLiteral("ljuno"), QStringLiteral("주민번호"), 120,
-                         Qt::AlignCenter, QString(), QStringLiteral("999999-9******")});
+        model.addColumn({QStringLiteral("ljuno"), QStringLiteral("주민번호"), 120, Qt::AlignCenter,
+                         QString(), QStringLiteral("999999-9******")});
         model.addColumn({QStringLiteral("secret"), QStringLiteral("숨김"), 50});
         QTableView grid;
         grid.setModel(&model);
@@ -164,7 +166,8 @@ private slots:
         const QString strings = unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
         const QString sheet = unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY2(!sheet.isEmpty(), "unzip could not read the workbook");
-        for (const char* text : {"성명", "금액", "주민번호", "김철수", "O'Neil", "901010-1******"}) {
+        for (const char* text :
+             {"성명", "금액", "주민번호", "김철수", "O'Neil", "901010-1******"}) {
             QVERIFY2(strings.contains(QString::fromUtf8(text)), text);
         }
         QVERIFY(!strings.contains(QStringLiteral("숨김")));
@@ -190,7 +193,8 @@ private slots:
             asked << r.caption + QLatin1Char('|') + r.text;
             return QMessageBox::Yes;
         });
-        QVERIFY(ui::fbAskExcelSave(QStringLiteral("근로자조회를 EXCEL 로 저장하시겠습니까?"), path));
+        QVERIFY(
+            ui::fbAskExcelSave(QStringLiteral("근로자조회를 EXCEL 로 저장하시겠습니까?"), path));
         ui::setMsgBoxHandler({});
         QCOMPARE(asked, QStringList{"EXCEL 저장|근로자조회를 EXCEL 로 저장하시겠습니까?\r\r" +
                                     QDir::toNativeSeparators(path) + " 로 저장됩니다."});

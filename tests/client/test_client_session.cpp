@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QtTest>
 #include <deque>
 
@@ -167,18 +167,24 @@ private slots:
         const QString mpw = QString::fromLatin1(clienttest::kMemberPw);
         const QString apw = QString::fromLatin1(clienttest::kAdminPw);
         const QString upw = QString::fromLatin1(clienttest::kUserPw);
-        QTest::newRow("administrator") << mid << mpw << "ADMIN" << apw << true << "" << "";
-        QTest::newRow("member id in lower case") << mid.toLower() << mpw << "admin" << apw << true
-                                                 << "" << "";
-        QTest::newRow("program user") << mid << mpw << "headu" << upw << true << "" << "";
+        QTest::newRow("administrator") << mid << mpw << "ADMIN" << apw << true << ""
+                                       << "";
+        QTest::newRow("member id in lower case")
+            << mid.toLower() << mpw << "admin" << apw << true << ""
+            << "";
+        QTest::newRow("program user") << mid << mpw << "headu" << upw << true << ""
+                                      << "";
         QTest::newRow("wrong member password")
-            << mid << "Cli-Mem2" << "ADMIN" << apw << false
-            << "패스워드가 틀립니다.\r\r대/소문자 구별을 하여주십시요" << "";
+            << mid << "Cli-Mem2"
+            << "ADMIN" << apw << false << "패스워드가 틀립니다.\r\r대/소문자 구별을 하여주십시요"
+            << "";
         QTest::newRow("member password case matters")
             << mid << mpw.toLower() << "ADMIN" << apw << false
-            << "패스워드가 틀립니다.\r\r대/소문자 구별을 하여주십시요" << "";
-        QTest::newRow("wrong user password") << mid << mpw << "HEADU" << "User-Pw2" << false
-                                             << "사용자 비밀번호가 틀립니다." << "로그인 오류";
+            << "패스워드가 틀립니다.\r\r대/소문자 구별을 하여주십시요"
+            << "";
+        QTest::newRow("wrong user password") << mid << mpw << "HEADU"
+                                             << "User-Pw2" << false << "사용자 비밀번호가 틀립니다."
+                                             << "로그인 오류";
         QTest::newRow("user password case matters")
             << mid << mpw << "HEADU" << upw.toUpper() << false << "사용자 비밀번호가 틀립니다."
             << "로그인 오류";
@@ -187,12 +193,14 @@ private slots:
             << "로그인 오류";
         QTest::newRow("administrator password case matters")
             << mid << mpw << "ADMIN" << apw.toLower() << false
-            << "사용자 아이디 또는 비밀번호가 틀립니다." << "로그인 오류";
-        QTest::newRow("unknown user") << mid << mpw << "NOBODY" << upw << false
-                                      << "사용자 아이디 또는 비밀번호가 틀립니다." << "로그인 오류";
-        QTest::newRow("user switched off")
-            << mid << mpw << "OFFU" << upw << false << "OFFU 사용자는 프로그램 사용권한이 없습니다. "
-            << "사용자 Login";
+            << "사용자 아이디 또는 비밀번호가 틀립니다."
+            << "로그인 오류";
+        QTest::newRow("unknown user")
+            << mid << mpw << "NOBODY" << upw << false << "사용자 아이디 또는 비밀번호가 틀립니다."
+            << "로그인 오류";
+        QTest::newRow("user switched off") << mid << mpw << "OFFU" << upw << false
+                                           << "OFFU 사용자는 프로그램 사용권한이 없습니다. "
+                                           << "사용자 Login";
         QTest::newRow("member that does not exist")
             << "NOSUCH" << mpw << "ADMIN" << apw << false << "회원가입을 하신후 사용해주십시오."
             << "";
@@ -260,9 +268,10 @@ private slots:
         resetSession();
         remote::Servers servers(m_stack->config());
         session::TfrmMemlogin dialog(servers);
-        QCOMPARE(login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
-                       QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw)),
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw)),
+            int(QDialog::Accepted));
         const QString key = ui::globals().gsAuthKey;
         QVERIFY(!key.isEmpty());
         QCOMPARE(memberValue("select puauthkey || '/' || pustate from puser where member_mid = $1 "
@@ -297,7 +306,8 @@ private slots:
 
     void withdrawnMemberIsRefused() {
         resetSession();
-        m_stack->admin("pomini_base", "update member set modate = '20000101' where mid = $1", {kMid});
+        m_stack->admin("pomini_base", "update member set modate = '20000101' where mid = $1",
+                       {kMid});
         remote::Servers servers(m_stack->config());
         session::TfrmMemlogin dialog(servers);
         const int result =
@@ -317,10 +327,10 @@ private slots:
         remote::Servers servers(m_stack->config());
         {
             session::TfrmMemlogin first(servers);
-            QCOMPARE(login(first, QString::fromLatin1(kMid),
-                           QString::fromLatin1(clienttest::kMemberPw), QStringLiteral("HEADU"),
-                           QString::fromLatin1(clienttest::kUserPw)),
-                     int(QDialog::Accepted));
+            QCOMPARE(
+                login(first, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                      QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+                int(QDialog::Accepted));
         }
         const QString firstKey = ui::globals().gsAuthKey;
         // The other computer has its own session file.
@@ -328,18 +338,20 @@ private slots:
         m_msg.clear();
         m_msg.answers = {QMessageBox::No};
         session::TfrmMemlogin second(servers);
-        QCOMPARE(login(second, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
-                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
-                 -1);
+        QCOMPARE(
+            login(second, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+            -1);
         QCOMPARE(m_msg.texts.value(0),
                  QStringLiteral("HEADU 사용자는 이미 사용중입니다.\r\r 다른 곳에서 접속한 사항이 "
                                 "있을 경우 종료됩니다.\r\r 접속하시겠습니까? "));
         QCOMPARE(m_msg.captions.value(0), QStringLiteral("사용자 Login"));
         m_msg.clear();
         m_msg.answers = {QMessageBox::Yes};
-        QCOMPARE(login(second, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
-                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            login(second, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+            int(QDialog::Accepted));
         const QString secondKey = ui::globals().gsAuthKey;
         QVERIFY(secondKey != firstKey);
 
@@ -362,10 +374,10 @@ private slots:
         remote::Servers servers(m_stack->config());
         {
             session::TfrmMemlogin before(servers);
-            QCOMPARE(login(before, QString::fromLatin1(kMid),
-                           QString::fromLatin1(clienttest::kMemberPw), QStringLiteral("SITEU"),
-                           QString::fromLatin1(clienttest::kUserPw)),
-                     int(QDialog::Accepted));
+            QCOMPARE(
+                login(before, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                      QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw)),
+                int(QDialog::Accepted));
         }
         // No logout: the key stays on the server and in this computer's file.
         m_msg.clear();
@@ -399,9 +411,10 @@ private slots:
         ui::globals().observerMode = true;
         remote::Servers servers(m_stack->config());
         session::TfrmMemlogin dialog(servers);
-        QCOMPARE(login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
-                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+            int(QDialog::Accepted));
         QCOMPARE(memberValue("select coalesce(puauthkey, '') from puser where member_mid = $1 and "
                              "puid = 'HEADU'",
                              {kMid}),
@@ -462,13 +475,14 @@ private slots:
         QVERIFY(main);
         QTreeWidget* menu = main->sectionListBox();
         QStringList sections;
-        for (int i = 0; i < menu->topLevelItemCount(); ++i) sections << menu->topLevelItem(i)->text(0);
+        for (int i = 0; i < menu->topLevelItemCount(); ++i)
+            sections << menu->topLevelItem(i)->text(0);
         QCOMPARE(sections, (QStringList{" 근로자관리", " 출/퇴근 사진", " 집계/조회", " 얼굴인식",
                                         " 기초/설정", " 프로그램 종료"}));
         QCOMPARE(main->subItems(2), totals);
         QCOMPARE(main->subItems(1).size(), 9);
-        QCOMPARE(main->subItems(4), (QStringList{"현장관리", "기초관리", "기본설정", "회원정보",
-                                                 "사용자정보"}));
+        QCOMPARE(main->subItems(4),
+                 (QStringList{"현장관리", "기초관리", "기본설정", "회원정보", "사용자정보"}));
         QVERIFY(!menu->topLevelItem(5)->isExpanded());
         QCOMPARE(main->findChild<QLabel*>(QStringLiteral("lblSname"))->isVisible(), siteShown);
         if (uid == QLatin1String("ADMIN")) {
@@ -486,9 +500,10 @@ private slots:
         resetSession();
         app::TfrmMain main(m_stack->config());
         session::TfrmMemlogin dialog(main.servers());
-        QCOMPARE(login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
-                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+            int(QDialog::Accepted));
         main.afterLogin(false);
         app::TfrmMain::setVersionCheck([](app::TfrmMain&) { return false; });
         const bool goOn = main.firstShow();
@@ -543,8 +558,7 @@ private slots:
                  QStringLiteral("기초/설정 - 기본설정의 휴일 지정작업을 진행하신 후 사용하세요."));
         // The screen opens all the same (here: the "not built yet" message follows).
         QCOMPARE(m_msg.texts.size(), 2);
-        m_stack->admin("pomini_member",
-                       "insert into plday (member_mid, bdyyyymm) values ($1, $2)",
+        m_stack->admin("pomini_member", "insert into plday (member_mid, bdyyyymm) values ($1, $2)",
                        {kMid, january});
         m_msg.clear();
         main->openItem(2, 1);
@@ -574,7 +588,8 @@ private slots:
         const char* insert =
             "insert into usernotice (mid, sid, sdate, no, fid, edate, userdesc, viewchk, fgroup, "
             "pgubn, tmid) values ($1, 'HEADU', $2, $3, $4, '', $5, '0', '1', $6, $1)";
-        m_stack->admin("pomini_member", insert, {kMid, today, "00001", "SITEU", "자재 반입 안내", "N"});
+        m_stack->admin("pomini_member", insert,
+                       {kMid, today, "00001", "SITEU", "자재 반입 안내", "N"});
         m_stack->admin("pomini_member", insert, {kMid, today, "00002", "*", "안전 교육 일정", ""});
         m_stack->admin("pomini_member", insert, {kMid, today, "00003", "HEADU", "다른 사람", "N"});
         auto main = mainAs(QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw));
@@ -589,12 +604,12 @@ private slots:
         shot(main.get(), QStringLiteral("main_site_notice"));
         notice->confirmCurrent();
         QCOMPARE(notice->rows().asString(QStringLiteral("viewtext")), QStringLiteral("확인O"));
-        QCOMPARE(memberValue("select viewchk from usernotice where mid = $1 and no = '00001'",
-                             {kMid}),
-                 QStringLiteral("1"));
-        QCOMPARE(memberValue("select viewchk from usernotice where mid = $1 and no = '00002'",
-                             {kMid}),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            memberValue("select viewchk from usernotice where mid = $1 and no = '00001'", {kMid}),
+            QStringLiteral("1"));
+        QCOMPARE(
+            memberValue("select viewchk from usernotice where mid = $1 and no = '00002'", {kMid}),
+            QStringLiteral("0"));
         notice->checkAll()->setChecked(true);
         notice->close();
         QCOMPARE(memberValue("select string_agg(no || viewchk, ',' order by no) from usernotice "
@@ -608,11 +623,12 @@ private slots:
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QString>("pw");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("administrator") << "ADMIN" << QString::fromLatin1(clienttest::kAdminPw) << true;
-        QTest::newRow("head-office user") << "HEADU" << QString::fromLatin1(clienttest::kUserPw)
-                                          << true;
-        QTest::newRow("site-bound user") << "SITEU" << QString::fromLatin1(clienttest::kUserPw)
-                                         << false;
+        QTest::newRow("administrator")
+            << "ADMIN" << QString::fromLatin1(clienttest::kAdminPw) << true;
+        QTest::newRow("head-office user")
+            << "HEADU" << QString::fromLatin1(clienttest::kUserPw) << true;
+        QTest::newRow("site-bound user")
+            << "SITEU" << QString::fromLatin1(clienttest::kUserPw) << false;
     }
 
     void unpaidFeeNotice() {
@@ -653,10 +669,11 @@ private slots:
                        {yesterday, "91", today, "서비스 점검 안내", "오늘 밤 점검합니다."});
         m_stack->admin("pomini_base", insert, {yesterday, "92", yesterday, "지난 공지", "끝남"});
         m_stack->admin("pomini_base", insert, {yesterday, "93", today, "숨긴 공지", "보이지 않음"});
-        m_stack->admin("pomini_member",
-                       "insert into noticechk (program_prgcode, ntdate, ntno, ntedate, nmid, nuser) "
-                       "values ('00', $1, '93', $2, $3, 'HEADU') on conflict do nothing",
-                       {yesterday, today, kMid});
+        m_stack->admin(
+            "pomini_member",
+            "insert into noticechk (program_prgcode, ntdate, ntno, ntedate, nmid, nuser) "
+            "values ('00', $1, '93', $2, $3, 'HEADU') on conflict do nothing",
+            {yesterday, today, kMid});
 
         // The external-address page answers from this process.
         QTcpServer page;
@@ -665,13 +682,15 @@ private slots:
             QTcpSocket* s = page.nextPendingConnection();
             connect(s, &QTcpSocket::readyRead, s, [s] {
                 s->readAll();
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 11\r\n"
-                         "Connection: close\r\n\r\n203.0.113.9");
+                s->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 11\r\n"
+                    "Connection: close\r\n\r\n203.0.113.9");
                 s->disconnectFromHost();
             });
         });
         const long long before = std::stoll(
-            m_stack->admin("pomini_base", "select count(*) from logdataip where logmid = $1", {kMid})
+            m_stack
+                ->admin("pomini_base", "select count(*) from logdataip where logmid = $1", {kMid})
                 .text(0, 0));
 
         resetSession();
@@ -679,9 +698,10 @@ private slots:
         config.externalIpUrl = QStringLiteral("http://127.0.0.1:%1/ip").arg(page.serverPort());
         app::TfrmMain main(config);
         session::TfrmMemlogin dialog(main.servers());
-        QCOMPARE(login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
-                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            login(dialog, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                  QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+            int(QDialog::Accepted));
         main.afterLogin(false);
         main.firstShow();
         main.resize(1100, 700);
@@ -722,9 +742,9 @@ private slots:
     void codeLookupFillsTheCallingScreen() {
         auto main = mainAs(QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw));
         QVERIFY(main);
-        auto* probe = static_cast<ProbeScreen*>(ui::pRunApp(
-            [](QWidget* p) -> QWidget* { return new ProbeScreen(p); }, QStringLiteral("frmProbe"),
-            QStringLiteral("시험")));
+        auto* probe = static_cast<ProbeScreen*>(
+            ui::pRunApp([](QWidget* p) -> QWidget* { return new ProbeScreen(p); },
+                        QStringLiteral("frmProbe"), QStringLiteral("시험")));
         QVERIFY(probe);
         ui::HelpCodeArgs args;
         args.sql = QStringLiteral("select puid, puname from puser where member_mid = $1");

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -212,10 +212,10 @@ void TfrmMain::buildMenu() {
     tree->setIndentation(12);
     tree->setExpandsOnDoubleClick(false);
     tree->setUniformRowHeights(false);
-    tree->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: #f4f6f0; border: none; }"
-        "QTreeWidget::item:selected { background: %1; color: black; }")
-                            .arg(kSelectionColor.name()));
+    tree->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: #f4f6f0; border: none; }"
+                       "QTreeWidget::item:selected { background: %1; color: black; }")
+            .arg(kSelectionColor.name()));
     for (const Item& i : kItems) m_items.push_back(toMenuItem(i));
     QFont sectionFont = tree->font();
     sectionFont.setBold(true);
@@ -247,8 +247,8 @@ void TfrmMain::buildMenu() {
 void TfrmMain::buildNoticePanel() {
     m_pnlNotice->setObjectName(QStringLiteral("pnlNotice"));
     m_pnlNotice->setAutoFillBackground(true);
-    m_pnlNotice->setStyleSheet(QStringLiteral(
-        "#pnlNotice { background: #fffbe8; border: 1px solid #c8a848; }"));
+    m_pnlNotice->setStyleSheet(
+        QStringLiteral("#pnlNotice { background: #fffbe8; border: 1px solid #c8a848; }"));
     m_reNotice->setObjectName(QStringLiteral("reNotice"));
     m_reNotice->setReadOnly(true);
     m_lblNoticeDate->setObjectName(QStringLiteral("lblNoticeDate"));
@@ -298,7 +298,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             m_activated.invalidate();
-            QMetaObject::invokeMethod(this, [this] { checkSession(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { checkSession(); }, Qt::QueuedConnection);
         }
     }
     if (watched == m_mdi && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
@@ -378,8 +379,7 @@ void TfrmMain::openItem(int section, int index) {
         return;
     }
     try {
-        ui::pRunApp(entry->create, entry->formName.isEmpty() ? formName : entry->formName,
-                    loading);
+        ui::pRunApp(entry->create, entry->formName.isEmpty() ? formName : entry->formName, loading);
     } catch (const std::exception& e) {
         ui::pRunEnd();
         ui::pApplicationError(e);
@@ -406,7 +406,8 @@ void TfrmMain::changeEvent(QEvent* event) {
             m_activated.start();
             if (QGuiApplication::mouseButtons() != Qt::NoButton) {
                 m_activated.invalidate();
-                QMetaObject::invokeMethod(this, [this] { checkSession(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { checkSession(); }, Qt::QueuedConnection);
             }
         } else {
             m_activated.invalidate();

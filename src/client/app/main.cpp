@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         if (const ui::ScreenEntry* signUp = ui::findScreen(QStringLiteral("TfrmNMIMjoin"))) {
             ui::pRunApp(signUp->create, signUp->formName, QStringLiteral("회원가입"));
         } else {
-            ui::fnMsgBox(QStringLiteral("회원가입 화면은 준비 중입니다."), QStringLiteral("준비 중"));
+            ui::fnMsgBox(QStringLiteral("회원가입 화면은 준비 중입니다."),
+                         QStringLiteral("준비 중"));
         }
     }
     if (result != QDialog::Accepted) {

@@ -13,8 +13,8 @@ namespace pomini::ui {
 
 TfrmBaseScreen::TfrmBaseScreen(QWidget* parent) : QWidget(parent) {}
 
-void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add,
-                                QAbstractButton* save, QAbstractButton* remove) {
+void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add, QAbstractButton* save,
+                                QAbstractButton* remove) {
     m_query = query;
     m_add = add;
     m_save = save;
@@ -62,7 +62,8 @@ bool TfrmBaseScreen::eventFilter(QObject* watched, QEvent* event) {
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             key->modifiers() == Qt::NoModifier) {
             // Enter moves on, as a Tab would; the control's own Enter still runs first.
-            QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { focusNextChild(); }, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -67,8 +67,7 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
     if (QFileInfo::exists(path) && !io.overwrite) {
         QString question = io.overwriteQuestion;
         question.replace(QStringLiteral("%s"), QFileInfo(path).fileName());
-        if (fnMsgBox(question, QString(), QMessageBox::Yes | QMessageBox::No) !=
-            QMessageBox::Yes) {
+        if (fnMsgBox(question, QString(), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
             return fail(QStringLiteral("cancelled"));
         }
     }
@@ -102,8 +101,8 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
     }
     std::vector<lxw_format*> formats;
     for (int column : columns) {
-        const auto a = Qt::Alignment(
-            model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        const auto a =
+            Qt::Alignment(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         const QVariant cellAlign = model->rowCount() > 0
                                        ? model->index(0, column).data(Qt::TextAlignmentRole)
                                        : QVariant();

@@ -111,8 +111,7 @@ void pRunEnd() {
 
 TfrmLoadMsg* loadingWindow() { return loader(); }
 
-QWidget* pRunApp(const FormFactory& create, const QString& formName,
-                 const QString& loadingText) {
+QWidget* pRunApp(const FormFactory& create, const QString& formName, const QString& loadingText) {
     if (QWidget* open = foFormByName(formName)) {
         if (QMdiSubWindow* sub = subWindowOf(open)) {
             if (sub->isMinimized()) sub->showNormal();

@@ -51,8 +51,7 @@ using FormFactory = std::function<QWidget*(QWidget* parent)>;
 // otherwise shows the loading text followed by ".. 실행중...", creates the form
 // and shows it: a dialog modally, anything else as a child of the frame at
 // 100, 50.  Returns the form (null for a dialog, which is gone when this returns).
-QWidget* pRunApp(const FormFactory& create, const QString& formName,
-                 const QString& loadingText);
+QWidget* pRunApp(const FormFactory& create, const QString& formName, const QString& loadingText);
 
 // Screens register themselves under their class name; the menu opens what is
 // registered and says "준비 중" for the rest.

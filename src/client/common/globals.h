@@ -14,14 +14,14 @@ class DataSet;
 namespace pomini::ui {
 
 struct SessionGlobals {
-    QString gsMId;      // member ID
-    QString gsMidPw;    // never the password itself: kept empty (the server checks it)
-    QString gsEName;    // member company name
+    QString gsMId;    // member ID
+    QString gsMidPw;  // never the password itself: kept empty (the server checks it)
+    QString gsEName;  // member company name
     QString gsEowner;
-    QString gsAid;      // administrator ID
-    QString gsPwd;      // not held on the client (passwords are checked by the server)
-    QString gsUser;     // logged-in user ID
-    QString gsUserPw;   // not held on the client
+    QString gsAid;     // administrator ID
+    QString gsPwd;     // not held on the client (passwords are checked by the server)
+    QString gsUser;    // logged-in user ID
+    QString gsUserPw;  // not held on the client
     QString gsUname;
     QString gsEcode = QStringLiteral("00");
     QString gsCname;

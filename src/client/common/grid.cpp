@@ -84,8 +84,8 @@ remote::DataSetModel* gridModel(QTableView* grid) {
 void pAddColumnToGrid(QTableView* grid, const QString& field, int width, bool clearFirst,
                       const GridTitleStyle& titleStyle, const QString& title,
                       const QColor& columnColor) {
-    addColumn(grid, field, width, Qt::AlignLeft | Qt::AlignVCenter, clearFirst, titleStyle,
-              title, columnColor);
+    addColumn(grid, field, width, Qt::AlignLeft | Qt::AlignVCenter, clearFirst, titleStyle, title,
+              columnColor);
 }
 
 void pAddColumnToGridAdv(QTableView* grid, const QString& field, int width,

@@ -17,10 +17,10 @@
 namespace pomini::ui {
 
 struct HelpCodeArgs {
-    QString sql;            // the select; values as $1, $2, ...
-    remote::Params params;  // its values
-    QString fields;         // shown fields "code/name1;name2" or "code;name1;..."
-    QString titles;         // one title per shown field
+    QString sql;               // the select; values as $1, $2, ...
+    remote::Params params;     // its values
+    QString fields;            // shown fields "code/name1;name2" or "code;name1;..."
+    QString titles;            // one title per shown field
     FormFactory inputFactory;  // creates the screen that adds new codes (may be empty)
     QString inputCaption;      // "거래처정보" also offers the string search
     QString inputFormName;     // empty: no "추 가" button

@@ -20,8 +20,7 @@ QString msgDisplayText(const QString& text) {
 }
 
 QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption,
-                                     QMessageBox::StandardButtons buttons,
-                                     QMessageBox::Icon icon) {
+                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
     if (handler()) return handler()({text, caption, buttons, icon});
     QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
                     msgDisplayText(text), buttons, QApplication::activeWindow());

@@ -9,7 +9,7 @@
 namespace pomini::ui {
 
 struct MsgBoxRequest {
-    QString text;     // as the program wrote it ("\r" line breaks kept)
+    QString text;  // as the program wrote it ("\r" line breaks kept)
     QString caption;
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon;

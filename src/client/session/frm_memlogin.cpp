@@ -163,19 +163,24 @@ void TfrmMemlogin::storeRemembered() {
 
 QLineEdit* TfrmMemlogin::fieldFor(MemLogin::Field field) const {
     switch (field) {
-        case MemLogin::Field::MemberId: return m_edtMid;
-        case MemLogin::Field::MemberPassword: return m_edtMpw;
-        case MemLogin::Field::UserId: return m_edtPuid;
-        case MemLogin::Field::UserPassword: return m_edtPupw;
-        default: return nullptr;
+        case MemLogin::Field::MemberId:
+            return m_edtMid;
+        case MemLogin::Field::MemberPassword:
+            return m_edtMpw;
+        case MemLogin::Field::UserId:
+            return m_edtPuid;
+        case MemLogin::Field::UserPassword:
+            return m_edtPupw;
+        default:
+            return nullptr;
     }
 }
 
 void TfrmMemlogin::connectClicked() {
     storeRemembered();
     setCursor(Qt::WaitCursor);
-    const MemLogin::Result r = m_login.connect(
-        {m_edtMid->text(), m_edtMpw->text(), m_edtPuid->text(), m_edtPupw->text()});
+    const MemLogin::Result r =
+        m_login.connect({m_edtMid->text(), m_edtMpw->text(), m_edtPuid->text(), m_edtPupw->text()});
     unsetCursor();
     if (r.clearMemberPassword) m_edtMpw->clear();
     if (r.clearUserId) m_edtPuid->clear();

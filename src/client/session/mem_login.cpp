@@ -257,9 +257,10 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     const QString adminKey = file.value(kAdmin, mmsid);
     if (!adminKey.isEmpty() && m_member.asString(QStringLiteral("mauthkey")) == adminKey) {
         if (!g.observerMode) {
-            pExecSql(app, kFind1,
-                     QStringLiteral("update member set mauthkey = '' where mid = $1 and mmsid = $2"),
-                     {g.gsMId, mmsid});
+            pExecSql(
+                app, kFind1,
+                QStringLiteral("update member set mauthkey = '' where mid = $1 and mmsid = $2"),
+                {g.gsMId, mmsid});
         }
         file.remove(kAdmin, mmsid);
     }
@@ -287,12 +288,13 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     g.gHyunchk = !puscode.isEmpty();
     g.gsAid = mmsid;
 
-    app.executeBatch(kFind1, {{QStringLiteral("delete from pusermulti "
-                                              "where member_mid = $1 and puid = $2"),
-                               {g.gsMId, g.gsUser}},
-                              {QStringLiteral("insert into pusermulti (member_mid, puid, puauthkey) "
-                                              "values ($1, $2, $3)"),
-                               {g.gsMId, g.gsUser, g.gsAuthKey}}});
+    app.executeBatch(kFind1,
+                     {{QStringLiteral("delete from pusermulti "
+                                      "where member_mid = $1 and puid = $2"),
+                       {g.gsMId, g.gsUser}},
+                      {QStringLiteral("insert into pusermulti (member_mid, puid, puauthkey) "
+                                      "values ($1, $2, $3)"),
+                       {g.gsMId, g.gsUser, g.gsAuthKey}}});
     g.gbJunoView = pjuno == QLatin1String("1");
     g.gbMenuOk = true;
     m_admin = false;
@@ -302,7 +304,8 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
 MemLogin::Result MemLogin::adminLoginStage(const Typed& typed, AuthFile& file) {
     auto& g = globals();
     const QString uid = typed.uid.trimmed().toUpper();
-    const QString mmsid = m_member.active() ? m_member.asString(QStringLiteral("mmsid")) : QString();
+    const QString mmsid =
+        m_member.active() ? m_member.asString(QStringLiteral("mmsid")) : QString();
     const bool accepted =
         !uid.isEmpty() && uid == mmsid.trimmed().toUpper() &&
         checkPassword(QStringLiteral("select pomini_check_admin_password($1, $2) as ok"), mmsid,

@@ -17,8 +17,8 @@ class AuthFile;
 
 // The messages of the login, kept together.
 namespace msg {
-inline const QString kSalesMember = QStringLiteral(
-    "MERKA을 사용하는 회원입니다. \rMERKA 프로그램을 이용하여주십시오");
+inline const QString kSalesMember =
+    QStringLiteral("MERKA을 사용하는 회원입니다. \rMERKA 프로그램을 이용하여주십시오");
 inline const QString kOluMember = QStringLiteral(
     "Olu 건설통합관리를 사용하는 회원입니다. \r기존 Olu 건설통합관리 프로그램을 이용하여주십시오");
 inline const QString kNotMember = QStringLiteral("회원가입을 하신후 사용해주십시오.");
@@ -26,7 +26,8 @@ inline const QString kWrongMemberPw =
     QStringLiteral("패스워드가 틀립니다.\r\r대/소문자 구별을 하여주십시요");
 inline const QString kAskCompany = QStringLiteral("업체에 문의 바랍니다.");
 inline const QString kUserInUse = QStringLiteral(" 사용자는 이미 사용중입니다.");
-inline const QString kUserInUse2 = QStringLiteral(" 다른 곳에서 접속한 사항이 있을 경우 종료됩니다.");
+inline const QString kUserInUse2 =
+    QStringLiteral(" 다른 곳에서 접속한 사항이 있을 경우 종료됩니다.");
 inline const QString kUserInUse3 = QStringLiteral(" 접속하시겠습니까? ");
 inline const QString kUserLoginCaption = QStringLiteral("사용자 Login");
 inline const QString kWrongUserPw = QStringLiteral("사용자 비밀번호가 틀립니다.");

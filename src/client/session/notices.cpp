@@ -31,19 +31,22 @@ const QString kAddressed = QStringLiteral(
     "((u.mid = $1 and u.tmid = $1) or (u.tmid = $1 and u.mid <> u.tmid)) "
     "and (coalesce(u.edate, '') = '' or u.edate >= $3) and u.viewchk = '0' ");
 
-const QString kNoticeRows = QStringLiteral(
-    "select u.sdate, "
-    "case when u.mid = $1 then u.mid else u.sid end as sendid, "
-    "case when u.mid = $1 then (select e.ename from enter e where e.member_mid = u.mid "
-    "order by e.ecode limit 1) else p.puname end as sendname, "
-    "case when u.viewchk = '0' then '확인X' else '확인O' end as viewtext, "
-    "case u.pgubn when 'N' then '노무' when 'G' then '공무' when 'C' then '자재' "
-    "when 'B' then '내역' else '' end as gubn, "
-    "u.mid, u.sid, u.no, u.fid, u.viewchk, u.userdesc "
-    "from usernotice u left join puser p on p.member_mid = $1 and p.puid = u.sid "
-    "where ") + kAddressed + QStringLiteral(
-    "and u.fid in ($2, '*') and coalesce(u.pgubn, '') in ('', 'N') "
-    "order by u.sdate desc");
+const QString kNoticeRows =
+    QStringLiteral(
+        "select u.sdate, "
+        "case when u.mid = $1 then u.mid else u.sid end as sendid, "
+        "case when u.mid = $1 then (select e.ename from enter e where e.member_mid = u.mid "
+        "order by e.ecode limit 1) else p.puname end as sendname, "
+        "case when u.viewchk = '0' then '확인X' else '확인O' end as viewtext, "
+        "case u.pgubn when 'N' then '노무' when 'G' then '공무' when 'C' then '자재' "
+        "when 'B' then '내역' else '' end as gubn, "
+        "u.mid, u.sid, u.no, u.fid, u.viewchk, u.userdesc "
+        "from usernotice u left join puser p on p.member_mid = $1 and p.puid = u.sid "
+        "where ") +
+    kAddressed +
+    QStringLiteral(
+        "and u.fid in ($2, '*') and coalesce(u.pgubn, '') in ('', 'N') "
+        "order by u.sdate desc");
 
 // Confirmed rows light cyan (selected: navy with white text).
 class ConfirmedDelegate : public QStyledItemDelegate {
@@ -136,8 +139,8 @@ TfrmVusernotice::TfrmVusernotice(remote::Servers& servers, QWidget* parent)
     setWindowTitle(QStringLiteral("현장-본사 공지사항"));
     m_cdsNotice.setObjectName(QStringLiteral("cdsNotice"));
     m_grid->setObjectName(QStringLiteral("dbgNotice"));
-    m_grid->setToolTip(QStringLiteral(
-        "확인체크를 마우스 더블클릭하시면 더이상 메세지가 나타나지 않습니다."));
+    m_grid->setToolTip(
+        QStringLiteral("확인체크를 마우스 더블클릭하시면 더이상 메세지가 나타나지 않습니다."));
     m_grid->setModel(m_model);
     ui::pInitGrid(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -148,8 +151,10 @@ TfrmVusernotice::TfrmVusernotice(remote::Servers& servers, QWidget* parent)
         const char* title;
         int width;
     };
-    static const Col cols[] = {{"sdate", "보낸일자", 80},  {"sendid", "보낸 ID", 80},
-                               {"sendname", "보낸 사람", 110}, {"viewtext", "확인체크", 70},
+    static const Col cols[] = {{"sdate", "보낸일자", 80},
+                               {"sendid", "보낸 ID", 80},
+                               {"sendname", "보낸 사람", 110},
+                               {"viewtext", "확인체크", 70},
                                {"gubn", "구분", 50}};
     for (const Col& c : cols) {
         remote::ColumnSpec spec;
@@ -216,7 +221,9 @@ void TfrmVusernotice::showCurrent() {
 
 void TfrmVusernotice::confirmCurrent() {
     if (!m_cdsNotice.active() || m_cdsNotice.isEmpty()) return;
-    const auto value = [this](const char* f) { return m_cdsNotice.asString(QString::fromLatin1(f)); };
+    const auto value = [this](const char* f) {
+        return m_cdsNotice.asString(QString::fromLatin1(f));
+    };
     const remote::Params key{value("mid"), value("sid"), value("sdate"), value("no"), value("fid")};
     remote::pExecSql(m_servers.sckiTotal(), QStringLiteral("dstpFind3"),
                      QStringLiteral("update usernotice set viewchk = '1' where mid = $1 "

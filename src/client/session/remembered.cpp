@@ -1,10 +1,11 @@
 #include "session/remembered.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <QEventLoop>
 #include <QSettings>
 #include <QTimer>
 #include <memory>
-#include <qt6keychain/keychain.h>
 
 #include "common/globals.h"
 

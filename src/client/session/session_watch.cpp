@@ -45,18 +45,20 @@ void pLogoutCleanup(remote::Servers& servers) {
         if (!g.gsUser.isEmpty()) {
             if (g.gbManLogOn) {
                 if (!g.observerMode) {
-                    remote::pExecSql(app, QStringLiteral("dstpFind1"),
-                                     QStringLiteral("update member set mauthkey = '' where mid = $1"),
-                                     {g.gsMId});
+                    remote::pExecSql(
+                        app, QStringLiteral("dstpFind1"),
+                        QStringLiteral("update member set mauthkey = '' where mid = $1"),
+                        {g.gsMId});
                 }
                 file.remove(QStringLiteral("ADMIN"), g.gsUser);
             } else {
                 if (!g.observerMode) {
-                    remote::pExecSql(app, QStringLiteral("dstpFind1"),
-                                     QStringLiteral("update puser set puauthkey = '', pustate = '1' "
-                                                    "where member_mid = $1 and puauthkey = $2 "
-                                                    "and puid = $3"),
-                                     {g.gsMId, g.gsAuthKey, g.gsUser});
+                    remote::pExecSql(
+                        app, QStringLiteral("dstpFind1"),
+                        QStringLiteral("update puser set puauthkey = '', pustate = '1' "
+                                       "where member_mid = $1 and puauthkey = $2 "
+                                       "and puid = $3"),
+                        {g.gsMId, g.gsAuthKey, g.gsUser});
                 }
                 file.remove(QStringLiteral("USER"), g.gsUser);
             }

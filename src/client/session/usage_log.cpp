@@ -60,9 +60,8 @@ QString macAddresses() {
 UsageValues collectUsageValues(const QString& externalIpUrl) {
     UsageValues v;
     v.logip = localAddress();
-    v.lgcomment = (QSysInfo::prettyProductName() + QStringLiteral(" (") +
-                   QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion() +
-                   QLatin1Char(')'))
+    v.lgcomment = (QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() +
+                   QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(')'))
                       .left(200);
     v.logcomname = QSysInfo::machineHostName().left(100);
     v.logworkgroup = QHostInfo::localDomainName().left(100);

@@ -9,9 +9,9 @@ class Servers;
 namespace pomini::session {
 
 struct UsageValues {
-    QString logip;         // last IPv4 address of the host name, or empty
-    QString logexip;       // as the external-address page answered, or empty
-    QString logmacaddr;    // one MAC address per line
+    QString logip;       // last IPv4 address of the host name, or empty
+    QString logexip;     // as the external-address page answered, or empty
+    QString logmacaddr;  // one MAC address per line
     QString logcomname;
     QString lgcomment;     // operating system
     QString logworkgroup;  // domain of the computer
