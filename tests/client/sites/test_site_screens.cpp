@@ -458,6 +458,37 @@ private slots:
         main->close();
     }
 
+    // Another user takes the code meanwhile: nothing of the new site is kept
+    // (one transaction), the typed row stays under a fresh code and saves.
+    void codeTakenMeanwhile() {
+        auto main = loginSiteMember();
+        QVERIFY(main);
+        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        startNewSite(s, QStringLiteral("동시현장"));
+        QCOMPARE(s->edit("scode")->text(), QStringLiteral("000001"));
+        s->edit("smanager")->setText(QStringLiteral("이소장"));
+        addSiteRow("000001", "먼저온현장");
+        s->saveSite();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgSiteSaveFailed});
+        for (const char* t : {"subconst where site_member_mid", "plsitetime where member_mid",
+                              "pltimetitle where member_mid"}) {
+            QCOMPARE(one(std::string("select count(*) from ") + t + " = $1", {kSiteMid}),
+                     QStringLiteral("0"));
+        }
+        QCOMPARE(s->mode(), ui::TfrmBaseScreen::Mode::Insert);
+        QCOMPARE(s->edit("scode")->text(), QStringLiteral("000002"));
+        QCOMPARE(s->edit("smanager")->text(), QStringLiteral("이소장"));
+        m_msg.clear();
+        s->saveSite();
+        QCOMPARE(m_msg.texts, QStringList{});
+        QCOMPARE(
+            one("select smanager from site where member_mid = $1 and scode = '000002'", {kSiteMid}),
+            QStringLiteral("이소장"));
+        QCOMPARE(one("select count(*) from plsitetime3 where member_mid = $1", {kSiteMid}),
+                 QStringLiteral("1"));
+        main->close();
+    }
+
     // The mobile number as saved, and split back into its boxes.
     void mobileNumber_data() {
         QTest::addColumn<int>("prefix");
