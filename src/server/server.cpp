@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
 
 #include "db/roles.h"
 #include "server/codec.h"
@@ -455,10 +456,31 @@ private:
         }
         constexpr std::string_view kBearer = "Bearer ";
         if (!auth.starts_with(kBearer)) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
-        const auto mid = m_tokens.verify(auth.substr(kBearer.size()));
+        const auto mid = verifiedMember(auth.substr(kBearer.size()));
         if (!mid) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
         t_note.who = *mid;
         return mid;
+    }
+
+    // Checking a seal costs more than the rest of a small request, and a
+    // client sends the same token many times: seals already checked are kept.
+    std::optional<std::string> verifiedMember(const std::string& token) {
+        const auto now = std::chrono::system_clock::now();
+        {
+            std::lock_guard lock(m_verifiedMutex);
+            const auto it = m_verified.find(token);
+            if (it != m_verified.end()) {
+                if (now < it->second.expires) return it->second.mid;
+                return std::nullopt;
+            }
+        }
+        auto holder = m_tokens.open(token);
+        if (!holder) return std::nullopt;
+        std::lock_guard lock(m_verifiedMutex);
+        if (m_verified.size() >= 10000) m_verified.clear();
+        m_verified.emplace(token, *holder);
+        if (now >= holder->expires) return std::nullopt;
+        return holder->mid;
     }
 
     // The login role that runs the caller's SQL: the member's own role, or on
@@ -684,6 +706,8 @@ private:
     std::ostream& m_log;
     std::mutex m_logMutex;
     TokenSigner m_tokens;
+    std::mutex m_verifiedMutex;
+    std::unordered_map<std::string, TokenSigner::Holder> m_verified;
     LoginThrottle m_throttle;
     ConnectionPool m_pool;
     std::string m_adminRole;

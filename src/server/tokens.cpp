@@ -78,8 +78,7 @@ TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point
     return {toUrl64(payload) + '.' + toUrl64(mac(payload)), expires};
 }
 
-std::optional<std::string> TokenSigner::verify(const std::string& token,
-                                               Clock::time_point now) const {
+std::optional<TokenSigner::Holder> TokenSigner::open(const std::string& token) const {
     if (token.size() > 512) return std::nullopt;
     const size_t dot = token.find('.');
     if (dot == std::string::npos) return std::nullopt;
@@ -92,19 +91,22 @@ std::optional<std::string> TokenSigner::verify(const std::string& token,
         return std::nullopt;
     }
     const size_t a = payload->find('\n');
-    const size_t b = payload->find('\n', a + 1);
-    if (a == std::string::npos || b == std::string::npos) return std::nullopt;
+    const size_t b = a == std::string::npos ? a : payload->find('\n', a + 1);
+    if (b == std::string::npos) return std::nullopt;
     long long expiry = 0;
     try {
         expiry = std::stoll(payload->substr(a + 1, b - a - 1));
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() >=
-        expiry) {
-        return std::nullopt;
-    }
-    return payload->substr(0, a);
+    return Holder{payload->substr(0, a), Clock::time_point(std::chrono::seconds(expiry))};
+}
+
+std::optional<std::string> TokenSigner::verify(const std::string& token,
+                                               Clock::time_point now) const {
+    auto holder = open(token);
+    if (!holder || now >= holder->expires) return std::nullopt;
+    return std::move(holder->mid);
 }
 
 std::chrono::seconds LoginThrottle::blockedFor(const std::string& mid, const std::string& address,

@@ -29,6 +29,13 @@ public:
     std::optional<std::string> verify(const std::string& token,
                                       Clock::time_point now = Clock::now()) const;
 
+    struct Holder {
+        std::string mid;
+        Clock::time_point expires;
+    };
+    // Member and expiry of a token with a valid seal, expired or not.
+    std::optional<Holder> open(const std::string& token) const;
+
 private:
     std::string mac(const std::string& payload) const;
 
