@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -175,6 +176,7 @@ CodePanel::CodePanel(remote::Connection& connection, CodeList list, QWidget* par
                 showName();
             });
     m_edtSearch->installEventFilter(this);
+    m_grid->installEventFilter(this);
 }
 
 bool CodePanel::checkQueried() {
@@ -373,6 +375,14 @@ void CodePanel::syncGrid() {
 }
 
 bool CodePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // In the list Enter moves on, as Tab does.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (watched == m_edtSearch && event->type() == QEvent::FocusIn) {
         ui::pHanEngMode(1, m_edtSearch);
     }

@@ -226,6 +226,7 @@ QWidget* TfrmInpSite::buildLeft() {
     m_model->addColumn({QStringLiteral("magam"), QStringLiteral("상태"), 44, Qt::AlignCenter});
     for (int c = 0; c < 3; ++c) m_dgrdSite->setColumnWidth(c, m_model->columnSpecs()[c].width);
     m_dgrdSite->setFixedWidth(310);
+    m_dgrdSite->installEventFilter(this);
 
     auto* radios = new QHBoxLayout;
     radios->addWidget(m_rbAll);
@@ -724,6 +725,14 @@ void TfrmInpSite::clearDate(int which) {
 }
 
 bool TfrmInpSite::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_dgrdSite && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // In the list Enter moves on, as Tab does.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const QString column = edit ? m_edits.key(edit) : QString();
     if (!column.isEmpty()) {

@@ -588,6 +588,10 @@ private slots:
         QCOMPARE(one("select count(*) from site where member_mid = $1", {kSiteMid}),
                  QStringLiteral("1"));
         QCOMPARE(s->sites().recordCount(), 1);
+        // Enter in the list moves on, as Tab does.
+        s->grid()->setFocus();
+        QTest::keyClick(s->grid(), Qt::Key_Return);
+        QVERIFY(!s->grid()->hasFocus());
         main->close();
     }
 
@@ -727,6 +731,9 @@ private slots:
             c.panel->add();
             QCOMPARE(b->mode(), ui::TfrmBaseScreen::Mode::Insert);
             QCOMPARE(c.panel->rows().asString(c.panel->list().codeColumn), QString(c.code));
+            c.panel->grid()->setFocus();
+            QTest::keyClick(c.panel->grid(), Qt::Key_Return);
+            QVERIFY(!c.panel->grid()->hasFocus());
             QTest::keyClick(c.panel->nameBox(), Qt::Key_Escape);
             QVERIFY(!c.panel->hasNewRow());
             QCOMPARE(b->mode(), ui::TfrmBaseScreen::Mode::Browse);
