@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/base_screen.h"
 #include "common/excel_export.h"
 #include "common/input_mode.h"
 #include "common/msgbox.h"
@@ -199,6 +201,54 @@ private slots:
         QCOMPARE(asked, QStringList{"EXCEL 저장|근로자조회를 EXCEL 로 저장하시겠습니까?\r\r" +
                                     QDir::toNativeSeparators(path) + " 로 저장됩니다."});
         QVERIFY(QFileInfo(path).absoluteDir().exists());
+    }
+
+    void baseScreenButtonStates_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<bool>>("enabled");  // query, add, save, delete
+        using M = ui::TfrmBaseScreen::Mode;
+        QTest::newRow("not queried") << int(M::NotQueried) << QList<bool>{true, true, false, false};
+        QTest::newRow("browse") << int(M::Browse) << QList<bool>{true, true, true, true};
+        QTest::newRow("insert") << int(M::Insert) << QList<bool>{false, false, true, false};
+        QTest::newRow("edit") << int(M::Edit) << QList<bool>{false, true, true, true};
+    }
+
+    void baseScreenButtonStates() {
+        QFETCH(int, mode);
+        QFETCH(QList<bool>, enabled);
+        ui::TfrmBaseScreen screen;
+        QPushButton query, add, save, remove;
+        screen.setButtons(&query, &add, &save, &remove);
+        screen.setMode(static_cast<ui::TfrmBaseScreen::Mode>(mode));
+        QCOMPARE(
+            (QList<bool>{query.isEnabled(), add.isEnabled(), save.isEnabled(), remove.isEnabled()}),
+            enabled);
+    }
+
+    void baseScreenKeys() {
+        QStringList said;
+        ui::setMsgBoxHandler([&](const ui::MsgBoxRequest& r) {
+            said << r.text;
+            return QMessageBox::Ok;
+        });
+        ui::TfrmBaseScreen screen;
+        auto* first = new QLineEdit(&screen);
+        auto* second = new QLineEdit(&screen);
+        second->move(0, 30);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        // Before a query the guard speaks; Enter moves to the next control.
+        QVERIFY(!screen.fbQueried());
+        QCOMPARE(said, QStringList{"조회 작업 후 작업할 수 있습니다."});
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_VERIFY(second->hasFocus());
+        // Esc drops a new row.
+        screen.setMode(ui::TfrmBaseScreen::Mode::Insert);
+        QTest::keyClick(second, Qt::Key_Escape);
+        QCOMPARE(screen.mode(), ui::TfrmBaseScreen::Mode::Browse);
+        QVERIFY(screen.fbQueried());
+        ui::setMsgBoxHandler({});
     }
 
     void messageLineBreaks() {

@@ -1,6 +1,7 @@
 // Login, session keys, main window menu, notices and the code lookup, run as
 // real widgets against real servers and the test database.
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -791,6 +792,50 @@ private slots:
         QCOMPARE(probe->label->text(), QStringLiteral("본사사용자"));
         QCOMPARE(probe->set->state(), remote::DataSet::State::Edit);
         QCOMPARE(probe->set->asString(QStringLiteral("name")), QStringLiteral("본사사용자"));
+        main->close();
+    }
+
+    void lookupStringSearch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("part of a name") << "현장" << QStringList{"현장사용자"};
+        QTest::newRow("common part")
+            << "사용자" << QStringList{"본사사용자", "중지사용자", "현장사용자"};
+        // The typed text is a value, never SQL.
+        QTest::newRow("quote in the text") << "x' or '1'='1" << QStringList{};
+    }
+
+    void lookupStringSearch() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        auto main = mainAs(QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw));
+        QVERIFY(main);
+        ui::HelpCodeArgs args;
+        args.sql = QStringLiteral("select puname, puid from puser where member_mid = $1");
+        args.params = {QString::fromLatin1(kMid)};
+        args.fields = QStringLiteral("puname;puid");
+        args.titles = QStringLiteral("이름;아이디");
+        args.inputCaption = QStringLiteral("거래처정보");
+        ui::TfrmHlpOne dialog(main->servers().sckiTotal(), args);
+        QVERIFY(dialog.stringSearch()->isVisibleTo(&dialog));
+        QVERIFY(!dialog.addButton()->isVisibleTo(&dialog));
+        dialog.stringSearch()->setChecked(true);
+        dialog.searchBox()->setText(text);
+        QTest::keyClick(dialog.searchBox(), Qt::Key_Return);
+        QVERIFY(dialog.opened());
+        QStringList got;
+        for (dialog.rows().first(); !dialog.rows().eof(); dialog.rows().next()) {
+            got << dialog.rows().asString(QStringLiteral("puname"));
+        }
+        QCOMPARE(got, names);
+        // Off again: every row.
+        dialog.stringSearch()->setChecked(false);
+        QCOMPARE(dialog.rows().recordCount(), 3);
+        // A title click orders by that column and moves it to the front.
+        dialog.orderByColumn(1);
+        QCOMPARE(dialog.grid()->horizontalHeader()->logicalIndex(0), 1);
+        QCOMPARE(dialog.rows().asString(QStringLiteral("puid")), QStringLiteral("HEADU"));
+        dialog.reject();
         main->close();
     }
 
