@@ -38,9 +38,11 @@ Connection asMember(const std::string& db) {
 
 Connection asAdmin(const std::string& db) { return Connection(g_env->adminDsn(), {{"dbname", db}}); }
 
-std::string workerNumber(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "950101-%07d", i);
+// Each run writes other workers: rows rolled back by an earlier run stay in the
+// indexes until vacuum, and looking them up again would slow later runs only.
+std::string workerNumber(int run, int i) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "95%04d-%07d", run % 10000, i);
     return buf;
 }
 
@@ -70,6 +72,10 @@ void prepareSiteDay() {
         "       $3::text::date + time '17:00' + (i % 90) * interval '1 minute' "
         "  from generate_series(1, $4::int) i",
         {kMid, kSite, kDate, std::to_string(kWorkers)});
+    // Statistics as a running system has them (autovacuum), not those of tables
+    // created a second ago.
+    asAdmin(pomini::db::kMemberDb).exec("analyze labor, pliworkday, ploworkday, workday, workmon");
+    asAdmin(pomini::db::kTermDb).exec("analyze plrfin, plrfout");
 }
 
 void resetSiteDay(Connection& member, Connection& term) {
@@ -136,35 +142,37 @@ const char* kInsertDay =
     " 150000, 1, 150000, '1')";
 
 // 400 workers x 25 days of one month at one site.
-void insertRowByRow(Connection& conn) {
+void insertRowByRow(Connection& conn, int run) {
     for (int i = 0; i < kDailyRows; ++i) {
         char date[16];
         std::snprintf(date, sizeof date, "202603%02d", 1 + i / 400);
-        conn.exec(kInsertDay, {kMid, date, workerNumber(i % 400)});
+        conn.exec(kInsertDay, {kMid, date, workerNumber(run, i % 400)});
     }
 }
 
-void insertSetBased(Connection& conn) {
+void insertSetBased(Connection& conn, int run) {
     conn.exec(
         "insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdsucode, wdccode, wdocode, "
         " wdupr, wdwor1, wdkum, wddt) "
         "select $1, '00', '202603' || lpad((1 + i / 400)::text, 2, '0'), "
-        "       '950101-' || lpad((i % 400)::text, 7, '0'), 'BENCHW', '##########', '####', '001', "
+        "       $3 || '-' || lpad((i % 400)::text, 7, '0'), 'BENCHW', '##########', '####', '001', "
         "       150000, 1, 150000, '1' from generate_series(0, $2::int - 1) i",
-        {kMid, std::to_string(kDailyRows)});
+        {kMid, std::to_string(kDailyRows), workerNumber(run, 0).substr(0, 6)});
 }
 
 template <bool RowByRow, bool Upkeep>
 void BM_Workday10000(benchmark::State& state) {
     // Without upkeep: the owner writes with triggers switched off for the session.
     auto conn = Upkeep ? asMember(pomini::db::kMemberDb) : asAdmin(pomini::db::kMemberDb);
+    static int run = 0;
     for (auto _ : state) {
+        ++run;
         conn.exec("begin");
         if (!Upkeep) conn.exec("set local session_replication_role = replica");
         if (RowByRow)
-            insertRowByRow(conn);
+            insertRowByRow(conn, run);
         else
-            insertSetBased(conn);
+            insertSetBased(conn, run);
         state.PauseTiming();
         if (Upkeep) {
             const auto n = conn.exec("select count(*), sum(wmil) from workmon where wmscode = 'BENCHW'");
