@@ -414,7 +414,10 @@ private:
     }
 
     HttpError dbError(const std::string& sqlstate, const std::string& message) const {
-        if (sqlstate.starts_with("08") || sqlstate.starts_with("57P") || sqlstate == "53300") {
+        // 08P01 is the database refusing what was sent (e.g. a parameter
+        // count that does not match the statement), not a lost connection.
+        const bool connection = sqlstate.starts_with("08") && sqlstate != "08P01";
+        if (connection || sqlstate.starts_with("57P") || sqlstate == "53300") {
             return {503, "db_unavailable", kMsgDbDown, sqlstate};
         }
         return {400, "sql_error", message, sqlstate};

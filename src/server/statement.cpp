@@ -234,9 +234,6 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
         out.discardConnection = true;
     } else if (out.status == Status::DbError && out.sqlstate == "57014") {
         out.status = Status::Timeout;
-    } else if (out.status == Status::DbError && out.sqlstate.starts_with("08")) {
-        out.status = Status::ConnectionLost;
-        out.discardConnection = true;
     }
     if (wantRows) {
         out.rowsJson += ']';

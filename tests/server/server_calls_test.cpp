@@ -132,6 +132,7 @@ TEST_F(AppServer, DatabaseErrorsCarryTheirMessageAndState) {
          "duplicate key"},
         {false, "update site set sup = $1 where scode = $2", {"abc", scode}, "22P02", "numeric"},
         {false, "insert into nosuch values (1)", json::array(), "42P01", "nosuch"},
+        {true, "select $1::text, $2::text", {"only one"}, "08P01", "parameters"},
     };
     for (const auto& c : cases) {
         const Reply r = c.open ? a.open(c.sql, c.params) : a.execute(c.sql, c.params);
