@@ -32,11 +32,14 @@ std::unique_ptr<pomini::testing::PgEnv> g_env;
 Connection asMember(const std::string& db) {
     const std::string role = pomini::db::memberRole(kMid);
     static const std::string secret = pomini::db::readSecretFile(g_env->secretFile());
-    return Connection(g_env->baseConninfo(),
-                      {{"dbname", db}, {"user", role}, {"password", pomini::db::rolePassword(secret, role)}});
+    return Connection(
+        g_env->baseConninfo(),
+        {{"dbname", db}, {"user", role}, {"password", pomini::db::rolePassword(secret, role)}});
 }
 
-Connection asAdmin(const std::string& db) { return Connection(g_env->adminDsn(), {{"dbname", db}}); }
+Connection asAdmin(const std::string& db) {
+    return Connection(g_env->adminDsn(), {{"dbname", db}});
+}
 
 // Each run writes other workers: rows rolled back by an earlier run stay in the
 // indexes until vacuum, and looking them up again would slow later runs only.
@@ -53,8 +56,10 @@ void prepareSiteDay() {
     auto term = asMember(pomini::db::kTermDb);
     member.exec("delete from labor where member_mid = $1 and lscode = $2", {kMid, kSite});
     member.exec(
-        "insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, locode, rfcode) "
-        "select $1, '00', '950101-' || lpad(i::text, 7, '0'), '근로자', $2, '##########', '####', '001', "
+        "insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, locode, "
+        "rfcode) "
+        "select $1, '00', '950101-' || lpad(i::text, 7, '0'), '근로자', $2, '##########', '####', "
+        "'001', "
         "       'B' || lpad(i::text, 7, '0') "
         "  from generate_series(1, $3::int) i",
         {kMid, kSite, std::to_string(kWorkers)});
@@ -62,13 +67,16 @@ void prepareSiteDay() {
     term.exec("delete from plrfout where member_mid = $1 and ploscode = $2", {kMid, kSite});
     term.exec(
         "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plinpic, plintime) "
-        "select $1, $3::text, 'B' || lpad(i::text, 7, '0'), $2, gen_random_bytes(1024) || gen_random_bytes(1024), "
-        "       $3::text::date + time '07:00' + (i % 60) * interval '1 minute' + r * interval '3 minute' "
+        "select $1, $3::text, 'B' || lpad(i::text, 7, '0'), $2, gen_random_bytes(1024) || "
+        "gen_random_bytes(1024), "
+        "       $3::text::date + time '07:00' + (i % 60) * interval '1 minute' + r * interval '3 "
+        "minute' "
         "  from generate_series(1, $4::int) i, generate_series(0, 1) r where r = 0 or i % 10 = 0",
         {kMid, kSite, kDate, std::to_string(kWorkers)});
     term.exec(
         "insert into plrfout (member_mid, plonal, plorfcode, ploscode, ploutpic, plouttime) "
-        "select $1, $3::text, 'B' || lpad(i::text, 7, '0'), $2, gen_random_bytes(1024) || gen_random_bytes(1024), "
+        "select $1, $3::text, 'B' || lpad(i::text, 7, '0'), $2, gen_random_bytes(1024) || "
+        "gen_random_bytes(1024), "
         "       $3::text::date + time '17:00' + (i % 90) * interval '1 minute' "
         "  from generate_series(1, $4::int) i",
         {kMid, kSite, kDate, std::to_string(kWorkers)});
@@ -79,11 +87,14 @@ void prepareSiteDay() {
 }
 
 void resetSiteDay(Connection& member, Connection& term) {
-    term.exec("update plrfin set plichk = null where member_mid = $1 and pliscode = $2", {kMid, kSite});
-    term.exec("update plrfout set plochk = null where member_mid = $1 and ploscode = $2", {kMid, kSite});
-    member.exec("delete from ploworkday where member_mid = $1 and plowdnal = $2 and plowdjuno in "
-                "(select ljuno from labor where member_mid = $1 and lscode = $3)",
-                {kMid, kDate, kSite});
+    term.exec("update plrfin set plichk = null where member_mid = $1 and pliscode = $2",
+              {kMid, kSite});
+    term.exec("update plrfout set plochk = null where member_mid = $1 and ploscode = $2",
+              {kMid, kSite});
+    member.exec(
+        "delete from ploworkday where member_mid = $1 and plowdnal = $2 and plowdjuno in "
+        "(select ljuno from labor where member_mid = $1 and lscode = $3)",
+        {kMid, kDate, kSite});
     member.exec("delete from pliworkday where member_mid = $1 and pliwdscode = $2", {kMid, kSite});
 }
 
@@ -97,9 +108,10 @@ void BM_Pnmrfin_SiteDay500Workers(benchmark::State& state) {
         auto r = member.exec("select pnmrfin($1, '00', $2, $3, '0800')", {kMid, kDate, kSite});
         benchmark::DoNotOptimize(r.rows());
     }
-    const auto n = member.exec("select count(*) filter (where pliwdintime is not null) from pliworkday "
-                               "where member_mid = $1 and pliwdscode = $2",
-                               {kMid, kSite});
+    const auto n = member.exec(
+        "select count(*) filter (where pliwdintime is not null) from pliworkday "
+        "where member_mid = $1 and pliwdscode = $2",
+        {kMid, kSite});
     if (n.text(0, 0) != std::to_string(kWorkers)) state.SkipWithError("arrival rows missing");
 }
 
@@ -119,15 +131,20 @@ void BM_Pnmrfin_Floor_OneStatement(benchmark::State& state) {
             "      where member_mid = %1$L and pliscode = %2$L and plinal = %3$L "
             "     union all "
             "     select ''O'', plorfcode, plouttime, ploutpic, regdate from plrfout "
-            "      where member_mid = %1$L and ploscode = %2$L and plonal = %3$L', $1::text, $2::text, $3::text)) "
+            "      where member_mid = %1$L and ploscode = %2$L and plonal = %3$L', $1::text, "
+            "$2::text, $3::text)) "
             "    as t(kind text, card text, at timestamp, pic bytea, regdate timestamp)), "
             "w as (select r.*, l.ljuno, l.lsucode, l.lccode, l.locode from r join labor l "
             "        on l.member_mid = $1 and l.lcomcode = '00' and l.rfcode = r.card), "
-            "a as (insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, "
-            "        pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdinpic, pliwdtime1, pliwdregdate) "
-            "      select distinct on (ljuno) $1, '00', $3, ljuno, $2, lsucode, lccode, locode, at, pic, "
+            "a as (insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
+            "pliwdscode, "
+            "        pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdinpic, pliwdtime1, "
+            "pliwdregdate) "
+            "      select distinct on (ljuno) $1, '00', $3, ljuno, $2, lsucode, lccode, locode, "
+            "at, pic, "
             "             card, regdate from w where kind = 'I' order by ljuno, at returning 1), "
-            "o as (insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime, "
+            "o as (insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, "
+            "plowdouttime, "
             "        plowdoutpic, plowdtime2, plowdregdate) "
             "      select distinct on (ljuno) $1, '00', $3, ljuno, at, pic, card, regdate "
             "        from w where kind = 'O' order by ljuno, at desc returning 1) "
@@ -137,7 +154,8 @@ void BM_Pnmrfin_Floor_OneStatement(benchmark::State& state) {
 }
 
 const char* kInsertDay =
-    "insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdsucode, wdccode, wdocode, "
+    "insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdsucode, wdccode, "
+    "wdocode, "
     " wdupr, wdwor1, wdkum, wddt) values ($1, '00', $2, $3, 'BENCHW', '##########', '####', '001', "
     " 150000, 1, 150000, '1')";
 
@@ -152,7 +170,8 @@ void insertRowByRow(Connection& conn, int run) {
 
 void insertSetBased(Connection& conn, int run) {
     conn.exec(
-        "insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdsucode, wdccode, wdocode, "
+        "insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdsucode, wdccode, "
+        "wdocode, "
         " wdupr, wdwor1, wdkum, wddt) "
         "select $1, '00', '202603' || lpad((1 + i / 400)::text, 2, '0'), "
         "       $3 || '-' || lpad((i % 400)::text, 7, '0'), 'BENCHW', '##########', '####', '001', "
@@ -175,8 +194,10 @@ void BM_Workday10000(benchmark::State& state) {
             insertSetBased(conn, run);
         state.PauseTiming();
         if (Upkeep) {
-            const auto n = conn.exec("select count(*), sum(wmil) from workmon where wmscode = 'BENCHW'");
-            if (n.text(0, 0) != "400" || n.text(0, 1) != "10000") state.SkipWithError("workmon wrong");
+            const auto n =
+                conn.exec("select count(*), sum(wmil) from workmon where wmscode = 'BENCHW'");
+            if (n.text(0, 0) != "400" || n.text(0, 1) != "10000")
+                state.SkipWithError("workmon wrong");
         }
         conn.exec("rollback");
         state.ResumeTiming();
@@ -184,20 +205,34 @@ void BM_Workday10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDailyRows);
 }
 
-BENCHMARK(BM_Pnmrfin_SiteDay500Workers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_Pnmrfin_Floor_OneStatement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Pnmrfin_SiteDay500Workers)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(BM_Pnmrfin_Floor_OneStatement)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 BENCHMARK(BM_Workday10000<true, true>)
     ->Name("BM_Workmon_10000DailyRows_RowByRow_OneTransaction")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_Workday10000<false, true>)
     ->Name("BM_Workmon_10000DailyRows_Floor_OneStatement")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_Workday10000<true, false>)
     ->Name("BM_Workday_10000DailyRows_RowByRow_NoUpkeep")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_Workday10000<false, false>)
     ->Name("BM_Workday_10000DailyRows_OneStatement_NoUpkeep")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
 

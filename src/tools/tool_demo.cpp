@@ -91,9 +91,9 @@ long long localNowMinutes() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    const chr::sys_days day = chr::year_month_day{chr::year(tm.tm_year + 1900),
-                                                  chr::month(unsigned(tm.tm_mon + 1)),
-                                                  chr::day(unsigned(tm.tm_mday))};
+    const chr::sys_days day =
+        chr::year_month_day{chr::year(tm.tm_year + 1900), chr::month(unsigned(tm.tm_mon + 1)),
+                            chr::day(unsigned(tm.tm_mday))};
     return day.time_since_epoch().count() * 1440LL + tm.tm_hour * 60 + tm.tm_min;
 }
 
@@ -138,7 +138,8 @@ std::string residentNumber(std::mt19937& rng, bool foreigner) {
     if (foreigner) check = (check + 2) % 10;
     digits += char('0' + check);
     std::string number = digits.substr(0, 6) + "-" + digits.substr(6);
-    if (!core::fbJunoChk(number)) throw std::logic_error("generated resident number fails its check");
+    if (!core::fbJunoChk(number))
+        throw std::logic_error("generated resident number fails its check");
     return number;
 }
 
@@ -216,6 +217,7 @@ std::vector<SimRead> generateReads(const SimPlan& plan, SimStats& stats) {
             r.bigo = std::move(bigo);
             r.photo = portraitJpeg(person, hashText(r.time + card));
             (arrival ? stats.arrivals : stats.departures)++;
+            if (r.bigo && r.bigo->find("/TABLETF/N/") != std::string::npos) stats.lowRecognition++;
             reads.push_back(std::move(r));
             return true;
         };
@@ -230,7 +232,6 @@ std::vector<SimRead> generateReads(const SimPlan& plan, SimStats& stats) {
             char rate[16];
             std::snprintf(rate, sizeof rate, "%.1f",
                           low ? uniform(rng, 350, 690) / 10.0 : uniform(rng, 800, 995) / 10.0);
-            if (low) stats.lowRecognition++;
             const bool byCard = !w.card.empty() && chance(rng, 0.65);
             return std::string("TAB01/TABLETF/") + (low ? "N" : "Y") + "/" + seen + "/" + rate +
                    "/" + (byCard ? w.card : withoutDash(w.juno)) + "/" + (byCard ? "M" : "J");
@@ -273,8 +274,8 @@ std::vector<SimRead> generateReads(const SimPlan& plan, SimStats& stats) {
                 bigo = "TAB01/TABLETF/N//0.0/" + card + "/M";
             }
             if (add(true, in, readCard, hashText(card), bigo)) stats.unregistered++;
-            if (chance(rng, 0.5) && add(false, uniform(rng, 17 * 60, 18 * 60), readCard,
-                                        hashText(card), bigo))
+            if (chance(rng, 0.5) &&
+                add(false, uniform(rng, 17 * 60, 18 * 60), readCard, hashText(card), bigo))
                 stats.unregistered++;
         }
     }
@@ -286,16 +287,17 @@ std::vector<SimRead> generateReads(const SimPlan& plan, SimStats& stats) {
 db::Connection memberConnection(const db::AdminSettings& s, const std::string& mid,
                                 const char* dbname) {
     const std::string role = db::memberRole(mid);
-    return db::Connection(s.dsn, {{"dbname", dbname},
-                                  {"user", role},
-                                  {"password", db::rolePassword(s.secret, role)}});
+    return db::Connection(
+        s.dsn,
+        {{"dbname", dbname}, {"user", role}, {"password", db::rolePassword(s.secret, role)}});
 }
 
 SimStats writeSimulation(const db::AdminSettings& settings, SimPlan plan, int maxWorkers) {
     {
         auto member = memberConnection(settings, plan.mid, db::kMemberDb);
-        auto site = member.exec("select coalesce(syschk, '1') from site where member_mid = $1 and scode = $2",
-                                {plan.mid, plan.scode});
+        auto site = member.exec(
+            "select coalesce(syschk, '1') from site where member_mid = $1 and scode = $2",
+            {plan.mid, plan.scode});
         if (site.rows() == 0)
             throw UsageError("site " + plan.scode + " of member " + plan.mid + " not found");
         plan.face = site.text(0, 0) == "2";
@@ -315,10 +317,11 @@ SimStats writeSimulation(const db::AdminSettings& settings, SimPlan plan, int ma
     db::Transaction tx(term);
     for (const auto& r : reads) {
         const char* sql =
-            r.arrival ? "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plinpic, "
-                        "plintime, ip, plbigo, regdate) values ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                      : "insert into plrfout (member_mid, plonal, plorfcode, ploscode, ploutpic, "
-                        "plouttime, ip, plbigo, regdate) values ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
+            r.arrival
+                ? "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plinpic, "
+                  "plintime, ip, plbigo, regdate) values ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                : "insert into plrfout (member_mid, plonal, plorfcode, ploscode, ploutpic, "
+                  "plouttime, ip, plbigo, regdate) values ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
         term.exec(sql, {plan.mid, r.date, r.card, plan.scode, db::Param::bytes(r.photo), r.time,
                         r.ip, r.bigo, r.regdate});
     }
@@ -329,8 +332,8 @@ SimStats writeSimulation(const db::AdminSettings& settings, SimPlan plan, int ma
 void printStats(std::ostream& out, const SimPlan& plan, const SimStats& s) {
     out << "site " << plan.scode << " of " << plan.mid << ' ' << formatDate(plan.from) << ".."
         << formatDate(plan.to) << ": " << s.arrivals << " arrival reads, " << s.departures
-        << " departure reads (" << s.unregistered << " of unregistered cards, "
-        << s.lowRecognition << " low-recognition)\n";
+        << " departure reads (" << s.unregistered << " of unregistered cards, " << s.lowRecognition
+        << " low-recognition)\n";
 }
 
 // ---------------------------------------------------------------- demo members
@@ -362,26 +365,38 @@ struct DemoMember {
 
 const std::vector<DemoMember>& demoMembers() {
     static const std::vector<DemoMember> members = {
-        {"DEMO", "demo1234", "admin1234", "펠모라건설", "김건우",
+        {"DEMO",
+         "demo1234",
+         "admin1234",
+         "펠모라건설",
+         "김건우",
          {{"000001", "서울 마포 주상복합 신축공사", "1", 25, "서울특별시 마포구 월드컵북로 100"},
           {"000002", "경기 화성 물류센터 신축공사", "1", 20, "경기도 화성시 동탄산단로 50"},
           {"000003", "인천 송도 오피스텔 신축공사", "2", 15, "인천광역시 연수구 송도과학로 30"}},
-         {{"SITE1", "site1234", "현장관리자", "000001"}, {"OFFICE", "office1234", "본사관리자", ""}}},
-        {"DEMO2", "demo2234", "admin2234", "해오름종합건설", "박해솔",
+         {{"SITE1", "site1234", "현장관리자", "000001"},
+          {"OFFICE", "office1234", "본사관리자", ""}}},
+        {"DEMO2",
+         "demo2234",
+         "admin2234",
+         "해오름종합건설",
+         "박해솔",
          {{"000001", "부산 해운대 리모델링공사", "1", 5, "부산광역시 해운대구 센텀중앙로 20"}},
          {}},
     };
     return members;
 }
 
-const char* const kCustomers[][2] = {{"0001", "대한철근"}, {"0002", "한빛전기"}, {"0003", "우리설비"}};
+const char* const kCustomers[][2] = {
+    {"0001", "대한철근"}, {"0002", "한빛전기"}, {"0003", "우리설비"}};
 const char* const kTrades[][2] = {{"001", "보통인부"}, {"002", "철근공"}, {"003", "형틀목공"},
                                   {"004", "전기공"},   {"005", "배관공"}, {"006", "미장공"}};
 const char* const kBanks[][2] = {{"01", "국민은행"}, {"02", "신한은행"}, {"03", "우리은행"},
                                  {"04", "하나은행"}, {"05", "농협은행"}, {"06", "기업은행"}};
-const char* const kSurnames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오"};
-const char* const kGiven[] = {"민수", "영호", "성민", "재훈", "동현", "상철", "광수", "현우", "진호",
-                              "병철", "수진", "영희", "정훈", "태식", "용준", "기철", "대성", "만석"};
+const char* const kSurnames[] = {"김", "이", "박", "최", "정", "강",
+                                 "조", "윤", "장", "임", "한", "오"};
+const char* const kGiven[] = {"민수", "영호", "성민", "재훈", "동현", "상철",
+                              "광수", "현우", "진호", "병철", "수진", "영희",
+                              "정훈", "태식", "용준", "기철", "대성", "만석"};
 
 // A valid business number: 10 digits, the last one the check digit.
 std::string businessNumber(const std::string& nine) {
@@ -400,21 +415,24 @@ void insertSite(db::Connection& conn, const std::string& mid, const DemoSite& s,
         " '최현장', $8, '02', '3141-5926')",
         {mid, s.scode, s.name, s.syschk, today, today.substr(0, 4) + "0102",
          std::to_string(std::stoi(today.substr(0, 4)) + 1) + "1231", s.address});
-    conn.exec("insert into subconst (site_member_mid, site_scode, sucode, suname) "
-              "values ($1, $2, '##########', '총공종')",
-              {mid, s.scode});
+    conn.exec(
+        "insert into subconst (site_member_mid, site_scode, sucode, suname) "
+        "values ($1, $2, '##########', '총공종')",
+        {mid, s.scode});
     // Start 08:00; bands end at 12, 13, 15, 16 and 18 o'clock.
     for (const char* table : {"plsitetime", "plsitetime2", "plsitetime3"}) {
-        conn.exec(std::string("insert into ") + table +
-                      " (member_mid, scode, inhour1, outhour1, outhour2, outhour3, outhour4, "
-                      "  outhour5, intertime1, intertime3, intertime5, wrgong11, wrgong13, wrgong15) "
-                      "values ($1, $2, 8, 12, 13, 15, 16, 18, 180, 120, 120, 0.5, 0.2, 0.3)",
-                  {mid, s.scode});
+        conn.exec(
+            std::string("insert into ") + table +
+                " (member_mid, scode, inhour1, outhour1, outhour2, outhour3, outhour4, "
+                "  outhour5, intertime1, intertime3, intertime5, wrgong11, wrgong13, wrgong15) "
+                "values ($1, $2, 8, 12, 13, 15, 16, 18, 180, 120, 120, 0.5, 0.2, 0.3)",
+            {mid, s.scode});
     }
     for (const char* gubun : {"0", "2", "3"})
-        conn.exec("insert into pltimetitle (member_mid, scode, gubun, userid, regdate) "
-                  "values ($1, $2, $3, 'ADMIN', current_timestamp)",
-                  {mid, s.scode, gubun});
+        conn.exec(
+            "insert into pltimetitle (member_mid, scode, gubun, userid, regdate) "
+            "values ($1, $2, $3, 'ADMIN', current_timestamp)",
+            {mid, s.scode, gubun});
 }
 
 void insertHolidays(db::Connection& conn, const std::string& mid, int year) {
@@ -445,9 +463,9 @@ int insertWorkers(db::Connection& conn, const std::string& mid, const DemoSite& 
         std::string card;
         do card = cardCode(rng);
         while (!usedCards.insert(card).second);
-        const std::string name = foreigner
-            ? std::string(i % 2 ? "응우옌반" : "보반") + kGiven[uniform(rng, 0, 3)]
-            : std::string(kSurnames[uniform(rng, 0, 11)]) + kGiven[uniform(rng, 0, 17)];
+        const std::string name =
+            foreigner ? std::string(i % 2 ? "응우옌반" : "보반") + kGiven[uniform(rng, 0, 3)]
+                      : std::string(kSurnames[uniform(rng, 0, 11)]) + kGiven[uniform(rng, 0, 17)];
         const auto& customer = i % 4 == 0 ? kCustomers[i % 3] : nullptr;
         const auto& trade = kTrades[i % 6];
         const auto& bank = kBanks[uniform(rng, 0, 5)];
@@ -459,25 +477,34 @@ int insertWorkers(db::Connection& conn, const std::string& mid, const DemoSite& 
         std::snprintf(account, sizeof account, "%03d-%06d-%02d", uniform(rng, 100, 999),
                       uniform(rng, 0, 999999), uniform(rng, 10, 99));
         conn.exec(
-            "insert into labor (member_mid, lcomcode, ljuno, ljunochk, lname, lscode, lsucode, lccode, "
-            " locode, linal, lupr, ldt, lbygubn, lbank, lbankno, ldepositor, lctel, laddr1, rfcode, "
+            "insert into labor (member_mid, lcomcode, ljuno, ljunochk, lname, lscode, lsucode, "
+            "lccode, "
+            " locode, linal, lupr, ldt, lbygubn, lbank, lbankno, ldepositor, lctel, laddr1, "
+            "rfcode, "
             " laboruse, lupdateid, lupdatedate) "
-            "values ($1, '00', $2, '1', $3, $4, '##########', $5, $6, $7, $8, 1, '00', $9, $10, $3, "
+            "values ($1, '00', $2, '1', $3, $4, '##########', $5, $6, $7, $8, 1, '00', $9, $10, "
+            "$3, "
             " $11, $12, $13, '', 'ADMIN', current_timestamp)",
             {mid, juno, name, site.scode, customer ? customer[0] : "####", trade[0], hired,
              std::to_string(wage), bank[0], account, phone, site.address, card});
         conn.exec(
             "insert into laborisrnc (member_mid, licomcode, lijuno, lipassport, liename, listay, "
-            " liforeign, lidate1, lidate2, liyi5) values ($1, '00', $2, $3, $4, $5, $6, $7, $8, '0')",
-            {mid, juno, foreigner ? db::Param("M" + std::to_string(uniform(rng, 1000000, 9999999))) : db::Param(""),
+            " liforeign, lidate1, lidate2, liyi5) values ($1, '00', $2, $3, $4, $5, $6, $7, $8, "
+            "'0')",
+            {mid, juno,
+             foreigner ? db::Param("M" + std::to_string(uniform(rng, 1000000, 9999999)))
+                       : db::Param(""),
              foreigner ? db::Param("NGUYEN VAN A") : db::Param(""), foreigner ? "23E9" : "",
-             foreigner ? "VNM" : "", foreigner ? hired : "", foreigner ? today.substr(0, 4) + "1231" : ""});
-        conn.exec("insert into laboroption (member_mid, lcomcode, ljuno, lforchk, lp1, lp2) "
-                  "values ($1, '00', $2, $3, '', '1')",
-                  {mid, juno, foreigner ? "1" : "0"});
-        conn.exec("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto) "
-                  "values ($1, '00', $2, $3)",
-                  {mid, juno, db::Param::bytes(portraitJpeg(hashText(juno), 0))});
+             foreigner ? "VNM" : "", foreigner ? hired : "",
+             foreigner ? today.substr(0, 4) + "1231" : ""});
+        conn.exec(
+            "insert into laboroption (member_mid, lcomcode, ljuno, lforchk, lp1, lp2) "
+            "values ($1, '00', $2, $3, '', '1')",
+            {mid, juno, foreigner ? "1" : "0"});
+        conn.exec(
+            "insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto) "
+            "values ($1, '00', $2, $3)",
+            {mid, juno, db::Param::bytes(portraitJpeg(hashText(juno), 0))});
     }
     return site.workers;
 }
@@ -513,9 +540,10 @@ bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
         auto conn = memberConnection(settings, m.mid, db::kMemberDb);
         db::Transaction tx(conn);
         for (const auto& c : kCustomers)
-            conn.exec("insert into customer (member_mid, ccode, cname, cgubn, cno, cdate, cchk) "
-                      "values ($1, $2, $3, '0', $2, $4, '1')",
-                      {m.mid, c[0], c[1], today});
+            conn.exec(
+                "insert into customer (member_mid, ccode, cname, cgubn, cno, cdate, cchk) "
+                "values ($1, $2, $3, '0', $2, $4, '1')",
+                {m.mid, c[0], c[1], today});
         for (const auto& t : kTrades)
             conn.exec("insert into occtype (member_mid, ocode, oname) values ($1, $2, $3)",
                       {m.mid, t[0], t[1]});
@@ -526,14 +554,16 @@ bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
         for (const auto& u : m.users)
             conn.exec(
                 "insert into puser (member_mid, puid, pupw, puname, pustate, puauthkey, puscode, "
-                " pcomcode, pnuse, pjuno, program_prgcode, puip, pbuse, pcuse, pause, ppuse, peuse, "
+                " pcomcode, pnuse, pjuno, program_prgcode, puip, pbuse, pcuse, pause, ppuse, "
+                "peuse, "
                 " enddate, puppw) values ($1, $2, $3, $4, '1', '', $5, '00', '0', $6, '', '', "
                 " '1', '1', '1', '1', '1', '', '')",
                 {m.mid, u.puid, u.password, u.name, u.scode, *u.scode ? "0" : "1"});
         const int year = std::stoi(today.substr(0, 4));
         insertHolidays(conn, m.mid, year);
         std::set<std::string> numbers, cards;
-        for (const auto& s : m.sites) workers += insertWorkers(conn, m.mid, s, rng, numbers, cards, today);
+        for (const auto& s : m.sites)
+            workers += insertWorkers(conn, m.mid, s, rng, numbers, cards, today);
         tx.commit();
     }
     out << "member " << m.mid << ": " << m.sites.size() << " site(s), " << m.users.size()
@@ -575,7 +605,8 @@ int runDemo(const Args& args, std::istream&, std::ostream& out) {
     }
     if (days < 0 || days > 366) throw UsageError("--days must be 0..366");
 #ifdef POMINI_TOOL_HAS_DB
-    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
+    const auto settings =
+        db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
     for (const auto& m : demoMembers()) {
         if (memberExists(settings, m.mid)) {
             if (!opts.flags.count("reset")) {
@@ -618,7 +649,8 @@ int runTerminal(const Args& args, std::istream&, std::ostream& out) {
     const long long workers = number("workers", -1);
     const long long seed = number("seed", 1);
 #ifdef POMINI_TOOL_HAS_DB
-    const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
+    const auto settings =
+        db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
     SimPlan plan;
     plan.mid = opts.get("member");
     for (char& c : plan.mid) c = char(std::toupper(static_cast<unsigned char>(c)));

@@ -29,7 +29,8 @@ constexpr std::array<int, 64> kChromaQ = {
 // symbol has a code, so this is valid for chroma too and keeps the writer short).
 constexpr std::array<std::uint8_t, 16> kDcBits = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
 constexpr std::array<std::uint8_t, 12> kDcVals = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-constexpr std::array<std::uint8_t, 16> kAcBits = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
+constexpr std::array<std::uint8_t, 16> kAcBits = {0, 2, 1, 3, 3, 2, 4, 3,
+                                                  5, 5, 4, 4, 0, 0, 1, 0x7d};
 constexpr std::array<std::uint8_t, 162> kAcVals = {
     0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
     0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52,
@@ -125,16 +126,16 @@ std::string encodeJpeg(const RgbImage& image, int quality) {
     const auto cq = scaledTable(kChromaQ, quality);
 
     std::string out;
-    out += "\xFF\xD8";                                          // SOI
+    out += "\xFF\xD8";                                                                       // SOI
     out += std::string("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);  // APP0
-    for (int t = 0; t < 2; ++t) {                               // DQT
+    for (int t = 0; t < 2; ++t) {                                                            // DQT
         out += "\xFF\xDB";
         putWord(out, 67);
         out.push_back(char(t));
         const auto& q = t == 0 ? lq : cq;
         for (int i = 0; i < 64; ++i) out.push_back(char(q[kZigzag[i]]));
     }
-    out += "\xFF\xC0";                                          // SOF0
+    out += "\xFF\xC0";  // SOF0
     putWord(out, 17);
     out.push_back(8);
     putWord(out, image.height);
@@ -154,7 +155,7 @@ std::string encodeJpeg(const RgbImage& image, int quality) {
     };
     putTable(0x00, kDcBits, kDcVals);
     putTable(0x10, kAcBits, kAcVals);
-    out += "\xFF\xDA";                                          // SOS
+    out += "\xFF\xDA";  // SOS
     putWord(out, 12);
     out.push_back(3);
     for (int c = 1; c <= 3; ++c) {
@@ -189,7 +190,8 @@ std::string encodeJpeg(const RgbImage& image, int quality) {
                         double sum = 0;
                         for (int y = 0; y < 8; ++y)
                             for (int x = 0; x < 8; ++x)
-                                sum += block[c][y * 8 + x] * cosTable[x * 8 + u] * cosTable[y * 8 + v];
+                                sum +=
+                                    block[c][y * 8 + x] * cosTable[x * 8 + u] * cosTable[y * 8 + v];
                         const double cu = u == 0 ? M_SQRT1_2 : 1.0, cv = v == 0 ? M_SQRT1_2 : 1.0;
                         coef[v * 8 + u] = int(std::lround(0.25 * cu * cv * sum / q[v * 8 + u]));
                     }
@@ -246,7 +248,8 @@ std::string portraitJpeg(std::uint32_t personSeed, std::uint32_t shotSeed, int w
             const double helmet = dx * dx / 1.35 + helmetDy * helmetDy;
             const double body = (x - cx) / (width * 0.45);
             int c[3] = {wall[0] - y / 3, wall[1] - y / 3, wall[2] - y / 4};
-            if (y > cy + faceH * 0.9 && std::abs(body) < 1.0 - (height - y) / double(height) * 0.8) {
+            if (y > cy + faceH * 0.9 &&
+                std::abs(body) < 1.0 - (height - y) / double(height) * 0.8) {
                 for (int i = 0; i < 3; ++i) c[i] = shirt[i];
             } else if (helmet < 1.0 && y < cy - faceH * 0.35) {
                 c[0] = helmetWhite ? 235 : 240;

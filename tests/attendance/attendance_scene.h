@@ -31,8 +31,10 @@ public:
           m_site("T" + randomText(9, "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789")),
           m_member(dbtest::asMember(m_mid, "pomini_member")),
           m_term(dbtest::asMember(m_mid, "pomini_term")) {
-        m_member.exec("insert into site (member_mid, scode, sname, snuse, syschk) values ($1, $2, $2, '0', $3)",
-                      {m_mid, m_site, syschk});
+        m_member.exec(
+            "insert into site (member_mid, scode, sname, snuse, syschk) values ($1, $2, $2, '0', "
+            "$3)",
+            {m_mid, m_site, syschk});
     }
 
     const std::string& mid() const { return m_mid; }
@@ -44,9 +46,11 @@ public:
 
     // A worker of this site; returns his number. card may be empty (none).
     std::string worker(const std::string& card, const std::string& laboruse = "") {
-        const std::string juno = "99" + randomText(4, "0123456789") + "-" + randomText(7, "0123456789");
+        const std::string juno =
+            "99" + randomText(4, "0123456789") + "-" + randomText(7, "0123456789");
         m_member.exec(
-            "insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, locode, "
+            "insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, "
+            "locode, "
             " rfcode, laboruse) values ($1, '00', $2, '근로자', $3, '##########', '0001', '002', "
             " nullif($4, ''), $5)",
             {m_mid, juno, m_site, card, laboruse});
@@ -63,8 +67,8 @@ public:
                           "plintime, plichk, plbigo) values ($1, $2, $3, $4, $5, $6, $7, $8)"
                         : "insert into plrfout (member_mid, plonal, plorfcode, ploscode, ploutpic, "
                           "plouttime, plochk, plbigo) values ($1, $2, $3, $4, $5, $6, $7, $8)";
-        m_term.exec(sql, {m_mid, date, card, m_site, db::Param::bytes(photoOf(kind, time)), at(time),
-                          chk, bigo});
+        m_term.exec(sql, {m_mid, date, card, m_site, db::Param::bytes(photoOf(kind, time)),
+                          at(time), chk, bigo});
     }
     static std::string photoOf(char kind, const std::string& time) {
         return std::string("pic ") + kind + " " + time;
@@ -72,14 +76,14 @@ public:
 
     int prepare(const std::string& fn = "pnmrfin", const std::string& date = "20260310",
                 const std::string& start = "0800") {
-        return std::stoi(m_member
-                             .exec("select " + fn + "($1, '00', $2, $3, $4)",
-                                   {m_mid, date, m_site, start})
-                             .text(0, 0));
+        return std::stoi(
+            m_member.exec("select " + fn + "($1, '00', $2, $3, $4)", {m_mid, date, m_site, start})
+                .text(0, 0));
     }
 
     // Arrival time of a worker at this site on the date: nullopt = no row, "" = row without time.
-    std::optional<std::string> arrival(const std::string& juno, const std::string& date = "20260310") {
+    std::optional<std::string> arrival(const std::string& juno,
+                                       const std::string& date = "20260310") {
         auto r = m_member.exec(
             "select coalesce(to_char(pliwdintime, 'YYYY-MM-DD HH24:MI:SS'), '') from pliworkday "
             " where member_mid = $1 and pliwdcomcode = '00' and pliwdnal = $2 and pliwdjuno = $3 "
@@ -88,7 +92,8 @@ public:
         if (r.rows() == 0) return std::nullopt;
         return r.text(0, 0);
     }
-    std::optional<std::string> departure(const std::string& juno, const std::string& date = "20260310") {
+    std::optional<std::string> departure(const std::string& juno,
+                                         const std::string& date = "20260310") {
         auto r = m_member.exec(
             "select coalesce(to_char(plowdouttime, 'YYYY-MM-DD HH24:MI:SS'), '') from ploworkday "
             " where member_mid = $1 and plowdcomcode = '00' and plowdnal = $2 and plowdjuno = $3",
@@ -101,9 +106,11 @@ public:
     std::string states() {
         auto r = m_term.exec(
             "select k || ' ' || to_char(t, 'DD HH24:MI') || '=' || coalesce(c, 'null') from ("
-            " select 'I' k, plintime t, plichk c from plrfin where member_mid = $1 and pliscode = $2"
+            " select 'I' k, plintime t, plichk c from plrfin where member_mid = $1 and pliscode = "
+            "$2"
             " union all "
-            " select 'O', plouttime, plochk from plrfout where member_mid = $1 and ploscode = $2) s "
+            " select 'O', plouttime, plochk from plrfout where member_mid = $1 and ploscode = $2) "
+            "s "
             "order by t, k, c",
             {m_mid, m_site});
         std::string out;

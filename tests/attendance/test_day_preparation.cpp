@@ -26,24 +26,54 @@ void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 
 const SelectCase kSelectCases[] = {
     {"earliest arrival and latest departure",
-     {{'I', "10 07:50"}, {'I', "10 07:41"}, {'I', "10 12:00"}, {'O', "10 17:00"}, {'O', "10 18:05"}},
-     "0800", "10 07:41", "10 18:05"},
+     {{'I', "10 07:50"},
+      {'I', "10 07:41"},
+      {'I', "10 12:00"},
+      {'O', "10 17:00"},
+      {'O', "10 18:05"}},
+     "0800",
+     "10 07:41",
+     "10 18:05"},
     {"night shift departure after midnight belongs to the day it started",
-     {{'I', "10 20:10"}, {'O', "11 05:40"}}, "0800", "10 20:10", "11 05:40"},
+     {{'I', "10 20:10"}, {'O', "11 05:40"}},
+     "0800",
+     "10 20:10",
+     "11 05:40"},
     {"departure after the next day's start belongs to the next day",
-     {{'I', "10 07:50"}, {'O', "11 09:00"}}, "0800", "10 07:50", "-"},
+     {{'I', "10 07:50"}, {'O', "11 09:00"}},
+     "0800",
+     "10 07:50",
+     "-"},
     {"departure before the arrival is not the departure",
-     {{'I', "10 09:00"}, {'O', "10 08:30"}}, "0800", "10 09:00", "-"},
-    {"departure without arrival gives a bare arrival row", {{'O', "10 17:30"}}, "0800", "",
+     {{'I', "10 09:00"}, {'O', "10 08:30"}},
+     "0800",
+     "10 09:00",
+     "-"},
+    {"departure without arrival gives a bare arrival row",
+     {{'O', "10 17:30"}},
+     "0800",
+     "",
      "10 17:30"},
     {"departure before the day's start without arrival is the previous day's",
-     {{'O', "10 06:00"}}, "0800", "-", "-"},
-    {"reads a user checked are not taken", {{'I', "10 07:30", "2"}, {'I', "10 07:50"}}, "0800",
-     "10 07:50", "-"},
-    {"terminal states 5 to 8 are pending", {{'I', "10 07:30", "7"}, {'O', "10 17:00", "5"}}, "0800",
-     "10 07:30", "10 17:00"},
-    {"a start time that is not hhmm counts as midnight", {{'I', "10 20:00"}, {'O', "11 02:00"}},
-     "8:00", "10 20:00", "-"},
+     {{'O', "10 06:00"}},
+     "0800",
+     "-",
+     "-"},
+    {"reads a user checked are not taken",
+     {{'I', "10 07:30", "2"}, {'I', "10 07:50"}},
+     "0800",
+     "10 07:50",
+     "-"},
+    {"terminal states 5 to 8 are pending",
+     {{'I', "10 07:30", "7"}, {'O', "10 17:00", "5"}},
+     "0800",
+     "10 07:30",
+     "10 17:00"},
+    {"a start time that is not hhmm counts as midnight",
+     {{'I', "10 20:00"}, {'O', "11 02:00"}},
+     "8:00",
+     "10 20:00",
+     "-"},
 };
 
 class ReadSelection : public ::testing::TestWithParam<SelectCase> {};
@@ -85,7 +115,8 @@ TEST_P(ReadSelection, ArrivalAndDepartureOfTheDay) {
     }
     if (std::string(c.departure) != "-") {
         auto row = scene.member().exec(
-            "select plowdoutpic, plowdtime2 from ploworkday where member_mid = $1 and plowdjuno = $2",
+            "select plowdoutpic, plowdtime2 from ploworkday where member_mid = $1 and plowdjuno = "
+            "$2",
             {scene.mid(), juno});
         EXPECT_EQ(row.bytes(0, 0), Scene::photoOf('O', c.departure));
         EXPECT_EQ(row.text(0, 1), card);
@@ -133,9 +164,10 @@ TEST(Pnmrfin, LaterReadsUpdateTheDayAndResetItsMinutes) {
     scene.read('I', card, "10 07:50");
     scene.read('O', card, "10 17:00");
     scene.prepare();
-    scene.member().exec("update pliworkday set pliwdworkmin = 480, pliwdregcalc = now(), "
-                        "pliwdusercalc = 'U1' where member_mid = $1 and pliwdjuno = $2",
-                        {scene.mid(), juno});
+    scene.member().exec(
+        "update pliworkday set pliwdworkmin = 480, pliwdregcalc = now(), "
+        "pliwdusercalc = 'U1' where member_mid = $1 and pliwdjuno = $2",
+        {scene.mid(), juno});
 
     scene.read('I', card, "10 07:30");  // uploaded late by the terminal
     scene.read('O', card, "10 19:10");
@@ -177,20 +209,23 @@ TEST(Pnmrfin, ChosenAndClearedReadsAreRespected) {
 
     // The user picks the 08:10 read as the arrival (daily photo screen).
     auto& m = scene.member();
-    m.exec("update pliworkday set pliwdintime = $3, pliwdinpic = $4 where member_mid = $1 "
-           "and pliwdjuno = $2",
-           {scene.mid(), juno, at("10 08:10"), db::Param::bytes(Scene::photoOf('I', "10 08:10"))});
-    scene.term().exec("update plrfin set plichk = '3' where member_mid = $1 and pliscode = $2 "
-                      "and plintime = $3",
-                      {scene.mid(), scene.site(), at("10 08:10")});
+    m.exec(
+        "update pliworkday set pliwdintime = $3, pliwdinpic = $4 where member_mid = $1 "
+        "and pliwdjuno = $2",
+        {scene.mid(), juno, at("10 08:10"), db::Param::bytes(Scene::photoOf('I', "10 08:10"))});
+    scene.term().exec(
+        "update plrfin set plichk = '3' where member_mid = $1 and pliscode = $2 "
+        "and plintime = $3",
+        {scene.mid(), scene.site(), at("10 08:10")});
     scene.read('I', card, "10 07:30");  // an earlier read arriving afterwards
     EXPECT_EQ(scene.prepare(), 1);
     EXPECT_EQ(scene.arrival(juno), at("10 08:10")) << "the chosen arrival stays";
 
     // Deleted with "yes": the read is cleared and comes back with the next query.
-    scene.term().exec("update plrfin set plichk = '' where member_mid = $1 and pliscode = $2 "
-                      "and plintime = $3",
-                      {scene.mid(), scene.site(), at("10 08:10")});
+    scene.term().exec(
+        "update plrfin set plichk = '' where member_mid = $1 and pliscode = $2 "
+        "and plintime = $3",
+        {scene.mid(), scene.site(), at("10 08:10")});
     m.exec("delete from pliworkday where member_mid = $1 and pliwdjuno = $2", {scene.mid(), juno});
     EXPECT_EQ(scene.prepare(), 1);
     EXPECT_EQ(scene.arrival(juno), at("10 08:10"));
@@ -242,7 +277,8 @@ TEST(Pnmrfinzzz, FaceReadsAttachByCardAndByWorkerNumber) {
     EXPECT_EQ(scene.arrival(w2), at("10 07:45"));
     EXPECT_EQ(scene.departure(w2), at("10 17:00"));
     auto r = scene.member().exec(
-        "select pliwdtime1 from pliworkday where member_mid = $1 and pliwdjuno = $2", {scene.mid(), w2});
+        "select pliwdtime1 from pliworkday where member_mid = $1 and pliwdjuno = $2",
+        {scene.mid(), w2});
     EXPECT_EQ(r.text(0, 0), "ZZZZZZZZ");
     EXPECT_EQ(scene.states(),
               "I 10 07:10=1\nI 10 07:40=1\nI 10 07:45=1\nI 10 07:46=null\nO 10 17:00=1\n");
@@ -264,7 +300,8 @@ TEST(Pnmrfauthj, PublishesTheWorkersOfAFaceSite) {
     auto r = face.term().exec(
         "select (select dbaddress from plfacesite where member_mid = $1 and pliscode = $2), "
         "       (select count(*) from plfaceauth where member_mid = $1 and pliscode = $2), "
-        "       (select rfcode from plfaceauth where member_mid = $1 and pliscode = $2 and juno = $3)",
+        "       (select rfcode from plfaceauth where member_mid = $1 and pliscode = $2 and juno = "
+        "$3)",
         {face.mid(), face.site(), w1.substr(0, 6) + w1.substr(7)});
     EXPECT_EQ(r.text(0, 0), "10.0.0.9");
     EXPECT_EQ(r.text(0, 1), "2");
@@ -278,12 +315,18 @@ TEST(DayPreparation, BadInput) {
     Scene scene;
     EXPECT_EQ(scene.prepare("pnmrfin", "20260310", "0800"), 0);
     auto& m = scene.member();
-    EXPECT_EQ(m.exec("select pnmrfin($1, '00', '20260310', '', '0800')", {scene.mid()}).text(0, 0), "0")
+    EXPECT_EQ(m.exec("select pnmrfin($1, '00', '20260310', '', '0800')", {scene.mid()}).text(0, 0),
+              "0")
         << "a screen without a site";
-    EXPECT_EQ(dbtest::failure(m, "select pnmrfin($1, '00', '20260230', 'X', '0800')", {scene.mid()}), "22008");
-    EXPECT_EQ(dbtest::failure(m, "select pnmrfin($1, '00', '2026-03-10', 'X', '0800')", {scene.mid()}), "22007");
-    EXPECT_EQ(dbtest::failure(m, "select pnmrfin($1, '00', '20260310', 'X''; drop table plrfin; --', '0800')",
-                              {scene.mid()}),
+    EXPECT_EQ(
+        dbtest::failure(m, "select pnmrfin($1, '00', '20260230', 'X', '0800')", {scene.mid()}),
+        "22008");
+    EXPECT_EQ(
+        dbtest::failure(m, "select pnmrfin($1, '00', '2026-03-10', 'X', '0800')", {scene.mid()}),
+        "22007");
+    EXPECT_EQ(dbtest::failure(
+                  m, "select pnmrfin($1, '00', '20260310', 'X''; drop table plrfin; --', '0800')",
+                  {scene.mid()}),
               "")
         << "a site code is only ever a value";
 }
@@ -302,11 +345,14 @@ TEST(DayPreparation, AnotherMembersReadsAreOutOfReach) {
         EXPECT_EQ(dbtest::failure(b, sql, {a.site()}), "42501") << sql;
 
     // B holding the same card and naming A's site code sees none of A's reads.
-    b.exec("insert into labor (member_mid, lcomcode, ljuno, lname, lscode, rfcode) "
-           "values ('MEMB', '00', $1, 'b', $2, $3)",
-           {"98" + randomText(4, "0123456789") + "-1234567", a.site(), card});
-    EXPECT_EQ(b.exec("select pnmrfin('MEMB', '00', '20260310', $1, '0800')", {a.site()}).text(0, 0), "0");
-    EXPECT_EQ(dbtest::count(b, "select count(*) from pliworkday where pliwdscode = $1", {a.site()}), 0);
+    b.exec(
+        "insert into labor (member_mid, lcomcode, ljuno, lname, lscode, rfcode) "
+        "values ('MEMB', '00', $1, 'b', $2, $3)",
+        {"98" + randomText(4, "0123456789") + "-1234567", a.site(), card});
+    EXPECT_EQ(b.exec("select pnmrfin('MEMB', '00', '20260310', $1, '0800')", {a.site()}).text(0, 0),
+              "0");
+    EXPECT_EQ(dbtest::count(b, "select count(*) from pliworkday where pliwdscode = $1", {a.site()}),
+              0);
     EXPECT_EQ(a.states(), "I 10 07:50=null\nO 10 17:50=null\n");
 }
 

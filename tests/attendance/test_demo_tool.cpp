@@ -1,12 +1,12 @@
 // pomini-tool demo seed and terminal simulate, run as the real binary against the test cluster.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 
 #include "attendance_scene.h"
 #include "core/checks.h"
@@ -78,14 +78,17 @@ TEST(DemoSeed, CreatesBothMembersOnceWithValidData) {
 
     auto server = dbtest::as("pomini_server", "pomini_member");
     for (const auto& [mid, pw] : {std::pair{"DEMO", "demo1234"}, {"DEMO2", "demo2234"}})
-        EXPECT_EQ(server.exec("select pomini_check_member_password($1, $2)", {mid, pw}).text(0, 0), "t")
+        EXPECT_EQ(server.exec("select pomini_check_member_password($1, $2)", {mid, pw}).text(0, 0),
+                  "t")
             << mid;
     auto demo = dbtest::asMember("DEMO", "pomini_member");
-    EXPECT_EQ(demo.exec("select pomini_check_admin_password('ADMIN', 'admin1234')").text(0, 0), "t");
+    EXPECT_EQ(demo.exec("select pomini_check_admin_password('ADMIN', 'admin1234')").text(0, 0),
+              "t");
     EXPECT_EQ(dbtest::count(demo, "select count(*) from site"), 3);
     EXPECT_EQ(dbtest::count(demo, "select count(*) from site where syschk = '2'"), 1);
     EXPECT_EQ(dbtest::count(demo, "select count(*) from puser where puscode = '000001'"), 1);
-    EXPECT_EQ(dbtest::count(demo, "select count(*) from puser where coalesce(puscode, '') = ''"), 1);
+    EXPECT_EQ(dbtest::count(demo, "select count(*) from puser where coalesce(puscode, '') = ''"),
+              1);
     EXPECT_EQ(dbtest::count(demo, "select count(*) from plday"), 12);
     EXPECT_EQ(dbtest::count(demo, "select count(*) from plsitetime3"), 3);
     EXPECT_GE(dbtest::count(demo, "select count(*) from customer"), 2);
@@ -113,7 +116,8 @@ TEST(DemoSeed, CreatesBothMembersOnceWithValidData) {
 TEST(TerminalSimulate, WritesReadsThatTheDayPreparationTakes) {
     ASSERT_EQ(tool("demo seed --days 0").code, 0);
     const ToolRun run = tool(
-        "terminal simulate --member DEMO --site 000003 --from 20250602 --to 20250606 --workers 12 --seed 5");
+        "terminal simulate --member DEMO --site 000003 --from 20250602 --to 20250606 --workers 12 "
+        "--seed 5");
     ASSERT_EQ(run.code, 0) << run.output;
 
     auto term = dbtest::asMember("DEMO", "pomini_term");
@@ -134,21 +138,27 @@ TEST(TerminalSimulate, WritesReadsThatTheDayPreparationTakes) {
     }
     EXPECT_GT(low, 0);
     EXPECT_GT(byNumber, 0);
-    EXPECT_GT(dbtest::count(term, "select count(*) from plrfout where ploscode = '000003' and "
-                                  "plonal between '20250602' and '20250607'"), 10);
+    EXPECT_GT(dbtest::count(term,
+                            "select count(*) from plrfout where ploscode = '000003' and "
+                            "plonal between '20250602' and '20250607'"),
+              10);
 
     auto demo = dbtest::asMember("DEMO", "pomini_member");
     const int taken = std::stoi(
         demo.exec("select pnmrfinzzz('DEMO', '00', '20250603', '000003', '0800')").text(0, 0));
     EXPECT_GT(taken, 5);
-    EXPECT_GT(dbtest::count(demo, "select count(*) from pliworkday where pliwdnal = '20250603' "
-                                  "and pliwdscode = '000003' and pliwdintime is not null"), 5);
+    EXPECT_GT(dbtest::count(demo,
+                            "select count(*) from pliworkday where pliwdnal = '20250603' "
+                            "and pliwdscode = '000003' and pliwdintime is not null"),
+              5);
 
     const ToolRun again = tool(
         "terminal simulate --member DEMO --site 000001 --from 20250602 --to 20250603 --seed 5");
     EXPECT_EQ(again.code, 0) << again.output;
-    EXPECT_GT(dbtest::count(term, "select count(*) from plrfin where pliscode = '000001' and "
-                                  "plinal = '20250602' and plirfcode <> 'ZZZZZZZZ'"), 10);
+    EXPECT_GT(dbtest::count(term,
+                            "select count(*) from plrfin where pliscode = '000001' and "
+                            "plinal = '20250602' and plirfcode <> 'ZZZZZZZZ'"),
+              10);
 }
 
 TEST(TerminalSimulate, RefusesBadArguments) {
