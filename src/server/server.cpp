@@ -259,6 +259,12 @@ private:
         }
     }
 
+    // The anonymous login serves every client's login screen, not one member.
+    ConnectionPool::Lease sqlLease(const std::string& role) {
+        if (role == db::kAnonRole) return lease(role, static_cast<size_t>(m_config.threads));
+        return lease(role);
+    }
+
     ConnectionPool::Lease adminLease() {
         return lease(m_adminRole, static_cast<size_t>(m_config.threads));
     }
@@ -554,7 +560,7 @@ private:
             sendJson(res, 200, out);
             return;
         }
-        auto conn = lease(role);
+        auto conn = sqlLease(role);
         StatementOutcome o = runStatement(*conn, sql.sql, sql.params, true, limits());
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
@@ -579,7 +585,7 @@ private:
             sendJson(res, 200, R"({"affected":0})");
             return;
         }
-        auto conn = lease(role);
+        auto conn = sqlLease(role);
         StatementOutcome o = runStatement(*conn, sql.sql, sql.params, false, limits());
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
@@ -603,7 +609,7 @@ private:
         }
         const std::string role = sqlRole(req);
         json affected = json::array();
-        auto conn = lease(role);
+        auto conn = sqlLease(role);
         auto fail = [&](const StatementOutcome& o, long long index) {
             if (o.discardConnection) conn.discard();
             HttpError e = outcomeError(o);
