@@ -275,6 +275,12 @@ private:
         const size_t threads = static_cast<size_t>(m_config.threads);
         m_http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         m_http.set_payload_max_length(m_config.maxBodyBytes);
+        // The library's default (SO_REUSEPORT) lets a second server bind the same
+        // port and take half its connections; a port in use must be an error.
+        m_http.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         // Headers and body leave in separate writes; without this each answer
         // waits for the client's delayed acknowledgement.
         m_http.set_tcp_nodelay(true);

@@ -146,6 +146,15 @@ TEST_F(AppServer, DatabaseErrorsCarryTheirMessageAndState) {
     EXPECT_EQ(a.open("select 1").status, 200);
 }
 
+TEST_F(AppServer, SecondServerOnTheSamePortIsRefused) {
+    auto config = testConfig(Role::App);
+    config.listenAddress = "127.0.0.1";
+    config.port = s_server->port();
+    std::ostringstream log;
+    server::PominiServer second(config, log);
+    EXPECT_THROW(second.bind(), std::runtime_error);
+}
+
 TEST_F(AppServer, OneStatementPerCallAndBareCommitIsANoOp) {
     Client a = memberA();
     const std::string scode = uniqueCode("MS");
