@@ -240,6 +240,7 @@ Face=pomini_face
 Member=pomini_member
 
 [services]
+SupportTel=02-555-0100
 $services
 INI
     mv -f "$VAR/pomini.ini.tmp" "$VAR/pomini.ini"
