@@ -24,6 +24,9 @@ create type pomini_term_read as (
 );
 
 -- Shared body of pnmrfin (card reads) and pnmrfinzzz (face-tablet reads).
+-- Reads are matched to workers by card code and by worker number in two
+-- separate lookups, and the day's existing rows are looked up by their key
+-- for each read, so preparing a day stays proportional to its reads.
 create function pomini_attach_reads(p_mid text, p_comcode text, p_date text, p_scode text,
                                     p_start text, p_face boolean) returns integer
     language plpgsql
@@ -40,6 +43,8 @@ declare
     v_reads pomini_term_read[];
     v_mine pomini_term_read[];
     v_done pomini_term_read[];
+    v_chosen_in text[];
+    v_chosen_out text[];
 begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'attendance of another member' using errcode = '42501';
@@ -96,15 +101,27 @@ begin
 
     -- Reads of registered workers (a card code, or a worker number typed at a tablet).
     select coalesce(array_agg(row(
-               r.kind, r.card, r.bigo, r.matchkey, r.matchkind, r.at, r.pic, r.regdate, r.chk,
-               l.ljuno, coalesce(nullif(btrim(l.lsucode), ''), '##########'), l.lccode, l.locode
+               x.kind, x.card, x.bigo, x.matchkey, x.matchkind, x.at, x.pic, x.regdate, x.chk,
+               x.ljuno, coalesce(nullif(btrim(x.lsucode), ''), '##########'), x.lccode, x.locode
            )::pomini_term_read), '{}')
       into v_mine
-      from unnest(v_reads) r
-      join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
-           and ((r.matchkind = 'M' and l.rfcode = r.matchkey)
-                or (r.matchkind = 'J' and replace(l.ljuno, '-', '') = r.matchkey))
-     where r.matchkey <> '';
+      from (select r.kind, r.card, r.bigo, r.matchkey, r.matchkind, r.at, r.pic, r.regdate, r.chk,
+                   l.ljuno, l.lsucode, l.lccode, l.locode
+              from unnest(v_reads) r
+              join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
+                   and l.rfcode = r.matchkey
+             where r.matchkind = 'M' and r.matchkey <> ''
+            union all
+            select r.kind, r.card, r.bigo, r.matchkey, r.matchkind, r.at, r.pic, r.regdate, r.chk,
+                   l.ljuno, l.lsucode, l.lccode, l.locode
+              from unnest(v_reads) r
+              join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
+                   and replace(l.ljuno, '-', '') = r.matchkey
+             where r.matchkind = 'J' and r.matchkey <> '') x;
+
+    -- Workers whose arrival or departure a user chose.
+    v_chosen_in := array(select m.juno from unnest(v_mine) m where m.kind = 'I' and m.chk = '3');
+    v_chosen_out := array(select m.juno from unnest(v_mine) m where m.kind = 'O' and m.chk = '3');
 
     -- Arrival: the earliest pending read, unless the row has an earlier time or
     -- a user chose the worker's arrival read.
@@ -117,7 +134,7 @@ begin
               from unnest(v_mine) m
              where m.kind = 'I' and m.chk = any (pending)
              order by m.juno, m.at) a
-     where not (exists (select from unnest(v_mine) c where c.kind = 'I' and c.chk = '3' and c.juno = a.juno)
+     where not (a.juno = any (v_chosen_in)
                 and exists (select from pliworkday x
                              where x.member_mid = p_mid and x.pliwdcomcode = p_comcode
                                and x.pliwdnal = p_date and x.pliwdjuno = a.juno and x.pliwdscode = p_scode))
@@ -132,10 +149,12 @@ begin
     select coalesce(array_agg(m), '{}')
       into v_done
       from unnest(v_mine) m
-      left join pliworkday p on p.member_mid = p_mid and p.pliwdcomcode = p_comcode
-           and p.pliwdnal = p_date and p.pliwdscode = p_scode and p.pliwdjuno = m.juno
      where m.chk = any (pending)
-       and (m.kind = 'I' or m.at >= least(coalesce(p.pliwdintime, v_from), v_from));
+       and (m.kind = 'I'
+            or m.at >= least(coalesce((select p.pliwdintime from pliworkday p
+                                        where p.member_mid = p_mid and p.pliwdcomcode = p_comcode
+                                          and p.pliwdnal = p_date and p.pliwdjuno = m.juno
+                                          and p.pliwdscode = p_scode), v_from), v_from));
 
     -- A departure without an arrival read still shows the worker: a bare arrival row.
     insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode,
@@ -151,16 +170,18 @@ begin
     with o as (
         select distinct on (m.juno) m.*
           from unnest(v_done) m
-          left join pliworkday p on p.member_mid = p_mid and p.pliwdcomcode = p_comcode
-               and p.pliwdnal = p_date and p.pliwdscode = p_scode and p.pliwdjuno = m.juno
-         where m.kind = 'O' and (p.pliwdintime is null or m.at > p.pliwdintime)
+         where m.kind = 'O'
+           and m.at > coalesce((select p.pliwdintime from pliworkday p
+                                 where p.member_mid = p_mid and p.pliwdcomcode = p_comcode
+                                   and p.pliwdnal = p_date and p.pliwdjuno = m.juno
+                                   and p.pliwdscode = p_scode), '-infinity')
          order by m.juno, m.at desc
     ), written as (
         insert into ploworkday as q (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime,
                                      plowdoutpic, plowdtime2, plowdregdate)
         select p_mid, p_comcode, p_date, o.juno, o.at, o.pic, o.card, o.regdate
           from o
-         where not (exists (select from unnest(v_mine) c where c.kind = 'O' and c.chk = '3' and c.juno = o.juno)
+         where not (o.juno = any (v_chosen_out)
                     and exists (select from ploworkday x
                                  where x.member_mid = p_mid and x.plowdcomcode = p_comcode
                                    and x.plowdnal = p_date and x.plowdjuno = o.juno))
@@ -172,9 +193,8 @@ begin
     )
     update pliworkday p
        set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
-      from written w
      where p.member_mid = p_mid and p.pliwdcomcode = p_comcode and p.pliwdnal = p_date
-       and p.pliwdjuno = w.plowdjuno;
+       and p.pliwdjuno = any (array(select w.plowdjuno from written w));
 
     -- Mark what was taken; this runs last so that a failure above leaves the
     -- reads pending for the next call.
@@ -222,12 +242,17 @@ $$;
 --    A departure without an arrival gives a bare arrival row (no time).
 --  * A changed arrival or departure resets the day's computed minutes.
 --  * Reads cleared by a user (state empty) are pending again and come back.
+--  * Codes longer than their columns name no site or company: nothing to prepare.
 --  * Returns the number of reads taken; a second call returns 0 and changes nothing.
 create function pnmrfin(p_mid text, p_comcode text, p_date text, p_scode text, p_start text)
     returns integer
     language sql
     set search_path = pg_catalog, public
-as $$ select pomini_attach_reads(p_mid, p_comcode, p_date, p_scode, p_start, false) $$;
+as $$
+    select pomini_attach_reads(p_mid, case when length(p_comcode) > 2 then '' else p_comcode end,
+                               p_date, case when length(p_scode) > 10 then '' else p_scode end,
+                               p_start, false)
+$$;
 
 -- pnmrfinzzz(member, company, date, site, start): face-tablet reads.
 -- Rules: as pnmrfin, for reads with card "ZZZZZZZZ" whose remark field 7 is
@@ -238,7 +263,11 @@ create function pnmrfinzzz(p_mid text, p_comcode text, p_date text, p_scode text
     returns integer
     language sql
     set search_path = pg_catalog, public
-as $$ select pomini_attach_reads(p_mid, p_comcode, p_date, p_scode, p_start, true) $$;
+as $$
+    select pomini_attach_reads(p_mid, case when length(p_comcode) > 2 then '' else p_comcode end,
+                               p_date, case when length(p_scode) > 10 then '' else p_scode end,
+                               p_start, true)
+$$;
 
 -- pnmrfauthj(member, company, site, application server address): registers a
 -- face-recognition site with the terminal side.
@@ -295,3 +324,24 @@ grant execute on function pomini_attach_reads(text, text, text, text, text, bool
 grant execute on function pnmrfin(text, text, text, text, text) to pomini_members;
 grant execute on function pnmrfinzzz(text, text, text, text, text) to pomini_members;
 grant execute on function pnmrfauthj(text, text, text, text) to pomini_members;
+
+-- The rules, kept with the functions themselves (\df+ and pg_description show them).
+comment on function pnmrfin(text, text, text, text, text) is
+'pnmrfin(member, company, date yyyymmdd, site, start hhmm): card reads of the site and date become '
+'arrival rows (pliworkday) and departure rows (ploworkday). Only the session''s own member. '
+'Pending reads (state empty or 5-8) of cards held by a worker are taken and marked 1; reads of '
+'unregistered cards stay pending until the card is registered. Arrival = earliest taken arrival '
+'read (time, photo, card, worker''s codes) unless the row already has an earlier time or a user '
+'chose the arrival (a read in state 3). Departure = latest taken departure read after the '
+'arrival, up to the next day''s start time (night shifts), same rules; a departure alone gives '
+'a bare arrival row. A changed row has its minutes computed again. A second call changes '
+'nothing. Returns the number of reads taken.';
+comment on function pnmrfinzzz(text, text, text, text, text) is
+'pnmrfinzzz(member, company, date, site, start): as pnmrfin for face-tablet reads (card '
+'ZZZZZZZZ; remark field 7 M = field 6 is the worker''s card, J = his number without "-"). '
+'The daily rows carry the card ZZZZZZZZ.';
+comment on function pnmrfauthj(text, text, text, text) is
+'pnmrfauthj(member, company, site, application server address): for a face-recognition site '
+'(syschk 2) of the session''s member, records the site and address in the terminal database '
+'(plfacesite) and replaces the site''s workers in progress there (plfaceauth: number without '
+'"-", card, name). Returns the number of workers; 0 for any other site.';
