@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "client_stack.h"
+#include "message_recorder.h"
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
@@ -29,31 +30,7 @@ using clienttest::kMid;
 
 namespace {
 
-// Answers message boxes in place of a person and remembers what they said.
-struct Messages {
-    QStringList texts;
-    QStringList captions;
-    std::deque<QMessageBox::StandardButton> answers;  // for questions, in order
-
-    void install() {
-        ui::setMsgBoxHandler([this](const ui::MsgBoxRequest& r) {
-            texts << r.text;
-            captions << r.caption;
-            if (r.buttons.testFlag(QMessageBox::Yes)) {
-                if (answers.empty()) return QMessageBox::Yes;
-                const auto a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return QMessageBox::Ok;
-        });
-    }
-    void clear() {
-        texts.clear();
-        captions.clear();
-        answers.clear();
-    }
-};
+using clienttest::Messages;
 
 // A screen for the launch and lookup tests: an edit, a label and a data set.
 class ProbeScreen : public QWidget {

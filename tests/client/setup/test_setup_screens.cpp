@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "client_stack.h"
+#include "message_recorder.h"
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
@@ -30,35 +31,13 @@ using namespace pomini;
 
 namespace {
 
+using clienttest::Messages;
+
 // A member of its own, so that these tests share no rows with other client tests.
 constexpr const char* kMid = "CLISET";
 constexpr const char* kMemberPw = "Set-Mem1";
 constexpr const char* kAdminPw = "Set-Adm1";
 constexpr const char* kUserPw = "User-Pw1";
-
-// Answers message boxes in place of a person and remembers what they said.
-struct Messages {
-    QStringList texts;
-    std::deque<QMessageBox::StandardButton> answers;  // for questions, in order
-
-    void install() {
-        ui::setMsgBoxHandler([this](const ui::MsgBoxRequest& r) {
-            texts << r.text;
-            if (r.buttons.testFlag(QMessageBox::Yes)) {
-                if (answers.empty()) return QMessageBox::Yes;
-                const auto a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return QMessageBox::Ok;
-        });
-    }
-    void clear() {
-        texts.clear();
-        answers.clear();
-    }
-    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
-};
 
 // Runs `action` on the modal dialog that is about to be shown.
 void onNextModal(std::function<void(QWidget*)> action, int tries = 50) {

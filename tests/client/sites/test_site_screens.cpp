@@ -14,6 +14,7 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "client_stack.h"
+#include "message_recorder.h"
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
@@ -31,32 +32,12 @@ using namespace pomini;
 
 namespace {
 
+using clienttest::Messages;
+
 // A member of its own, so that "the first site" and "the first code" are real.
 constexpr const char* kSiteMid = "SITA";
 constexpr const char* kSitePw = "Site-Mem1";
 constexpr const char* kSiteAdminPw = "Site-Adm1";
-
-struct Messages {
-    QStringList texts;
-    std::deque<QMessageBox::StandardButton> answers;
-
-    void install() {
-        ui::setMsgBoxHandler([this](const ui::MsgBoxRequest& r) {
-            texts << r.text;
-            if (r.buttons.testFlag(QMessageBox::Yes)) {
-                if (answers.empty()) return QMessageBox::Yes;
-                const auto a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return QMessageBox::Ok;
-        });
-    }
-    void clear() {
-        texts.clear();
-        answers.clear();
-    }
-};
 
 // The address search service on a loopback port of its own.
 class AddressService {

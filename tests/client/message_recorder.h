@@ -1,0 +1,37 @@
+#pragma once
+// Answers message boxes in place of a person and remembers what they said.
+#include <QMessageBox>
+#include <QStringList>
+#include <deque>
+
+#include "common/msgbox.h"
+
+namespace pomini::clienttest {
+
+struct Messages {
+    QStringList texts;
+    QStringList captions;
+    std::deque<QMessageBox::StandardButton> answers;  // for questions, in order
+
+    void install() {
+        ui::setMsgBoxHandler([this](const ui::MsgBoxRequest& r) {
+            texts << r.text;
+            captions << r.caption;
+            if (r.buttons.testFlag(QMessageBox::Yes)) {
+                if (answers.empty()) return QMessageBox::Yes;
+                const auto a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return QMessageBox::Ok;
+        });
+    }
+    void clear() {
+        texts.clear();
+        captions.clear();
+        answers.clear();
+    }
+    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
+};
+
+}  // namespace pomini::clienttest
