@@ -12,15 +12,6 @@ namespace pomini::db {
 
 namespace {
 
-const std::set<std::string>& enterColumns() {
-    static const std::set<std::string> columns = {
-        "eno",    "eename",         "erno",   "eowner",   "eman",  "ezipcode",
-        "eaddr1", "eaddr2",         "eaddr3", "ddd_ddno", "etel",  "ddd_ddno_efax",
-        "efax",   "ddd_ddno_ectel", "ectel",  "estatus",  "eitem", "eemail",
-        "eurl",   "etman",          "ethp",   "etemail"};
-    return columns;
-}
-
 std::string localToday() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -84,6 +75,15 @@ void insertDirectoryRows(Connection& conn, const NewMember& m) {
 }
 
 }  // namespace
+
+const std::set<std::string>& enterColumns() {
+    static const std::set<std::string> columns = {
+        "eno",    "eename",         "erno",   "eowner",   "eman",  "ezipcode",
+        "eaddr1", "eaddr2",         "eaddr3", "ddd_ddno", "etel",  "ddd_ddno_efax",
+        "efax",   "ddd_ddno_ectel", "ectel",  "estatus",  "eitem", "eemail",
+        "eurl",   "etman",          "ethp",   "etemail"};
+    return columns;
+}
 
 void provisionMember(const ProvisionAccess& access, const NewMember& input) {
     NewMember m = input;

@@ -2,9 +2,13 @@
 // Creating a member: its login role, its registration and links in the four
 // databases, and its first rows. Used by pomini-tool and by the sign-up call.
 #include <map>
+#include <set>
 #include <string>
 
 namespace pomini::db {
+
+// The company-record columns a sign-up may fill besides the name.
+const std::set<std::string>& enterColumns();
 
 struct NewMember {
     std::string mid;                    // member ID, stored in upper case

@@ -17,15 +17,6 @@ constexpr const char* kMsgPasswordRule = "비밀번호는 4자리 이상 입력�
 constexpr const char* kMsgCompany = "사업자명을 입력해 주세요.";
 constexpr const char* kMsgFailed = "회원가입에 실패했습니다.";
 
-const std::set<std::string>& enterColumns() {
-    static const std::set<std::string> columns = {
-        "eno",    "eename",         "erno",   "eowner",   "eman",  "ezipcode",
-        "eaddr1", "eaddr2",         "eaddr3", "ddd_ddno", "etel",  "ddd_ddno_efax",
-        "efax",   "ddd_ddno_ectel", "ectel",  "estatus",  "eitem", "eemail",
-        "eurl",   "etman",          "ethp",   "etemail"};
-    return columns;
-}
-
 SignUpResult refuse(int status, std::string code, std::string message, std::string sqlstate = {}) {
     SignUpResult r;
     r.status = status;
@@ -61,7 +52,7 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
         } else if (key == "mmsid") {
             if (text != "ADMIN")
                 return refuse(400, "bad_request", "관리자ID는 ADMIN으로 고정입니다.");
-        } else if (enterColumns().contains(key)) {
+        } else if (db::enterColumns().contains(key)) {
             if (!text.empty()) m.enter[key] = text;
         } else {
             return refuse(400, "bad_request", "알 수 없는 항목입니다: " + key.substr(0, 40));
