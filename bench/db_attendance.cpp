@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bench_cluster.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -234,30 +235,14 @@ BENCHMARK(BM_Workday10000<false, false>)
     ->UseRealTime()
     ->Iterations(3);
 
-int shell(const std::string& command) { return std::system(command.c_str()); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string state;
-    std::string envFile;
-    if (const char* e = std::getenv("POMINI_PG_ENV")) {
-        envFile = e;
-    } else {
-        char dir[] = "/tmp/pomini-bench.XXXXXX";
-        if (!mkdtemp(dir)) return 1;
-        state = dir;
-        envFile = state + "/pg.env";
-        if (shell(std::string(POMINI_PGCLUSTER_SCRIPT) + " start " + state + " " + envFile + " " +
-                  POMINI_TOOL_PATH + " >&2") != 0) {
-            std::cerr << "could not start a PostgreSQL cluster\n";
-            return 1;
-        }
-    }
     int rc = 0;
     try {
-        g_env = std::make_unique<pomini::testing::PgEnv>(envFile);
+        pomini::bench::BenchCluster cluster;
+        g_env = std::make_unique<pomini::testing::PgEnv>(cluster.envFile());
         prepareSiteDay();
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {
@@ -265,9 +250,5 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     benchmark::Shutdown();
-    if (!state.empty()) {
-        shell(std::string(POMINI_PGCLUSTER_SCRIPT) + " stop " + state);
-        shell("rm -rf '" + state + "'");
-    }
     return rc;
 }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "bench_cluster.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -105,30 +106,14 @@ private:
     std::map<std::string, double> m_times;
 };
 
-int shell(const std::string& command) { return std::system(command.c_str()); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string state;
-    std::string envFile;
-    if (const char* e = std::getenv("POMINI_PG_ENV")) {
-        envFile = e;
-    } else {
-        char dir[] = "/tmp/pomini-bench.XXXXXX";
-        if (!mkdtemp(dir)) return 1;
-        state = dir;
-        envFile = state + "/pg.env";
-        if (shell(std::string(POMINI_PGCLUSTER_SCRIPT) + " start " + state + " " + envFile + " " +
-                  POMINI_TOOL_PATH + " >&2") != 0) {
-            std::cerr << "could not start a PostgreSQL cluster\n";
-            return 1;
-        }
-    }
     int rc = 0;
     try {
-        g_env = std::make_unique<pomini::testing::PgEnv>(envFile);
+        pomini::bench::BenchCluster cluster;
+        g_env = std::make_unique<pomini::testing::PgEnv>(cluster.envFile());
         pomini::server::ServerConfig config;
         config.role = pomini::server::Role::App;
         config.port = 0;
@@ -170,9 +155,5 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     benchmark::Shutdown();
-    if (!state.empty()) {
-        shell(std::string(POMINI_PGCLUSTER_SCRIPT) + " stop " + state);
-        shell("rm -rf '" + state + "'");
-    }
     return rc;
 }
