@@ -15,11 +15,11 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${POMINI_BUILD_DIR:-$ROOT/build}
 VAR=$ROOT/var
-PGBIN=${POMINI_PGBIN:-/usr/lib/postgresql/15/bin}
+# shellcheck source=pg_cluster.sh
+. "$ROOT/scripts/pg_cluster.sh"
 PGPORT=${POMINI_DEMO_PGPORT:-5439}
 PGDATA=$VAR/pgdata
 PGSOCK=$VAR/pgsock
-ADMIN=pomini_admin
 SECRET=$VAR/server.secret
 RUNDIR=$VAR/run
 LOGDIR=$VAR/log
@@ -35,10 +35,6 @@ SERVERS=("base base 8000" "app1 app 8110" "app2 app 8111")
 say() { echo "demo: $*"; }
 die() { echo "demo: $*" >&2; exit 1; }
 
-# The cluster belongs to the postgres system user when we are root.
-as_owner() {
-    if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
@@ -91,29 +87,7 @@ init_cluster() {
     mkdir -p "$PGDATA" "$PGSOCK"
     if [ "$(id -u)" = 0 ]; then chown postgres "$PGDATA" "$PGSOCK"; fi
     chmod 700 "$PGDATA" "$PGSOCK"
-    as_owner "$PGBIN/initdb" -D "$PGDATA" -U "$ADMIN" -E UTF8 --locale=C.UTF-8 \
-        --auth-local=trust --auth-host=scram-sha-256 >"$LOGDIR/initdb.log" 2>&1 ||
-        { cat "$LOGDIR/initdb.log" >&2; die "initdb failed"; }
-    # The owner logs in through the private socket only; every other role by
-    # password (which is also what lets member roles use their database links).
-    as_owner tee "$PGDATA/pg_hba.conf" >/dev/null <<HBA
-local all $ADMIN trust
-local all all scram-sha-256
-host all all 127.0.0.1/32 scram-sha-256
-HBA
-    # The resident-number cipher needs OpenSSL's legacy provider.
-    as_owner tee "$PGDATA/openssl.cnf" >/dev/null <<'CNF'
-openssl_conf = openssl_init
-[openssl_init]
-providers = provider_sect
-[provider_sect]
-default = default_sect
-legacy = legacy_sect
-[default_sect]
-activate = 1
-[legacy_sect]
-activate = 1
-CNF
+    pomini_initdb "$PGDATA" "$PGDATA/openssl.cnf" "$LOGDIR/initdb.log" || die "initdb failed"
 }
 
 start_cluster() {
