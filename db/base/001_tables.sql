@@ -8,11 +8,19 @@ create table serverinfo (
 
 create table member (
     mid varchar(10) not null primary key,
-    mpw varchar(72),
     mserver varchar(60),
     mchk varchar(1),
     modate varchar(8)
 );
+
+-- The directory row of a member is public to the login screen (select * from
+-- member before login), so its password hash sits in a table only the owner
+-- reads. Member sessions set their own through pomini_set_directory_password.
+create table member_password (
+    dirmid varchar(10) primary key references member (mid) on delete cascade,
+    mpw varchar(72) not null
+);
+revoke all on member_password from public;
 
 create table enter (
     member_mid varchar(10) not null,

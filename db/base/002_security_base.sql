@@ -1,27 +1,34 @@
--- Password triggers, checks and grants of this database; the shared
+-- Password checks and grants of this database; the shared
 -- isolation rules and hash helpers are in common/002_security.sql.
-
-create function pomini_hash_member_passwords() returns trigger
-    language plpgsql
-    set search_path = pg_catalog, public
-as $$
-begin
-    if tg_op = 'INSERT' or new.mpw is distinct from old.mpw then
-        new.mpw := pomini_hash(new.mpw);
-    end if;
-    return new;
-end
-$$;
-create trigger member_hash_passwords before insert or update on member
-    for each row execute function pomini_hash_member_passwords();
 
 -- Member password check for the server's own login, before a member session exists.
 create function pomini_check_member_password(p_mid text, p_pw text) returns boolean
     language sql stable security definer
     set search_path = pg_catalog, public
-as $$ select coalesce((select pomini_password_matches(p_pw, mpw) from member where mid = p_mid), false) $$;
+as $$
+    select coalesce((select pomini_password_matches(p_pw, mpw) from member_password
+                     where dirmid = p_mid), false)
+$$;
 revoke all on function pomini_check_member_password(text, text) from public;
 grant execute on function pomini_check_member_password(text, text) to pomini_server;
+
+-- Sets the logged-in member's directory password (plain text is hashed).
+create function pomini_set_directory_password(p_pw text) returns void
+    language plpgsql security definer
+    set search_path = pg_catalog, public
+as $$
+declare
+    me varchar := pomini_mid();
+begin
+    if me is null or p_pw is null then
+        raise exception 'no member session or no password' using errcode = '42501';
+    end if;
+    insert into member_password (dirmid, mpw) values (me, pomini_hash(p_pw))
+    on conflict (dirmid) do update set mpw = excluded.mpw;
+end
+$$;
+revoke all on function pomini_set_directory_password(text) from public;
+grant execute on function pomini_set_directory_password(text) to pomini_members;
 
 select pomini_secure_tables();
 

@@ -1,4 +1,5 @@
--- The base directory keeps copies of the member password and of the company's
+-- The base directory keeps copies of the member password (in its owner-only
+-- table, set through the directory's own function) and of the company's
 -- business number and name; changes made in a member session follow there
 -- through the member's own link (and fail with it, so the two never part
 -- silently). Maintenance by the owner (no member session) is not copied.
@@ -11,8 +12,9 @@ begin
     if pomini_mid() is null or new.mpw is not distinct from old.mpw then
         return null;
     end if;
-    perform dblink_exec('pomini_base',
-                        format('update member set mpw = %L where mid = %L', new.mpw, new.mid));
+    perform * from dblink('pomini_base',
+                          format('select pomini_set_directory_password(%L)', new.mpw))
+        as t(done text);
     return null;
 end
 $$;
