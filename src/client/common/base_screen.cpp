@@ -1,17 +1,62 @@
 #include "common/base_screen.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
 
+#include "common/enter_flow.h"
+#include "common/forms.h"
+#include "common/grid.h"
 #include "common/input_mode.h"
 #include "common/msgbox.h"
+#include "remote/dataset.h"
+#include "remote/remote_error.h"
 
 namespace pomini::ui {
+namespace {
 
-TfrmBaseScreen::TfrmBaseScreen(QWidget* parent) : QWidget(parent) {}
+std::function<void()>& sessionEndHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+const char* const kSyncing = "pominiGridSyncing";
+
+}  // namespace
+
+void setSessionEndHandler(std::function<void()> handler) { sessionEndHandler() = std::move(handler); }
+
+void pSessionEnded() {
+    if (sessionEndHandler()) {
+        sessionEndHandler()();
+        return;
+    }
+    fnMsgBox(kMsgSessionEnded, kCaptionSessionEnded, QMessageBox::Ok, QMessageBox::Critical);
+}
+
+void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption) {
+    if (dynamic_cast<const remote::ConnectionError*>(&error)) {
+        pApplicationError(error);
+    } else if (dynamic_cast<const remote::SessionError*>(&error)) {
+        pSessionEnded();
+    } else if (!failMessage.isEmpty()) {
+        fnMsgBox(failMessage, caption, QMessageBox::Ok, QMessageBox::Warning);
+    }
+}
+
+TfrmBaseScreen::TfrmBaseScreen(QWidget* parent)
+    : QWidget(parent), m_enterFlow(new EnterFlow(this)) {}
+
+TfrmBaseScreen::Mode TfrmBaseScreen::mode() const {
+    if (m_mainSet && m_mainSet->state() == remote::DataSet::State::Insert) return Mode::Insert;
+    if (m_mainSet && m_mode == Mode::Insert) return Mode::Browse;
+    return m_mode;
+}
+
+bool TfrmBaseScreen::hasNewRow() const { return mode() == Mode::Insert; }
 
 void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add, QAbstractButton* save,
                                 QAbstractButton* remove) {
@@ -24,11 +69,12 @@ void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add, QA
 
 void TfrmBaseScreen::setMode(Mode mode) {
     m_mode = mode;
-    const bool entering = mode == Mode::Insert || mode == Mode::Edit;
+    const Mode now = this->mode();
+    const bool entering = now == Mode::Insert || now == Mode::Edit;
     if (m_query) m_query->setEnabled(!entering);
-    if (m_add) m_add->setEnabled(mode != Mode::Insert);
-    if (m_save) m_save->setEnabled(mode != Mode::NotQueried);
-    if (m_remove) m_remove->setEnabled(mode == Mode::Browse || mode == Mode::Edit);
+    if (m_add) m_add->setEnabled(now != Mode::Insert);
+    if (m_save) m_save->setEnabled(now != Mode::NotQueried);
+    if (m_remove) m_remove->setEnabled(now == Mode::Browse || now == Mode::Edit);
 }
 
 bool TfrmBaseScreen::fbQueried(const QString& message) {
@@ -37,40 +83,84 @@ bool TfrmBaseScreen::fbQueried(const QString& message) {
     return false;
 }
 
-void TfrmBaseScreen::cancelNewRow() { setMode(Mode::Browse); }
+void TfrmBaseScreen::cancelNew() {
+    if (m_mainSet && m_mainSet->state() == remote::DataSet::State::Insert) m_mainSet->cancel();
+    setMode(Mode::Browse);
+}
 
-void TfrmBaseScreen::watchChildren() {
-    if (m_watching) return;
-    m_watching = true;
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QAbstractSpinBox*>(w)) {
-            w->installEventFilter(this);
-        }
+QPushButton* TfrmBaseScreen::makeCloseButton(QWidget* parent) {
+    auto* button = new QPushButton(QStringLiteral("닫기"), parent ? parent : this);
+    button->setObjectName(QStringLiteral("btnClose"));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this] { closeScreen(); });
+    return button;
+}
+
+void TfrmBaseScreen::closeScreen() {
+    if (QMdiSubWindow* sub = subWindowOf(this)) {
+        sub->close();
+    } else {
+        close();
     }
 }
 
+void TfrmBaseScreen::setDefaultButton(QAbstractButton* button) {
+    m_enterFlow->setDefaultButton(button);
+}
+
+bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        pScreenError(e, failMessage, windowTitle());
+    }
+    return false;
+}
+
+void TfrmBaseScreen::bindGrid(QTableView* grid, remote::DataSetModel* model,
+                              std::initializer_list<remote::ColumnSpec> columns,
+                              std::function<void(int row)> rowPicked) {
+    grid->setModel(model);
+    pInitGrid(grid);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    for (const remote::ColumnSpec& c : columns) model->addColumn(c);
+    for (int c = 0; c < int(model->columnSpecs().size()); ++c) {
+        grid->setColumnWidth(c, model->columnSpecs()[c].width);
+    }
+    remote::DataSet* set = model->dataSet();
+    auto sync = [grid] { syncGrid(grid); };
+    connect(set, &remote::DataSet::currentChanged, grid, sync);
+    connect(set, &remote::DataSet::dataReset, grid, sync);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [grid, rowPicked](const QModelIndex& current) {
+                if (!current.isValid() || grid->property(kSyncing).toBool()) return;
+                if (rowPicked) rowPicked(current.row());
+            });
+}
+
+void TfrmBaseScreen::syncGrid(QTableView* grid) {
+    auto* model = qobject_cast<remote::DataSetModel*>(grid->model());
+    if (!model) return;
+    const int r = model->dataSet()->recNo();
+    if (r < 0) return;
+    const QModelIndex current = grid->currentIndex();
+    if (current.isValid() && current.row() == r) return;
+    grid->setProperty(kSyncing, true);
+    grid->setCurrentIndex(model->index(r, 0));
+    grid->setProperty(kSyncing, false);
+}
+
 void TfrmBaseScreen::showEvent(QShowEvent* event) {
-    watchChildren();
+    m_enterFlow->watch();
     pImeNameClear(this);
     QWidget::showEvent(event);
 }
 
-bool TfrmBaseScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
-            // Enter moves on, as a Tab would; the control's own Enter still runs first.
-            QMetaObject::invokeMethod(
-                this, [this] { focusNextChild(); }, Qt::QueuedConnection);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TfrmBaseScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_mode == Mode::Insert) {
+    if (event->key() == Qt::Key_Escape && mode() == Mode::Insert) {
         cancelNewRow();
         return;
     }

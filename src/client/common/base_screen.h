@@ -1,13 +1,29 @@
 #pragma once
-// The common behaviour of list-and-form screens: Enter moves to the next
-// control, Esc cancels a new row, the query/add/save/delete button states,
-// the "query first" guard, and the screen's place in the frame (100, 50).
+// The common behaviour of list-and-form screens: the lifecycle (load, save,
+// remove, cancel a new row), Enter moves to the next control and presses the
+// default button on the last one, Esc cancels a new row, the query/add/save/
+// delete button states, the "query first" guard, the close button, grid
+// set-up bound to a data set, and one error policy for every remote call.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+#include "remote/dataset_model.h"
 
 class QAbstractButton;
+class QPushButton;
+class QTableView;
+
+namespace pomini::remote {
+class DataSet;
+}
 
 namespace pomini::ui {
+
+class EnterFlow;
+
+inline const QString kMsgQueryFirst = QStringLiteral("조회 작업 후 작업할 수 있습니다.");
 
 class TfrmBaseScreen : public QWidget {
     Q_OBJECT
@@ -16,32 +32,71 @@ public:
 
     explicit TfrmBaseScreen(QWidget* parent = nullptr);
 
-    Mode mode() const { return m_mode; }
+    // The lifecycle the buttons call: 조회, 저장, 삭제, and Esc on a new row.
+    virtual void load() {}
+    virtual void save() {}
+    virtual void remove() {}
+    virtual void cancelNew();
+
+    Mode mode() const;
     // Buttons whose enabled state follows the mode (any may be null).
     void setButtons(QAbstractButton* query, QAbstractButton* add, QAbstractButton* save,
                     QAbstractButton* remove);
     void setMode(Mode mode);
+    // The data set whose Insert state is the screen's new row.
+    void setMainSet(remote::DataSet* set) { m_mainSet = set; }
+    bool hasNewRow() const;
 
     // True when the list was queried; otherwise shows `message` and is false.
-    bool fbQueried(const QString& message = QStringLiteral("조회 작업 후 작업할 수 있습니다."));
+    bool fbQueried(const QString& message = kMsgQueryFirst);
+
+    // "닫기": closes the screen's frame window (or the screen itself).
+    QPushButton* makeCloseButton(QWidget* parent = nullptr);
+    void closeScreen();
+
+    // The button Enter presses on the form's last input.
+    void setDefaultButton(QAbstractButton* button);
+
+    // Runs `fn`; any remote, database or rule error becomes the one message
+    // policy: no server → "서버 연결 오류"; a refused session → the session
+    // end; anything else → `failMessage` (a warning under the screen's
+    // caption).  True when `fn` finished.
+    bool runGuarded(const QString& failMessage, const std::function<void()>& fn);
+
+    // Sets `grid` up over `model` (whole-row selection, row height, header,
+    // Enter as Tab), adds `columns`, and keeps the grid's current row and the
+    // set's current record together.  `rowPicked` runs when the user moves to
+    // another row (never while the set moves the grid).
+    void bindGrid(QTableView* grid, remote::DataSetModel* model,
+                  std::initializer_list<remote::ColumnSpec> columns,
+                  std::function<void(int row)> rowPicked = {});
+    // Moves the grid's current row to the set's current record.
+    static void syncGrid(QTableView* grid);
 
 protected:
-    // Esc while a new row is being entered: the screen drops the row.  The
-    // default returns to Browse.
-    virtual void cancelNewRow();
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc while a new row is being entered: the screen drops the row.
+    virtual void cancelNewRow() { cancelNew(); }
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void watchChildren();
-
     Mode m_mode = Mode::NotQueried;
+    remote::DataSet* m_mainSet = nullptr;
     QPointer<QAbstractButton> m_query;
     QPointer<QAbstractButton> m_add;
     QPointer<QAbstractButton> m_save;
     QPointer<QAbstractButton> m_remove;
-    bool m_watching = false;
+    EnterFlow* m_enterFlow;
 };
+
+// The one message policy for an error outside a screen (dialogs, panels).
+void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption);
+
+// The session end: set by the session layer; by default the message alone.
+void setSessionEndHandler(std::function<void()> handler);
+void pSessionEnded();
+inline const QString kMsgSessionEnded =
+    QStringLiteral("연결이 종료되었습니다.\r다시 재접속 하시기 바랍니다.");
+inline const QString kCaptionSessionEnded = QStringLiteral("세션종료");
 
 }  // namespace pomini::ui

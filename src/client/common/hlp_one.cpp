@@ -182,8 +182,38 @@ void TfrmHlpOne::orderByColumn(int logicalColumn) {
     m_set.first();
 }
 
+namespace {
+
+// Writes `value` into a receiver: a data set's field (its current row, put in
+// edit first), a line edit or a label.
+void receive(QObject* component, const QString& field, const QString& value) {
+    if (auto* set = qobject_cast<remote::DataSet*>(component)) {
+        if (field.isEmpty()) return;
+        if (set->state() != remote::DataSet::State::Edit &&
+            set->state() != remote::DataSet::State::Insert) {
+            if (!set->active() || set->isEmpty()) return;
+            set->edit();
+        }
+        set->setValue(field, value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(component)) {
+        edit->setText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(component)) {
+        label->setText(value);
+    }
+}
+
+}  // namespace
+
 void TfrmHlpOne::choose() {
     if (m_set.active() && !m_set.isEmpty()) {
+        auto valueOf = [this](const QString& field, QString* value) {
+            try {
+                *value = m_set.asString(field.trimmed());
+                return true;
+            } catch (const remote::FieldNotFound&) {
+                return false;
+            }
+        };
         const QStringList objects = splitList(m_args.receiveObjects);
         const QStringList receiveFields = splitList(m_args.receiveFields);
         const QStringList resultFields = splitList(m_args.resultFields);
@@ -194,26 +224,14 @@ void TfrmHlpOne::choose() {
             QWidget* form = foFormByName(target.left(dot));
             if (!form) continue;
             QObject* component = foClassByName(form, target.mid(dot + 1));
-            if (!component) continue;
             QString value;
-            try {
-                value = m_set.asString(resultFields[i].trimmed());
-            } catch (const remote::FieldNotFound&) {
-                continue;
-            }
-            if (auto* set = qobject_cast<remote::DataSet*>(component)) {
-                if (i >= receiveFields.size() || receiveFields[i].trimmed().isEmpty()) continue;
-                if (set->state() != remote::DataSet::State::Edit &&
-                    set->state() != remote::DataSet::State::Insert) {
-                    if (!set->active() || set->isEmpty()) continue;
-                    set->edit();
-                }
-                set->setValue(receiveFields[i].trimmed(), value);
-            } else if (auto* edit = qobject_cast<QLineEdit*>(component)) {
-                edit->setText(value);
-            } else if (auto* label = qobject_cast<QLabel*>(component)) {
-                label->setText(value);
-            }
+            if (!component || !valueOf(resultFields[i], &value)) continue;
+            receive(component, i < receiveFields.size() ? receiveFields[i].trimmed() : QString(),
+                    value);
+        }
+        for (const HelpTarget& t : std::as_const(m_args.targets)) {
+            QString value;
+            if (t.object && valueOf(t.resultField, &value)) receive(t.object, t.field, value);
         }
     }
     m_set.close();

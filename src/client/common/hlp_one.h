@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -15,6 +16,14 @@
 #include "remote/wire.h"
 
 namespace pomini::ui {
+
+// A receiver of the chosen row given by pointer: a line edit or label gets
+// the value, a data set the value in `field` of its current row.
+struct HelpTarget {
+    QPointer<QObject> object;
+    QString resultField;  // field of the chosen row
+    QString field;        // field of a data set target
+};
 
 struct HelpCodeArgs {
     QString sql;               // the select; values as $1, $2, ...
@@ -29,6 +38,7 @@ struct HelpCodeArgs {
     QString receiveFields;   // field of a data set target, one per result
     QString resultFields;    // field of the chosen row, one per result
     QString widths;          // one width per shown field
+    QList<HelpTarget> targets;  // receivers by pointer, after the named ones
 };
 
 class TfrmHlpOne : public QDialog {

@@ -22,27 +22,6 @@ const QString kListSql = QStringLiteral(
     "case when snuse = '0' then '진행' else '마감' end as magam "
     "from site where member_mid = $1");
 
-// Defaults of a new site's working-time rows: start 08:00, bands ending at 12,
-// 13, 15, 16 and 18 o'clock with 180/0/120/0/120 minutes and 0.5/0/0.2/0/0.3 units.
-QString settingsInsert(const QString& table) {
-    return QStringLiteral(
-               "insert into %1 (member_mid, scode, inhour1, inmin1, outhour1, outhour2, outhour3, "
-               "outhour4, outhour5, nextday, intertime1, intertime2, intertime3, intertime4, "
-               "intertime5, wrgong11, wrgong12, wrgong13, wrgong14, wrgong15, auhour1, auhour2, "
-               "aumin1, aumin2, tintime, touttime, startdate, overtime) values ($1, $2, 8, 0, 12, "
-               "13, 15, 16, 18, '000000000000000', 180, 0, 120, 0, 120, 0.5, 0, 0.2, 0, 0.3, 6, "
-               "16, 0, 0, '0', '1', '20150101', 40)")
-        .arg(table);
-}
-
-const QString kTitleInsert = QStringLiteral(
-    "insert into pltimetitle (member_mid, scode, gubun, userid, regdate) "
-    "values ($1, $2, $3, $4, localtimestamp(0))");
-
-const QString kSubconstInsert = QStringLiteral(
-    "insert into subconst (site_member_mid, site_scode, sucode, suname) "
-    "values ($1, $2, '##########', '총공종')");
-
 QString amount(const SiteValues& values, const QString& column) {
     const QString v = values.value(column).trimmed();
     return v.isEmpty() ? QStringLiteral("0") : v;
@@ -70,17 +49,9 @@ const QStringList& siteAmountColumns() {
 
 bool SiteStore::openList(remote::DataSet& set, const QString& mid, SiteFilter filter,
                          const QString& onlyScode) {
-    QString sql = kListSql;
     remote::Params params{mid};
-    if (filter != SiteFilter::All) {
-        params << (filter == SiteFilter::InProgress ? QStringLiteral("0") : QStringLiteral("1"));
-        sql += QStringLiteral(" and snuse = $%1").arg(params.size());
-    }
-    if (!onlyScode.isNull()) {
-        params << onlyScode;
-        sql += QStringLiteral(" and scode = $%1").arg(params.size());
-    }
-    sql += QStringLiteral(" order by sname");
+    const QString sql = kListSql + ui::siteListWhere(filter, onlyScode, params) +
+                        QStringLiteral(" order by sname");
     return remote::fbTableOpen(m_connection, set, kListProvider, sql, params);
 }
 
@@ -125,16 +96,10 @@ void SiteStore::create(const QString& mid, const QString& scode, const SiteValue
             "0, 0, '0', '1', '1', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '1')")
             .arg(columns.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
 
-    std::vector<remote::Statement> batch{{sql, params}, {kSubconstInsert, {mid, scode}}};
-    const struct {
-        const char* table;
-        const char* gubun;
-    } days[] = {{"plsitetime", "0"}, {"plsitetime2", "2"}, {"plsitetime3", "3"}};
-    for (const auto& d : days) {
-        batch.push_back({settingsInsert(QLatin1String(d.table)), {mid, scode}});
-        batch.push_back({kTitleInsert, {mid, scode, QLatin1String(d.gubun), user}});
-    }
-    m_connection.executeBatch(kProvider, batch);
+    // The defaults replace rows a site removed by hand left under the code.
+    m_connection.executeBatch(
+        kProvider, {{sql, params},
+                    {QStringLiteral("select pomini_site_defaults($1, $2, $3)"), {mid, scode, user}}});
 }
 
 qint64 SiteStore::update(const QString& mid, const QString& scode, const SiteValues& values) {

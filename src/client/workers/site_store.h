@@ -5,13 +5,13 @@
 #include <QMap>
 #include <QString>
 
+#include "common/site_list_store.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 
 namespace pomini::workers {
 
-// Which sites the list shows ("전체현장", "진행현장", "마감현장").
-enum class SiteFilter { All, InProgress, Closed };
+using ui::SiteFilter;
 
 // The columns the screen writes, by column name; amounts as decimal text.
 using SiteValues = QMap<QString, QString>;
@@ -34,7 +34,8 @@ public:
     // True when another site of the member (code other than `scode`) has `name`.
     bool nameTaken(const QString& mid, const QString& name, const QString& scode);
     // The site row, its "총공종" sub-construction and the three working-time rows
-    // with their title rows, in one transaction.  Raises the remote errors.
+    // with their title rows (pomini_site_defaults), in one transaction.  Rows a
+    // removed site left under the code are replaced.  Raises the remote errors.
     void create(const QString& mid, const QString& scode, const SiteValues& values,
                 const QString& user, const QString& today);
     // Updates the site's shown columns; the number of rows changed.

@@ -1,0 +1,125 @@
+#include "common/site_picker.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/base_screen.h"
+#include "common/globals.h"
+
+namespace pomini::ui {
+
+SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, Period period,
+                       bool hideWhenSiteBound)
+    : QWidget(screen),
+      m_connection(connection),
+      m_store(connection),
+      m_periodKind(period),
+      m_model(new remote::DataSetModel(&m_sites, this)),
+      m_edtSearch(new QLineEdit(this)),
+      m_rbAll(new QRadioButton(QStringLiteral("전체현장"), this)),
+      m_rbIng(new QRadioButton(QStringLiteral("진행현장"), this)),
+      m_rbEnd(new QRadioButton(QStringLiteral("마감현장"), this)),
+      m_btnView(new QPushButton(QStringLiteral("조회"), this)),
+      m_grid(new QTableView(this)) {
+    setObjectName(QStringLiteral("pnlSites"));
+    m_sites.setObjectName(QStringLiteral("cdsSite"));
+    m_edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    m_edtSearch->setPlaceholderText(QStringLiteral("검색할 단어를 입력하세요"));
+    m_btnView->setObjectName(QStringLiteral("btnView"));
+    m_btnView->setAutoDefault(false);
+    m_grid->setObjectName(QStringLiteral("dgrdSite"));
+    m_rbIng->setChecked(true);
+    auto* group = new QButtonGroup(this);
+    for (QRadioButton* rb : {m_rbAll, m_rbIng, m_rbEnd}) group->addButton(rb);
+
+    screen->bindGrid(m_grid, m_model,
+                     {{QStringLiteral("sname"), QStringLiteral("현장 명칭"), 170},
+                      {QStringLiteral("scode"), QStringLiteral("현장코드"), 70, Qt::AlignCenter},
+                      {QStringLiteral("magam"), QStringLiteral("상태"), 44, Qt::AlignCenter}},
+                     [this](int row) {
+                         if (m_sites.recNo() != row) m_sites.setRecNo(row);
+                     });
+    m_grid->setFixedWidth(310);
+
+    auto* radios = new QHBoxLayout;
+    for (QRadioButton* rb : {m_rbAll, m_rbIng, m_rbEnd}) radios->addWidget(rb);
+    radios->addStretch(1);
+    radios->addWidget(m_btnView);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (period != Period::None) {
+        m_period = new QDateEdit(QDate::currentDate(), this);
+        m_period->setObjectName(QStringLiteral("dtpPeriod"));
+        m_period->setDisplayFormat(period == Period::Month ? QStringLiteral("yyyy-MM")
+                                                           : QStringLiteral("yyyy-MM-dd"));
+        m_period->setCalendarPopup(period == Period::Day);
+        const QString today = globals().gsDate;
+        if (today.size() == 8) setPeriod(QDate::fromString(today, QStringLiteral("yyyyMMdd")));
+        v->addWidget(m_period);
+        connect(m_period, &QDateEdit::dateChanged, this,
+                [this] { emit periodChanged(this->period()); });
+    }
+    v->addWidget(m_edtSearch);
+    v->addLayout(radios);
+    v->addWidget(m_grid, 1);
+
+    connect(m_btnView, &QPushButton::clicked, this, [this] { query(); });
+    connect(m_rbAll, &QRadioButton::clicked, this, [this] { setFilter(SiteFilter::All); });
+    connect(m_rbIng, &QRadioButton::clicked, this, [this] { setFilter(SiteFilter::InProgress); });
+    connect(m_rbEnd, &QRadioButton::clicked, this, [this] { setFilter(SiteFilter::Closed); });
+    connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_sites.active() || text.isEmpty()) return;
+        if (m_searchAllowed && !m_searchAllowed()) return;
+        m_sites.findNearest({text});
+    });
+    connect(&m_sites, &remote::DataSet::currentChanged, this, [this] { emit siteChosen(scode()); });
+
+    if (hideWhenSiteBound && globals().gHyunchk) setVisible(false);
+}
+
+bool SitePicker::query() {
+    const SessionGlobals& g = globals();
+    const QString only = g.gHyunchk ? g.gsScode : QString();
+    const bool ok = m_opener ? m_opener(m_sites, m_filter, only)
+                             : m_store.open(m_sites, g.gsMId, m_filter, only);
+    if (ok) {
+        m_sites.setIndexFieldNames(QStringLiteral("sname"));
+        m_sites.first();
+        TfrmBaseScreen::syncGrid(m_grid);
+    }
+    emit queried(ok);
+    if (ok) emit siteChosen(scode());
+    return ok;
+}
+
+void SitePicker::setFilter(SiteFilter filter) {
+    m_filter = filter;
+    m_rbAll->setChecked(filter == SiteFilter::All);
+    m_rbIng->setChecked(filter == SiteFilter::InProgress);
+    m_rbEnd->setChecked(filter == SiteFilter::Closed);
+    m_sites.close();
+    emit listClosed();
+}
+
+QString SitePicker::scode() const {
+    if (!m_sites.active() || m_sites.isEmpty()) return {};
+    return m_sites.asString(QStringLiteral("scode"));
+}
+
+QString SitePicker::sname() const {
+    if (!m_sites.active() || m_sites.isEmpty()) return {};
+    return m_sites.asString(QStringLiteral("sname"));
+}
+
+QString SitePicker::period() const {
+    if (!m_period) return {};
+    return m_period->date().toString(m_periodKind == Period::Month ? QStringLiteral("yyyyMM")
+                                                                   : QStringLiteral("yyyyMMdd"));
+}
+
+void SitePicker::setPeriod(const QDate& date) {
+    if (m_period && date.isValid()) m_period->setDate(date);
+}
+
+}  // namespace pomini::ui
