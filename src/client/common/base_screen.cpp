@@ -121,6 +121,12 @@ bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<
 void TfrmBaseScreen::bindGrid(QTableView* grid, remote::DataSetModel* model,
                               std::initializer_list<remote::ColumnSpec> columns,
                               std::function<void(int row)> rowPicked) {
+    pBindGrid(grid, model, columns, std::move(rowPicked));
+}
+
+void pBindGrid(QTableView* grid, remote::DataSetModel* model,
+               std::initializer_list<remote::ColumnSpec> columns,
+               std::function<void(int row)> rowPicked) {
     grid->setModel(model);
     pInitGrid(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,14 +137,14 @@ void TfrmBaseScreen::bindGrid(QTableView* grid, remote::DataSetModel* model,
         grid->setColumnWidth(c, model->columnSpecs()[c].width);
     }
     remote::DataSet* set = model->dataSet();
-    auto sync = [grid] { syncGrid(grid); };
-    connect(set, &remote::DataSet::currentChanged, grid, sync);
-    connect(set, &remote::DataSet::dataReset, grid, sync);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [grid, rowPicked](const QModelIndex& current) {
-                if (!current.isValid() || grid->property(kSyncing).toBool()) return;
-                if (rowPicked) rowPicked(current.row());
-            });
+    auto sync = [grid] { TfrmBaseScreen::syncGrid(grid); };
+    QObject::connect(set, &remote::DataSet::currentChanged, grid, sync);
+    QObject::connect(set, &remote::DataSet::dataReset, grid, sync);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [grid, rowPicked](const QModelIndex& current) {
+                         if (!current.isValid() || grid->property(kSyncing).toBool()) return;
+                         if (rowPicked) rowPicked(current.row());
+                     });
 }
 
 void TfrmBaseScreen::syncGrid(QTableView* grid) {

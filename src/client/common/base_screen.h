@@ -89,6 +89,11 @@ private:
     EnterFlow* m_enterFlow;
 };
 
+// bindGrid for a grid outside a screen class (a panel of one).
+void pBindGrid(QTableView* grid, remote::DataSetModel* model,
+               std::initializer_list<remote::ColumnSpec> columns,
+               std::function<void(int row)> rowPicked = {});
+
 // The one message policy for an error outside a screen (dialogs, panels).
 void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption);
 

@@ -42,10 +42,10 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
                      });
     m_grid->setFixedWidth(310);
 
-    auto* radios = new QHBoxLayout;
-    for (QRadioButton* rb : {m_rbAll, m_rbIng, m_rbEnd}) radios->addWidget(rb);
-    radios->addStretch(1);
-    radios->addWidget(m_btnView);
+    auto* radioRow = new QHBoxLayout;
+    for (QRadioButton* rb : {m_rbAll, m_rbIng, m_rbEnd}) radioRow->addWidget(rb);
+    radioRow->addStretch(1);
+    radioRow->addWidget(m_btnView);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     if (period != Period::None) {
@@ -61,13 +61,18 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
                 [this] { emit periodChanged(this->period()); });
     }
     v->addWidget(m_edtSearch);
-    v->addLayout(radios);
+    v->addLayout(radioRow);
     v->addWidget(m_grid, 1);
 
     connect(m_btnView, &QPushButton::clicked, this, [this] { query(); });
-    connect(m_rbAll, &QRadioButton::clicked, this, [this] { setFilter(SiteFilter::All); });
-    connect(m_rbIng, &QRadioButton::clicked, this, [this] { setFilter(SiteFilter::InProgress); });
-    connect(m_rbEnd, &QRadioButton::clicked, this, [this] { setFilter(SiteFilter::Closed); });
+    const std::pair<QRadioButton*, SiteFilter> radios[] = {
+        {m_rbAll, SiteFilter::All}, {m_rbIng, SiteFilter::InProgress}, {m_rbEnd, SiteFilter::Closed}};
+    for (const auto& [rb, filter] : radios) {
+        // A filter set by the program as well as by a click closes the list.
+        connect(rb, &QRadioButton::toggled, this, [this, f = filter](bool on) {
+            if (on && f != m_filter) setFilter(f);
+        });
+    }
     connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_sites.active() || text.isEmpty()) return;
         if (m_searchAllowed && !m_searchAllowed()) return;

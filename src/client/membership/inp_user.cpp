@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -16,7 +15,7 @@
 #include "core/checks.h"
 #include "core/text.h"
 #include "membership/viw_id.h"
-#include "remote/remote_sql.h"
+#include "common/lookup_store.h"
 #include "remote/servers.h"
 
 namespace pomini::membership {
@@ -25,7 +24,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("사용자정보");
 const QString kInputError = QStringLiteral("입력오류");
-const QString kQueryFirst = QStringLiteral("조회 작업 후 작업할 수 있습니다.");
 const QString kQueryFirstDelete = QStringLiteral("조회 작업 후 삭제할 수 있습니다.");
 const QString kAddFirst = QStringLiteral("추가를 클릭한 후 작업을 진행하세요.");
 const QString kNeedId = QStringLiteral("사용자 ID를 입력하세요.");
@@ -41,32 +39,6 @@ const QString kDeleted = QStringLiteral("삭제가 완료 되었습니다.");
 const QString kInUse = QStringLiteral("사용중");
 const QString kNotInUse = QStringLiteral("미사용");
 const QString kPwUnchanged = QStringLiteral("변경할 때만 입력");
-const QString kBadTel = QStringLiteral("올바르지 않은 전화번호입니다.\r");
-const char* const kTelFaults[] = {
-    "",
-    "(연속된 숫자 오류)",
-    "(숫자이외의 문자 오류)",
-    "(전화번호 길이 오류)",
-    "",
-    "(02-1234-x, 010-1234-x, 010-2345-x, 010-3456-x 적용불가)",
-};
-const QString kProvOpen1 = QStringLiteral("dstpOpen1");
-const QString kProvFind1 = QStringLiteral("dstpFind1");
-
-// The list: every user with his site name and use text.  The stored password
-// (a hash) stays on the server; the list carries a mask in its place, and
-// whether a session key is set rather than the key.
-const QString kListSql = QStringLiteral(
-    "select p.member_mid, p.puid, "
-    "case when coalesce(p.pupw, '') = '' then '' else '**********' end as pupw, "
-    "p.puname, p.pustate, "
-    "case when coalesce(trim(p.puauthkey), '') = '' then '' else '1' end as loginkey, "
-    "p.puscode, p.pcomcode, p.pnuse, p.ptemail, p.pthp, p.program_prgcode, "
-    "coalesce(s.sname, '')::varchar(40) as sname, "
-    "(case when p.pnuse = '0' then '사용' else '미사용' end)::varchar(6) as calnm "
-    "from puser p left join site s on s.member_mid = p.member_mid and s.scode = p.puscode "
-    "where p.member_mid = $1 order by p.puid");
-
 // The user ID column is shown in bold.
 class BoldDelegate : public QStyledItemDelegate {
 public:
@@ -87,14 +59,14 @@ QString upperLatin(const QString& text) {
 
 TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     : ui::TfrmBaseScreen(parent),
-      m_connection(connection),
+      m_store(connection),
       m_model(new remote::DataSetModel(&m_cdsUser, this)),
       m_dbgUser(new QTableView(this)),
       m_edtPuid(new QLineEdit(this)),
       m_edtPupw(new QLineEdit(this)),
       m_edtPuname(new QLineEdit(this)),
       m_edtPtemail(new QLineEdit(this)),
-      m_edtPthp(new QLineEdit(this)),
+      m_edtPthp(new ui::TelEdit(this)),
       m_edtSname(new QLineEdit(this)),
       m_edtPuscode(new QLineEdit(this)),
       m_btnSite(new QPushButton(QStringLiteral("..."), this)),
@@ -103,7 +75,7 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
       m_btnAdd(new QPushButton(QStringLiteral("추가"), this)),
       m_btnSave(new QPushButton(QStringLiteral("저장"), this)),
       m_btnDelete(new QPushButton(QStringLiteral("삭제"), this)),
-      m_btnClose(new QPushButton(QStringLiteral("닫기"), this)) {
+      m_btnClose(makeCloseButton()) {
     setObjectName(QStringLiteral("frmInpUser"));
     setWindowTitle(kCaption);
     m_edtPuid->setObjectName(QStringLiteral("edtPuid"));
@@ -112,28 +84,21 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     m_edtPuscode->setVisible(false);
 
     m_dbgUser->setObjectName(QStringLiteral("dbgUser"));
-    m_dbgUser->setModel(m_model);
-    m_dbgUser->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgUser->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgUser->verticalHeader()->setVisible(false);
-    m_dbgUser->horizontalHeader()->setMinimumHeight(24);
+    bindGrid(m_dbgUser,
+             m_model,
+             {{QStringLiteral("puid"), QStringLiteral("사용자ID"), 90},
+              {QStringLiteral("pupw"), QStringLiteral("비밀번호"), 90},
+              {QStringLiteral("puname"), QStringLiteral("사용자명"), 100},
+              {QStringLiteral("sname"), QStringLiteral("현장"), 150}},
+             [this](int row) {
+                 if (m_showing) return;
+                 if (newRow()) cancelNew();
+                 m_cdsUser.setRecNo(row);
+                 showRow();
+             });
     m_dbgUser->setItemDelegateForColumn(0, new BoldDelegate(m_dbgUser));
-    m_dbgUser->verticalHeader()->setDefaultSectionSize(22);
     m_dbgUser->setTabKeyNavigation(false);
-    m_model->addColumn({QStringLiteral("puid"), QStringLiteral("사용자ID"), 90});
-    m_model->addColumn({QStringLiteral("pupw"), QStringLiteral("비밀번호"), 90});
-    m_model->addColumn({QStringLiteral("puname"), QStringLiteral("사용자명"), 100});
-    m_model->addColumn({QStringLiteral("sname"), QStringLiteral("현장"), 150});
-    for (int c = 0; c < 4; ++c) m_dbgUser->setColumnWidth(c, m_model->columnSpecs()[c].width);
     m_dbgUser->setFixedWidth(450);
-    connect(m_dbgUser->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_showing || !current.isValid()) return;
-                if (m_newRow) cancelNewRow();
-                m_cdsUser.setRecNo(current.row());
-                showRow();
-            });
 
     m_edtPuid->setMaxLength(10);
     m_edtPupw->setMaxLength(10);
@@ -153,7 +118,7 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
         m_edtPuid->setCursorPosition(pos);
     });
     m_edtPuid->installEventFilter(this);
-    m_edtPthp->installEventFilter(this);
+    m_edtPthp->setCheck([this] { return newRow(); }, kInputError, {1, 2, 3, 5}, true);
 
     auto* siteRow = new QHBoxLayout;
     siteRow->addWidget(m_edtSname, 1);
@@ -197,23 +162,15 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     connect(m_btnDelete, &QPushButton::clicked, this, [this] { deleteClicked(); });
     connect(m_btnSite, &QPushButton::clicked, this, [this] { siteClicked(); });
     connect(m_btnSiteClear, &QPushButton::clicked, this, [this] { siteClearClicked(); });
-    connect(m_btnClose, &QPushButton::clicked, this, [this] {
-        if (QMdiSubWindow* sub = ui::subWindowOf(this)) {
-            sub->close();
-        } else {
-            close();
-        }
-    });
     queryList();
 }
 
 void TfrmInpUser::queryList(const QString& nearPuid) {
     m_showing = true;
-    remote::fbTableOpen(m_connection, m_cdsUser, kProvOpen1, kListSql, {ui::globals().gsMId});
+    m_store.openList(m_cdsUser, ui::globals().gsMId);
     m_cdsUser.setIndexFieldNames(QStringLiteral("puid"));
     if (!nearPuid.isEmpty()) m_cdsUser.findNearest({nearPuid});
     m_showing = false;
-    m_newRow = false;
     setMode(m_cdsUser.active() ? Mode::Browse : Mode::NotQueried);
     if (m_cdsUser.active() && !m_cdsUser.isEmpty()) {
         m_showing = true;
@@ -225,7 +182,7 @@ void TfrmInpUser::queryList(const QString& nearPuid) {
 
 bool TfrmInpUser::selectUser(const QString& puid) {
     if (!m_cdsUser.active() || !m_cdsUser.locate(QStringLiteral("puid"), {puid})) return false;
-    if (m_newRow) cancelNewRow();
+    if (newRow()) cancelNew();
     m_showing = true;
     m_dbgUser->setCurrentIndex(m_model->index(m_cdsUser.recNo(), 0));
     m_showing = false;
@@ -251,13 +208,12 @@ void TfrmInpUser::showRow() {
 }
 
 void TfrmInpUser::addClicked() {
-    if (!fbQueried(kQueryFirst)) return;
-    m_newRow = true;
+    if (!fbQueried(ui::kMsgQueryFirst)) return;
     setMode(Mode::Insert);
     m_showing = true;
     m_dbgUser->clearSelection();
     m_showing = false;
-    for (QLineEdit* e :
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>
          {m_edtPuid, m_edtPupw, m_edtPuname, m_edtPtemail, m_edtPthp, m_edtSname, m_edtPuscode}) {
         e->clear();
     }
@@ -267,9 +223,8 @@ void TfrmInpUser::addClicked() {
     m_edtPuid->setFocus();
 }
 
-void TfrmInpUser::cancelNewRow() {
-    m_newRow = false;
-    ui::TfrmBaseScreen::cancelNewRow();
+void TfrmInpUser::cancelNew() {
+    ui::TfrmBaseScreen::cancelNew();
     if (m_cdsUser.active() && !m_cdsUser.isEmpty()) {
         m_showing = true;
         m_dbgUser->setCurrentIndex(m_model->index(m_cdsUser.recNo(), 0));
@@ -292,26 +247,18 @@ void TfrmInpUser::puidLeft() {
 }
 
 void TfrmInpUser::pthpLeft() {
-    if (!m_newRow) return;
-    const int fault = core::fiTelErrorChk(m_edtPthp->text().toStdString());
-    if (fault == 1 || fault == 2 || fault == 3 || fault == 5) {
-        ui::fnMsgBox(kBadTel + QString::fromUtf8(kTelFaults[fault]), kInputError, QMessageBox::Ok,
-                     QMessageBox::Warning);
-    }
+    if (newRow()) m_edtPthp->check();
 }
 
 bool TfrmInpUser::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == m_edtPuid) puidLeft();
-        if (watched == m_edtPthp) pthpLeft();
-    }
+    if (event->type() == QEvent::FocusOut && watched == m_edtPuid) puidLeft();
     return ui::TfrmBaseScreen::eventFilter(watched, event);
 }
 
 void TfrmInpUser::saveClicked() {
-    if (!fbQueried(kQueryFirst)) return;
+    if (!fbQueried(ui::kMsgQueryFirst)) return;
     const bool hasRow = m_cdsUser.active() && !m_cdsUser.isEmpty();
-    if (!m_newRow && !hasRow) {
+    if (!newRow() && !hasRow) {
         ui::fnMsgBox(kAddFirst, kCaption);
         return;
     }
@@ -328,7 +275,7 @@ void TfrmInpUser::saveClicked() {
         return;
     }
     // A new user needs a password; an existing one keeps his when none is typed.
-    if (m_newRow && pupw.isEmpty()) {
+    if (newRow() && pupw.isEmpty()) {
         ui::fnMsgBox(kNeedPw, kCaption);
         m_edtPupw->setFocus();
         return;
@@ -339,62 +286,23 @@ void TfrmInpUser::saveClicked() {
         return;
     }
     const auto& g = ui::globals();
-    const QString puscode = m_edtPuscode->text().trimmed();
-    const QString ptemail = m_edtPtemail->text().trimmed();
-    const QString pthp = m_edtPthp->text().trimmed();
-    if (m_newRow) {
+    UserValues v{puname, m_edtPuscode->text().trimmed(), m_edtPtemail->text().trimmed(),
+                 m_edtPthp->text().trimmed(), pupw, m_cmbLogin->currentText() != kNotInUse};
+    if (newRow()) {
         // The administrator logs in under his own ID: a user of that name
         // would hide him.
         if (puid == QLatin1String("ADMIN") || puid == upperLatin(g.gsAid.trimmed())) {
             ui::fnMsgBox(puid + kIsAdmin, kCaption);
             return;
         }
-        remote::DataSet same;
-        if (remote::fbTableOpen(m_connection, same, kProvFind1,
-                                QStringLiteral("select puid from puser "
-                                               "where member_mid = $1 and puid = $2"),
-                                {g.gsMId, puid}) &&
-            !same.isEmpty()) {
+        if (m_store.exists(g.gsMId, puid)) {
             ui::fnMsgBox(kExists, kCaption);
             return;
         }
-        try {
-            remote::pExecSql(
-                m_connection, kProvFind1,
-                QStringLiteral(
-                    "insert into puser (program_prgcode, member_mid, puid, pupw, puname, "
-                    "pustate, puauthkey, puscode, puip, pbuse, pcuse, pause, ppuse, pnuse, "
-                    "peuse, enddate, pcomcode, puppw, ptemail, pthp) values ('', $1, $2, $3, $4, "
-                    "'1', '', $5, '', '1', '1', '1', '1', '0', '1', '', '00', '', $6, $7)"),
-                {g.gsMId, puid, pupw, puname, puscode, ptemail, pthp});
-        } catch (const std::exception&) {
-            ui::fnMsgBox(kSaveFailed, kCaption, QMessageBox::Ok, QMessageBox::Warning);
-            return;
-        }
+        if (!runGuarded(kSaveFailed, [&] { m_store.insert(g.gsMId, puid, v); })) return;
     } else {
         const QString rowPuid = m_cdsUser.asString(QStringLiteral("puid"));
-        remote::Params params{puname, puscode, ptemail, pthp};
-        QString sql = QStringLiteral(
-            "update puser set puname = $1, puscode = $2, pnuse = '0', ptemail = $3, pthp = $4");
-        if (m_cmbLogin->currentText() == kNotInUse) {
-            sql += QStringLiteral(", pustate = '1', puauthkey = ''");
-        } else {
-            sql += QStringLiteral(", pustate = '0'");
-        }
-        if (!pupw.isEmpty()) {
-            params << pupw;
-            sql += QStringLiteral(", pupw = $%1").arg(params.size());
-        }
-        params << g.gsMId << rowPuid;
-        sql += QStringLiteral(" where member_mid = $%1 and puid = $%2")
-                   .arg(params.size() - 1)
-                   .arg(params.size());
-        try {
-            remote::pExecSql(m_connection, kProvFind1, sql, params);
-        } catch (const std::exception& e) {
-            ui::pApplicationError(e);
-            return;
-        }
+        if (!runGuarded(kSaveFailed, [&] { m_store.update(g.gsMId, rowPuid, v); })) return;
     }
     ui::fnMsgBox(kSaved, kCaption);
     queryList(puid);
@@ -402,36 +310,24 @@ void TfrmInpUser::saveClicked() {
 
 void TfrmInpUser::deleteClicked() {
     if (!fbQueried(kQueryFirstDelete)) return;
-    if (m_newRow || !m_cdsUser.active() || m_cdsUser.isEmpty()) return;
+    if (newRow() || !m_cdsUser.active() || m_cdsUser.isEmpty()) return;
     const QString puid = m_cdsUser.asString(QStringLiteral("puid"));
     if (ui::fnMsgBox(QStringLiteral("\r\r") + puid + kAskDelete, QStringLiteral("삭제"),
                      QMessageBox::Yes | QMessageBox::No,
                      QMessageBox::Question) != QMessageBox::Yes) {
         return;
     }
-    try {
-        remote::pExecSql(m_connection, kProvFind1,
-                         QStringLiteral("delete from puser where member_mid = $1 and puid = $2"),
-                         {ui::globals().gsMId, puid});
-    } catch (const std::exception& e) {
-        ui::pApplicationError(e);
-        return;
-    }
+    if (!runGuarded({}, [&] { m_store.remove(ui::globals().gsMId, puid); })) return;
     ui::fnMsgBox(kDeleted, kCaption);
     queryList(puid);
 }
 
 void TfrmInpUser::siteClicked() {
-    ui::HelpCodeArgs args;
-    args.sql =
-        QStringLiteral("select sname, scode from site where snuse = '0' and member_mid = $1");
-    args.params = {ui::globals().gsMId};
-    args.fields = QStringLiteral("sname");
-    args.titles = QStringLiteral("현장명");
-    args.widths = QStringLiteral("220");
+    ui::HelpCodeArgs args = ui::siteLookup(ui::globals().gsMId);
     args.startValue = m_edtSname->text();
-    args.receiveObjects = QStringLiteral("frmInpUser.edtPuscode;frmInpUser.edtSname");
-    args.resultFields = QStringLiteral("scode;sname");
+    args.resultFields.clear();
+    args.targets = {{m_edtPuscode, QStringLiteral("scode"), {}},
+                    {m_edtSname, QStringLiteral("sname"), {}}};
     ui::pHelpCodeC(args);
 }
 

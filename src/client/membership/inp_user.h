@@ -10,6 +10,8 @@
 #include <QTableView>
 
 #include "common/base_screen.h"
+#include "common/edits.h"
+#include "membership/user_store.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
@@ -31,7 +33,7 @@ public:
     QLineEdit* edtSname() const { return m_edtSname; }
     QLineEdit* edtPuscode() const { return m_edtPuscode; }
     QComboBox* cmbLogin() const { return m_cmbLogin; }
-    bool newRow() const { return m_newRow; }
+    bool newRow() const { return mode() == Mode::Insert; }
 
     void queryList(const QString& nearPuid = QString());
     // Moves to a user of the list; false when he is not listed.
@@ -46,14 +48,14 @@ public:
     void pthpLeft();
 
 protected:
-    void cancelNewRow() override;
+    void cancelNew() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRow();
     bool checkPuid();
 
-    remote::Connection& m_connection;
+    UserStore m_store;
     remote::DataSet m_cdsUser;
     remote::DataSetModel* m_model;
     QTableView* m_dbgUser;
@@ -61,7 +63,7 @@ private:
     QLineEdit* m_edtPupw;
     QLineEdit* m_edtPuname;
     QLineEdit* m_edtPtemail;
-    QLineEdit* m_edtPthp;
+    ui::TelEdit* m_edtPthp;
     QLineEdit* m_edtSname;
     QLineEdit* m_edtPuscode;
     QPushButton* m_btnSite;
@@ -71,7 +73,6 @@ private:
     QPushButton* m_btnSave;
     QPushButton* m_btnDelete;
     QPushButton* m_btnClose;
-    bool m_newRow = false;
     bool m_showing = false;
 };
 

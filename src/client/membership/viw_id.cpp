@@ -11,7 +11,8 @@
 #include "common/globals.h"
 #include "common/msgbox.h"
 #include "core/text.h"
-#include "remote/remote_sql.h"
+#include "common/enter_flow.h"
+#include "common/member_store.h"
 
 namespace pomini::membership {
 
@@ -67,6 +68,8 @@ TfrmViwId::TfrmViwId(remote::Connection& connection, QWidget* parent)
 
     connect(m_btnOk, &QPushButton::clicked, this, [this] { confirmClicked(); });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on the password confirms.
+    new ui::EnterFlow(this, m_btnOk);
     m_edtApw->setFocus();
 }
 
@@ -81,12 +84,8 @@ bool TfrmViwId::idOk(bool showMessage) {
 }
 
 bool TfrmViwId::passwordOk(bool showMessage) {
-    remote::DataSet set;
-    if (remote::fbTableOpen(m_connection, set, QStringLiteral("dstpFind1"),
-                            QStringLiteral("select case when pomini_check_admin_password($1, $2) "
-                                           "then '1' else '0' end as ok"),
-                            {ui::globals().gsAid, m_edtApw->text().trimmed()}) &&
-        !set.isEmpty() && set.asString(QStringLiteral("ok")) == QLatin1String("1")) {
+    // Compared with the stored hash by the database, exactly (case matters).
+    if (ui::MemberStore(m_connection).adminPasswordOk(ui::globals().gsAid, m_edtApw->text().trimmed())) {
         return true;
     }
     if (showMessage) {
@@ -124,13 +123,6 @@ void TfrmViwId::openTarget() {
 
 bool TfrmViwId::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
     if (edit && event->type() == QEvent::FocusOut && isVisible()) {
         // A wrong value is named as soon as its edit is left, unless the user
         // is on his way to "확인" (which checks) or "닫기".

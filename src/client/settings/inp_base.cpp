@@ -15,14 +15,13 @@
 #include "common/input_mode.h"
 #include "common/msgbox.h"
 #include "core/text.h"
-#include "remote/remote_sql.h"
+#include "remote/remote_error.h"
 #include "remote/servers.h"
 
 namespace pomini::settings {
 namespace {
 
 const QString kCaption = QStringLiteral("기초관리");
-const QString kProvider = QStringLiteral("dstpFind1");
 const QString kOwnWorkforce = QStringLiteral("####");
 const QString kBanner =
     QStringLiteral(" ※ 근로자등록에서 사용하는 외주업체, 직종, 은행을 등록합니다. ");
@@ -91,7 +90,7 @@ const CodeList& bankList() {
 
 CodePanel::CodePanel(remote::Connection& connection, CodeList list, QWidget* parent)
     : QWidget(parent),
-      m_connection(connection),
+      m_store(connection),
       m_list(std::move(list)),
       m_model(new remote::DataSetModel(&m_rows, this)),
       m_edtSearch(new QLineEdit(this)),
@@ -115,14 +114,15 @@ CodePanel::CodePanel(remote::Connection& connection, CodeList list, QWidget* par
     m_grid->setObjectName(m_list.gridName);
     for (QPushButton* b : {m_btnView, m_btnAdd, m_btnSave, m_btnDel}) b->setAutoDefault(false);
 
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    ui::pBindGrid(m_grid, m_model, {{m_list.nameColumn, m_list.header, 200}}, [this](int row) {
+        if (row == m_rows.recNo()) return;
+        // Moving to another row drops the change that was not saved.
+        cancelNewRow();
+        m_rows.cancel();
+        m_rows.setRecNo(row);
+        showName();
+    });
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_model->addColumn({m_list.nameColumn, m_list.header, 200});
 
     auto* title = new QLabel(m_list.title, this);
     title->setAlignment(Qt::AlignCenter);
@@ -161,22 +161,8 @@ CodePanel::CodePanel(remote::Connection& connection, CodeList list, QWidget* par
         if (m_rows.state() == remote::DataSet::State::Browse) m_rows.edit();
         m_rows.setValue(m_list.nameColumn, text);
     });
-    connect(&m_rows, &remote::DataSet::currentChanged, this, [this] {
-        syncGrid();
-        showName();
-    });
-    connect(&m_rows, &remote::DataSet::dataReset, this, [this] { syncGrid(); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!current.isValid() || current.row() == m_rows.recNo()) return;
-                // Moving to another row drops the change that was not saved.
-                cancelNewRow();
-                m_rows.cancel();
-                m_rows.setRecNo(current.row());
-                showName();
-            });
+    connect(&m_rows, &remote::DataSet::currentChanged, this, [this] { showName(); });
     m_edtSearch->installEventFilter(this);
-    m_grid->installEventFilter(this);
 }
 
 bool CodePanel::checkQueried() {
@@ -188,22 +174,11 @@ bool CodePanel::checkQueried() {
 void CodePanel::query() {
     const bool hadNew = hasNewRow();
     m_rows.cancel();
-    QString sql;
-    if (isCustomer(m_list)) {
-        sql = QStringLiteral(
-            "select member_mid, ccode, cgubn, cno, cname, cdate, cchk from customer "
-            "where member_mid = $1 and cchk = '1' order by cname");
-    } else {
-        sql = QStringLiteral("select * from %1 where member_mid = $1 order by %2")
-                  .arg(m_list.table, m_list.nameColumn);
-    }
-    m_queried =
-        remote::fbTableOpen(m_connection, m_rows, m_list.provider, sql, {ui::globals().gsMId});
+    m_queried = m_store.open(m_rows, m_list, ui::globals().gsMId);
     if (m_queried) {
         m_rows.setIndexFieldNames(m_list.nameColumn);
         m_rows.first();
     }
-    syncGrid();
     showName();
     if (hadNew) emit newRowChanged();
 }
@@ -215,22 +190,14 @@ void CodePanel::requeryAt(const QString& name) {
 
 void CodePanel::add() {
     if (!checkQueried()) return;
-    QString code;
+    QString max;
     try {
-        const remote::QueryResult r = m_connection.open(
-            kProvider,
-            QStringLiteral("select max(%1)::varchar(%2) from %3 where member_mid = $1 "
-                           "and length(%1) = %2 and %1 ~ '^[0-9]+$'")
-                .arg(m_list.codeColumn)
-                .arg(m_list.width)
-                .arg(m_list.table),
-            {ui::globals().gsMId});
-        const QString max = r.rows.empty() ? QString() : r.rows[0][0].toString();
-        code = nextBaseCode(max, m_list.width);
+        max = m_store.maxCode(m_list, ui::globals().gsMId);
     } catch (const std::exception& e) {
-        ui::pApplicationError(e);
+        ui::pScreenError(e, {}, kCaption);
         return;
     }
+    const QString code = nextBaseCode(max, m_list.width);
     if (code.isEmpty()) {
         ui::fnMsgBox(codesExhaustedMessage(m_list.width), kCaption);
         return;
@@ -277,12 +244,7 @@ void CodePanel::save() {
     }
     const ui::SessionGlobals& g = ui::globals();
     try {
-        const remote::QueryResult taken =
-            m_connection.open(kProvider,
-                              QStringLiteral("select %1 from %2 where member_mid = $1 and %3 = $2")
-                                  .arg(m_list.codeColumn, m_list.table, m_list.nameColumn),
-                              {g.gsMId, name});
-        if (!taken.rows.empty()) {
+        if (m_store.nameTaken(m_list, g.gsMId, name)) {
             ui::fnMsgBox(kMsgNameTaken, kCaption);
             const bool wasNew = cancelNewRow();
             m_rows.cancel();
@@ -290,24 +252,9 @@ void CodePanel::save() {
             if (!wasNew && !m_rows.isEmpty()) m_rows.locate(m_list.codeColumn, {code});
             return;
         }
-        // A new code is inserted, an existing one renamed: one statement either way.
-        QString sql;
-        remote::Params params{g.gsMId, code, name};
-        if (isCustomer(m_list)) {
-            sql = QStringLiteral(
-                "insert into customer (member_mid, ccode, cgubn, cno, cname, cdate, cchk) "
-                "values ($1, $2, '0', $2, $3, $4, '1') "
-                "on conflict (member_mid, ccode) do update set cname = excluded.cname");
-            params << g.gsDate;
-        } else {
-            sql = QStringLiteral(
-                      "insert into %1 (member_mid, %2, %3) values ($1, $2, $3) "
-                      "on conflict (member_mid, %2) do update set %3 = excluded.%3")
-                      .arg(m_list.table, m_list.codeColumn, m_list.nameColumn);
-        }
         qint64 changed = 0;
         try {
-            changed = remote::pExecSql(m_connection, kProvider, sql, params);
+            changed = m_store.save(m_list, g.gsMId, code, name, g.gsDate);
         } catch (const remote::DatabaseError&) {
             changed = 0;
         }
@@ -316,7 +263,7 @@ void CodePanel::save() {
             return;
         }
     } catch (const std::exception& e) {
-        ui::pApplicationError(e);
+        ui::pScreenError(e, {}, kCaption);
         return;
     }
     ui::fnMsgBox(kMsgBaseSaved, kCaption);
@@ -347,15 +294,9 @@ void CodePanel::remove() {
         return;
     }
     try {
-        remote::pExecSql(m_connection, kProvider,
-                         QStringLiteral("delete from %1 where member_mid = $1 and %2 = $2")
-                             .arg(m_list.table, m_list.codeColumn),
-                         {ui::globals().gsMId, code});
-    } catch (const remote::DatabaseError&) {
-        ui::fnMsgBox(kMsgBaseDeleteFailed, kCaption);
-        return;
+        m_store.remove(m_list, ui::globals().gsMId, code);
     } catch (const std::exception& e) {
-        ui::pApplicationError(e);
+        ui::pScreenError(e, kMsgBaseDeleteFailed, kCaption);
         return;
     }
     ui::fnMsgBox(kMsgBaseDeleted, kCaption);
@@ -366,23 +307,7 @@ void CodePanel::showName() {
     m_edtName->setText(m_rows.active() ? m_rows.asString(m_list.nameColumn) : QString());
 }
 
-void CodePanel::syncGrid() {
-    const int r = m_rows.recNo();
-    if (r < 0) return;
-    const QModelIndex current = m_grid->currentIndex();
-    if (current.isValid() && current.row() == r) return;
-    m_grid->setCurrentIndex(m_model->index(r, 0));
-}
-
 bool CodePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // In the list Enter moves on, as Tab does.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
     if (watched == m_edtSearch && event->type() == QEvent::FocusIn) {
         ui::pHanEngMode(1, m_edtSearch);
     }
@@ -400,16 +325,7 @@ TfrmInpBase::TfrmInpBase(remote::Connection& connection, remote::Connection* bas
 
     auto* banner = new QLabel(kBanner, this);
     banner->setStyleSheet(QStringLiteral("color: #1d3f66; font-weight: bold; padding: 4px;"));
-    auto* btnClose = new QPushButton(QStringLiteral("닫기"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (QMdiSubWindow* sub = ui::subWindowOf(this)) {
-            sub->close();
-        } else {
-            close();
-        }
-    });
+    QPushButton* btnClose = makeCloseButton();
     auto* status = new QLabel(kStatus, this);
     status->setObjectName(QStringLiteral("stbStatus"));
     status->setFrameShape(QFrame::StyledPanel);
@@ -446,7 +362,7 @@ void TfrmInpBase::followNewRows() {
     setMode(anyNew ? Mode::Insert : Mode::Browse);
 }
 
-void TfrmInpBase::cancelNewRow() {
+void TfrmInpBase::cancelNew() {
     for (CodePanel* p : {m_customers, m_occupations, m_banks}) p->cancelNewRow();
     followNewRows();
 }

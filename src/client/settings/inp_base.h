@@ -12,10 +12,11 @@
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
+#include "settings/code_list_store.h"
 
 namespace pomini::settings {
 
-inline const QString kMsgBaseQueryFirst = QStringLiteral("조회 작업 후 작업할 수 있습니다.");
+inline const QString kMsgBaseQueryFirst = ui::kMsgQueryFirst;
 inline const QString kMsgBaseAddFirst = QStringLiteral("추가를 클릭한 후 작업을 진행하세요.");
 inline const QString kMsgBlankName = QStringLiteral("공백으로 저장할 수 없습니다.");
 inline const QString kMsgCannotChange = QStringLiteral("변경할 수 없습니다.");
@@ -84,10 +85,9 @@ protected:
 private:
     bool checkQueried();
     void showName();
-    void syncGrid();
     void requeryAt(const QString& name);
 
-    remote::Connection& m_connection;
+    CodeListStore m_store;
     CodeList m_list;
     remote::DataSet m_rows;
     remote::DataSetModel* m_model;
@@ -114,7 +114,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void cancelNewRow() override;
+    void cancelNew() override;
     // Closing lets the base connection go (while the connections still exist).
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,13 +1,10 @@
 #include "settings/inp_config.h"
 
-#include <QButtonGroup>
 #include <QDate>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -16,7 +13,8 @@
 #include "common/msgbox.h"
 #include "core/holidays.h"
 #include "remote/display_format.h"
-#include "remote/remote_sql.h"
+#include "common/holiday_store.h"
+#include "common/member_store.h"
 #include "remote/servers.h"
 #include "settings/inp_config_store.h"
 #include "settings/nmi_calen.h"
@@ -29,7 +27,6 @@ const QString kCaption = QStringLiteral("설정");
 const QString kBanner = QStringLiteral("★ 프로그램에 필요한 설정작업입니다.");
 const QString kTabTime = QStringLiteral("    시간/공수 계산    ");
 const QString kTabText = QStringLiteral("    근로계약서    ");
-const QString kSearchHint = QStringLiteral("검색할 단어를 입력하세요");
 const QString kAdminOnly = QStringLiteral("관리자만 변경이 가능합니다.");
 const QString kWrongAid = QStringLiteral("관리자 아이디가 틀렸습니다.");
 const QString kWrongApw = QStringLiteral("관리자 암호가 틀렸습니다.");
@@ -47,7 +44,6 @@ const QString kCalEdit = QStringLiteral("휴일지정");
 const QString kYearOutside = QStringLiteral(
     "%1년의 휴일은 만들 수 없습니다.\r(음력 달력이 있는 1881년~2043년만 가능합니다.)");
 const QString kMinutesTitle = QStringLiteral("  인정   근무시간  (분)");
-const QString kProvFind1 = QStringLiteral("dstpFind1");
 
 const char* const kPageCaptions[3] = {"일반", "토요일", "일요일/휴일"};
 
@@ -118,17 +114,10 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }  // namespace
 
 TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
-    : QWidget(parent),
+    : TfrmBaseScreen(parent),
       m_connection(connection),
       m_tabMain(new QTabWidget(this)),
-      m_edtSearch(new QLineEdit(this)),
-      m_rbAll(new QRadioButton(QStringLiteral("전체"), this)),
-      m_rbRun(new QRadioButton(QStringLiteral("진행현장"), this)),
-      m_rbEnd(new QRadioButton(QStringLiteral("마감현장"), this)),
-      m_btnQuery(new QPushButton(QStringLiteral("조회"), this)),
-      m_dbgSite(new QTableView(this)),
-      m_siteModel(new remote::DataSetModel(&m_cdsSite, this)),
-      m_pnlSites(new QWidget(this)),
+      m_picker(new ui::SitePicker(connection, this)),
       m_pc1(new QTabWidget(this)),
       m_spnYear(new QSpinBox(this)),
       m_btnCalendar(new QPushButton(kCalView, this)),
@@ -136,7 +125,6 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
       m_btnSaveText(new QPushButton(QStringLiteral("저장"), this)),
       m_pnlTextHints(new QWidget(this)),
       m_btnEdit(new QPushButton(QStringLiteral("수정"), this)),
-      m_btnClose(new QPushButton(QStringLiteral("닫기"), this)),
       m_pnlAdmin(new QGroupBox(this)),
       m_edtAid(new QLineEdit(QStringLiteral("ADMIN"), this)),
       m_edtApw(new QLineEdit(this)),
@@ -171,7 +159,7 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
     top->addStretch();
     top->addWidget(m_pnlAdmin);
     top->addWidget(m_btnEdit);
-    top->addWidget(m_btnClose);
+    top->addWidget(makeCloseButton());
 
     auto* timeTab = new QWidget;
     auto* textTab = new QWidget;
@@ -185,24 +173,17 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
     layout->addWidget(m_tabMain);
     resize(1060, 720);
 
-    connect(m_btnQuery, &QPushButton::clicked, this, [this] { queryClicked(); });
+    disconnect(m_picker->btnView(), nullptr, m_picker, nullptr);
+    connect(m_picker->btnView(), &QPushButton::clicked, this, [this] { load(); });
+    connect(m_edtApw, &QLineEdit::returnPressed, this, [this] { confirmClicked(); });
     connect(m_btnEdit, &QPushButton::clicked, this, [this] { editClicked(); });
     connect(m_btnConfirm, &QPushButton::clicked, this, [this] { confirmClicked(); });
     connect(m_btnSaveTime, &QPushButton::clicked, this, [this] { saveTimeClicked(); });
     connect(m_btnSaveText, &QPushButton::clicked, this, [this] { saveTextClicked(); });
     connect(m_btnCalendar, &QPushButton::clicked, this, [this] { calendarClicked(); });
-    connect(m_btnClose, &QPushButton::clicked, this, [this] {
-        if (QWidget* sub = ui::subWindowOf(this)) {
-            sub->close();
-        } else {
-            close();
-        }
-    });
-
     setEditMode(false);
     if (m_siteBound) {
         m_btnEdit->setVisible(false);
-        m_pnlSites->setVisible(false);
         m_pnlTextHints->setVisible(false);
         queryClicked();
     } else if (g.gsUser == g.gsAid) {
@@ -213,55 +194,12 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
 }
 
 void TfrmInpConfig::buildTimeTab(QWidget* tab) {
-    // Left: the site list.
-    m_edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    m_edtSearch->setPlaceholderText(kSearchHint);
-    m_edtSearch->setToolTip(kSearchHint);
-    m_rbRun->setChecked(true);
-    auto* group = new QButtonGroup(this);
-    group->addButton(m_rbAll);
-    group->addButton(m_rbRun);
-    group->addButton(m_rbEnd);
-    m_dbgSite->setObjectName(QStringLiteral("dbgSite"));
-    m_dbgSite->setModel(m_siteModel);
-    m_dbgSite->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgSite->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgSite->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgSite->verticalHeader()->setDefaultSectionSize(22);
-    m_dbgSite->verticalHeader()->setVisible(false);
-    m_dbgSite->horizontalHeader()->setMinimumHeight(24);
-    connect(m_dbgSite->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { siteRowChanged(current.row()); });
-    m_siteModel->addColumn({QStringLiteral("sname"), QStringLiteral("현장 명칭"), 150});
-    m_siteModel->addColumn(
-        {QStringLiteral("scode"), QStringLiteral("현장코드"), 70, Qt::AlignCenter});
-    m_siteModel->addColumn(
-        {QStringLiteral("snusenm"), QStringLiteral("상태"), 44, Qt::AlignCenter});
-    for (int c = 0; c < 3; ++c) m_dbgSite->setColumnWidth(c, m_siteModel->columnSpecs()[c].width);
-    m_pnlSites->setFixedWidth(300);
-    auto* left = new QVBoxLayout(m_pnlSites);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(m_edtSearch);
-    auto* radios = new QHBoxLayout;
-    radios->addWidget(m_rbAll);
-    radios->addWidget(m_rbRun);
-    radios->addWidget(m_rbEnd);
-    radios->addWidget(m_btnQuery);
-    left->addLayout(radios);
-    left->addWidget(m_dbgSite);
-
-    connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_cdsSite.active() || text.isEmpty()) return;
-        m_cdsSite.findNearest({text});
-        m_dbgSite->setCurrentIndex(m_siteModel->index(m_cdsSite.recNo(), 0));
-    });
-    for (QRadioButton* rb : {m_rbAll, m_rbRun, m_rbEnd}) {
-        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
-            if (!on) return;
-            clearPages();
-            m_cdsSite.close();
-        });
-    }
+    // Left: the site list; another choice of sites empties the pages.
+    m_picker->setFixedWidth(300);
+    connect(m_picker, &ui::SitePicker::listClosed, this, [this] { clearPages(); });
+    connect(m_picker, &ui::SitePicker::queried, this, [this] { clearPages(); });
+    connect(m_picker, &ui::SitePicker::siteChosen, this,
+            [this] { loadPage(m_pc1->currentIndex()); });
 
     // Right: the three day-type pages.
     for (int i = 0; i < 3; ++i) {
@@ -290,7 +228,7 @@ void TfrmInpConfig::buildTimeTab(QWidget* tab) {
     right->addWidget(m_pc1);
     right->addWidget(holidays);
     auto* layout = new QHBoxLayout(tab);
-    layout->addWidget(m_pnlSites);
+    layout->addWidget(m_picker);
     layout->addLayout(right, 1);
 }
 
@@ -429,56 +367,15 @@ void TfrmInpConfig::clearPages() {
     }
 }
 
-void TfrmInpConfig::queryClicked() {
-    const auto& g = ui::globals();
-    QString sql = QStringLiteral(
-        "select member_mid, scode, sname, "
-        "case when snuse = '0' then '진행' else '마감' end as snusenm "
-        "from site where member_mid = $1");
-    remote::Params params{g.gsMId};
-    if (m_siteBound) {
-        sql += QStringLiteral(" and scode = $2");
-        params << g.gsScode;
-    } else if (m_rbRun->isChecked()) {
-        sql += QStringLiteral(" and snuse = '0'");
-    } else if (m_rbEnd->isChecked()) {
-        sql += QStringLiteral(" and snuse = '1'");
-    }
-    sql += QStringLiteral(" order by sname");
-    m_loading = true;
-    remote::fbTableOpen(m_connection, m_cdsSite, QStringLiteral("dstpOpen1"), sql, params);
-    m_cdsSite.setIndexFieldNames(QStringLiteral("sname"));
-    m_loading = false;
-    clearPages();
-    if (m_cdsSite.active() && !m_cdsSite.isEmpty()) {
-        m_cdsSite.first();
-        m_dbgSite->setCurrentIndex(m_siteModel->index(0, 0));
-        loadPage(m_pc1->currentIndex());
-    }
+void TfrmInpConfig::load() {
+    if (m_picker->query()) setMode(Mode::Browse);
 }
 
 bool TfrmInpConfig::selectSite(const QString& scode) {
-    for (int r = 0; r < m_cdsSite.recordCount(); ++r) {
-        m_cdsSite.setRecNo(r);
-        if (m_cdsSite.asString(QStringLiteral("scode")) == scode) {
-            m_dbgSite->setCurrentIndex(m_siteModel->index(r, 0));
-            siteRowChanged(r);
-            return true;
-        }
-    }
-    return false;
+    return cdsSite().active() && cdsSite().locate(QStringLiteral("scode"), {scode});
 }
 
-void TfrmInpConfig::siteRowChanged(int row) {
-    if (m_loading || row < 0 || !m_cdsSite.active()) return;
-    if (m_cdsSite.recNo() != row) m_cdsSite.setRecNo(row);
-    loadPage(m_pc1->currentIndex());
-}
-
-QString TfrmInpConfig::currentScode() const {
-    if (!m_cdsSite.active() || m_cdsSite.isEmpty()) return {};
-    return m_cdsSite.asString(QStringLiteral("scode"));
-}
+QString TfrmInpConfig::currentScode() const { return m_picker->scode(); }
 
 void TfrmInpConfig::loadPage(int index) {
     if (index < 0 || index >= kDayTypes) return;
@@ -526,8 +423,8 @@ void TfrmInpConfig::saveTimeClicked() {
     const auto& g = ui::globals();
     try {
         saveDayType(m_connection, g.gsMId, scode, index, g.gsUser, setting);
-    } catch (const std::exception&) {
-        ui::fnMsgBox(kSaveFailed, kAskTimeCaption, QMessageBox::Ok, QMessageBox::Warning);
+    } catch (const std::exception& e) {
+        ui::pScreenError(e, kSaveFailed, kAskTimeCaption);
         return;
     }
     ui::fnMsgBox(kSaved, kAskTimeCaption);
@@ -551,8 +448,8 @@ void TfrmInpConfig::saveTextClicked() {
     for (int i = 0; i < kContractLineCount; ++i) lines[i] = m_lines[i]->text();
     try {
         saveContractLines(m_connection, ui::globals().gsMId, lines);
-    } catch (const std::exception&) {
-        ui::fnMsgBox(kSaveFailed, kAskTextCaption, QMessageBox::Ok, QMessageBox::Warning);
+    } catch (const std::exception& e) {
+        ui::pScreenError(e, kSaveFailed, kAskTextCaption);
         return;
     }
     ui::fnMsgBox(kSaved, kAskTextCaption);
@@ -562,16 +459,6 @@ void TfrmInpConfig::editClicked() {
     m_pnlAdmin->setVisible(true);
     m_edtApw->clear();
     m_edtApw->setFocus();
-}
-
-bool TfrmInpConfig::adminPasswordOk(const QString& password) {
-    remote::DataSet set;
-    return remote::fbTableOpen(
-               m_connection, set, kProvFind1,
-               QStringLiteral("select case when pomini_check_admin_password($1, $2) "
-                              "then '1' else '0' end as ok"),
-               {ui::globals().gsAid, password}) &&
-           !set.isEmpty() && set.asString(QStringLiteral("ok")) == QLatin1String("1");
 }
 
 void TfrmInpConfig::confirmClicked() {
@@ -588,7 +475,7 @@ void TfrmInpConfig::confirmClicked() {
         return;
     }
     // Compared with the stored hash by the database, exactly (case matters).
-    if (!adminPasswordOk(apw)) {
+    if (!ui::MemberStore(m_connection).adminPasswordOk(ui::globals().gsAid, apw)) {
         ui::fnMsgBox(kWrongApw, kCaption);
         m_edtApw->clear();
         m_edtApw->setFocus();
@@ -600,17 +487,17 @@ void TfrmInpConfig::confirmClicked() {
     setEditMode(true);
 }
 
-bool TfrmInpConfig::ensureHolidayYear(int year) {
+bool pEnsureHolidayYear(remote::Connection& connection, int year) {
     const QString mid = ui::globals().gsMId;
-    if (holidayYearExists(m_connection, mid, year)) return true;
+    if (ui::HolidayStore(connection).yearExists(mid, year)) return true;
     if (year < core::kHolidayFirstYear || year > core::kHolidayLastYear) {
         ui::fnMsgBox(kYearOutside.arg(year), kCalEdit, QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }
     try {
-        makeHolidayYear(m_connection, mid, year);
-    } catch (const std::exception&) {
-        ui::fnMsgBox(kSaveFailed, kCalEdit, QMessageBox::Ok, QMessageBox::Warning);
+        makeHolidayYear(connection, mid, year);
+    } catch (const std::exception& e) {
+        ui::pScreenError(e, kSaveFailed, kCalEdit);
         return false;
     }
     return true;
@@ -618,7 +505,7 @@ bool TfrmInpConfig::ensureHolidayYear(int year) {
 
 void TfrmInpConfig::calendarClicked() {
     const int year = m_spnYear->value();
-    if (!ensureHolidayYear(year)) return;
+    if (!pEnsureHolidayYear(m_connection, year)) return;
     TfrmNMICalen calendar(m_connection, year, !m_editMode || m_siteBound, this);
     calendar.exec();
 }

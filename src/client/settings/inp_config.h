@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <array>
 
+#include "common/base_screen.h"
+#include "common/site_picker.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
@@ -24,7 +26,7 @@
 
 namespace pomini::settings {
 
-class TfrmInpConfig : public QWidget {
+class TfrmInpConfig : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
     // The widgets of one day-type page.
@@ -46,12 +48,12 @@ public:
     QTabWidget* tabMain() const { return m_tabMain; }
     QTabWidget* pc1() const { return m_pc1; }
     const BandPage& page(int index) const { return m_pages[index]; }
-    QTableView* dbgSite() const { return m_dbgSite; }
-    remote::DataSet& cdsSite() { return m_cdsSite; }
-    QLineEdit* edtSearch() const { return m_edtSearch; }
-    QRadioButton* rbAll() const { return m_rbAll; }
-    QRadioButton* rbRun() const { return m_rbRun; }
-    QRadioButton* rbEnd() const { return m_rbEnd; }
+    QTableView* dbgSite() const { return m_picker->grid(); }
+    remote::DataSet& cdsSite() { return m_picker->sites(); }
+    QLineEdit* edtSearch() const { return m_picker->searchBox(); }
+    QRadioButton* rbAll() const { return m_picker->rbAll(); }
+    QRadioButton* rbRun() const { return m_picker->rbIng(); }
+    QRadioButton* rbEnd() const { return m_picker->rbEnd(); }
     QPushButton* btnEdit() const { return m_btnEdit; }
     QWidget* pnlAdmin() const { return m_pnlAdmin; }
     QLineEdit* edtAid() const { return m_edtAid; }
@@ -64,7 +66,8 @@ public:
     bool editMode() const { return m_editMode; }
 
     // The buttons' work.
-    void queryClicked();
+    void load() override;
+    void queryClicked() { load(); }
     void editClicked();
     void confirmClicked();
     void saveTimeClicked();
@@ -81,24 +84,11 @@ private:
     void clearPages();
     void loadPage(int index);
     void loadContract();
-    bool adminPasswordOk(const QString& password);
-    void siteRowChanged(int row);
     QString currentScode() const;
-    // Generates the year's holiday rows when its January row is missing;
-    // false when the year cannot be generated or the rows could not be stored.
-    bool ensureHolidayYear(int year);
 
     remote::Connection& m_connection;
     QTabWidget* m_tabMain;
-    QLineEdit* m_edtSearch;
-    QRadioButton* m_rbAll;
-    QRadioButton* m_rbRun;
-    QRadioButton* m_rbEnd;
-    QPushButton* m_btnQuery;
-    QTableView* m_dbgSite;
-    remote::DataSet m_cdsSite;
-    remote::DataSetModel* m_siteModel;
-    QWidget* m_pnlSites;
+    ui::SitePicker* m_picker;
     QTabWidget* m_pc1;
     std::array<BandPage, 3> m_pages;
     QSpinBox* m_spnYear;
@@ -108,17 +98,20 @@ private:
     QPushButton* m_btnSaveText;
     QWidget* m_pnlTextHints;
     QPushButton* m_btnEdit;
-    QPushButton* m_btnClose;
     QWidget* m_pnlAdmin;
     QLineEdit* m_edtAid;
     QLineEdit* m_edtApw;
     QPushButton* m_btnConfirm;
     bool m_editMode = false;
     bool m_siteBound = false;
-    bool m_loading = false;
 };
 
-// Makes the settings screen and its calendar known to the main window's menu.
+// Generates the year's holiday rows when its January row is missing (the
+// question the settings screen and the menu ask); false when the year cannot
+// be generated or the rows could not be stored, after saying so.
+bool pEnsureHolidayYear(remote::Connection& connection, int year);
+
+// Makes the settings screen known to the main window's menu.
 void registerConfigScreens();
 
 }  // namespace pomini::settings

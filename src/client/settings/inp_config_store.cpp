@@ -238,15 +238,6 @@ void saveContractLines(remote::Connection& connection, const QString& mid,
                      {mid, text.join(QStringLiteral("\r\n"))});
 }
 
-bool holidayYearExists(remote::Connection& connection, const QString& mid, int year) {
-    remote::DataSet january;
-    return remote::fbTableOpen(connection, january, kProvFind1,
-                               QStringLiteral("select bdyyyymm from plday where member_mid = $1 "
-                                              "and bdyyyymm = $2"),
-                               {mid, QStringLiteral("%101").arg(year, 4, 10, QLatin1Char('0'))}) &&
-           !january.isEmpty();
-}
-
 void makeHolidayYear(remote::Connection& connection, const QString& mid, int year) {
     const auto months = core::generateHolidayYear(year);
     QStringList columns;

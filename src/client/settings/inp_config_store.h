@@ -52,8 +52,6 @@ std::array<QString, kContractLineCount> loadContractLines(remote::Connection& co
 void saveContractLines(remote::Connection& connection, const QString& mid,
                        const std::array<QString, kContractLineCount>& lines);
 
-// True when the member has the January row of the year.
-bool holidayYearExists(remote::Connection& connection, const QString& mid, int year);
 // Stores the twelve months of the year's holidays together; months already
 // there are kept.  Throws std::out_of_range for a year outside the lunar
 // table, the remote errors otherwise.

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "common/base_screen.h"
 #include "common/globals.h"
+#include "common/holiday_store.h"
 #include "common/msgbox.h"
 #include "remote/remote_sql.h"
 
@@ -121,22 +123,10 @@ void TfrmNMICalen::showMonth() {
     m_month = m_spnMonth->value();
     m_flags = QString(31, QLatin1Char('0'));
     m_changed = false;
-    remote::DataSet set;
     const QString yyyymm = QStringLiteral("%1%2")
                                .arg(m_year, 4, 10, QLatin1Char('0'))
                                .arg(m_month, 2, 10, QLatin1Char('0'));
-    m_hasRow = remote::fbTableOpen(m_connection, set, QStringLiteral("dstpFind1"),
-                                   QStringLiteral("select * from plday where member_mid = $1 "
-                                                  "and bdyyyymm = $2"),
-                                   {ui::globals().gsMId, yyyymm}) &&
-               !set.isEmpty();
-    if (m_hasRow) {
-        for (int d = 1; d <= 31; ++d) {
-            if (set.asString(QStringLiteral("bdd%1").arg(d)) == QLatin1String("1")) {
-                m_flags[d - 1] = QLatin1Char('1');
-            }
-        }
-    }
+    m_hasRow = ui::HolidayStore(m_connection).loadMonth(ui::globals().gsMId, yyyymm, m_flags);
     const int first = weekdayOf(1);
     const int days = daysInMonth();
     const int weeks = (first + days + 6) / 7;
@@ -204,23 +194,13 @@ void TfrmNMICalen::contextMenuOn(int day, const QPoint& globalPos) {
 
 bool TfrmNMICalen::saveMonth() {
     if (!m_changed || m_readOnly || !m_hasRow) return true;
-    QStringList sets;
-    remote::Params params;
-    for (int d = 1; d <= 31; ++d) {
-        sets << QStringLiteral("bdd%1 = $%1").arg(d);
-        params << QString(m_flags[d - 1]);
-    }
-    params << ui::globals().gsMId
-           << QStringLiteral("%1%2")
-                  .arg(m_year, 4, 10, QLatin1Char('0'))
-                  .arg(m_month, 2, 10, QLatin1Char('0'));
+    const QString yyyymm = QStringLiteral("%1%2")
+                               .arg(m_year, 4, 10, QLatin1Char('0'))
+                               .arg(m_month, 2, 10, QLatin1Char('0'));
     try {
-        remote::pExecSql(m_connection, QStringLiteral("dstpFind1"),
-                         QStringLiteral("update plday set ") + sets.join(QStringLiteral(", ")) +
-                             QStringLiteral(" where member_mid = $32 and bdyyyymm = $33"),
-                         params);
-    } catch (const std::exception&) {
-        ui::fnMsgBox(kSaveFailed, windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+        ui::HolidayStore(m_connection).saveMonth(ui::globals().gsMId, yyyymm, m_flags);
+    } catch (const std::exception& e) {
+        ui::pScreenError(e, kSaveFailed, windowTitle());
         return false;
     }
     m_changed = false;

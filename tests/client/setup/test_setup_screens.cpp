@@ -206,7 +206,7 @@ private slots:
         // Sites in progress only, by name.
         QCOMPARE(frm.cdsSite().recordCount(), 2);
         QVERIFY(frm.selectSite(QStringLiteral("000001")));
-        QCOMPARE(frm.cdsSite().asString(QStringLiteral("snusenm")), QStringLiteral("진행"));
+        QCOMPARE(frm.cdsSite().asString(QStringLiteral("magam")), QStringLiteral("진행"));
 
         frm.pc1()->setCurrentIndex(1);
         const auto& sat = frm.page(1);
@@ -303,7 +303,7 @@ private slots:
         frm.rbEnd()->setChecked(true);
         frm.queryClicked();
         QCOMPARE(frm.cdsSite().recordCount(), 1);
-        QCOMPARE(frm.cdsSite().asString(QStringLiteral("snusenm")), QStringLiteral("마감"));
+        QCOMPARE(frm.cdsSite().asString(QStringLiteral("magam")), QStringLiteral("마감"));
     }
 
     // A site-bound user sees his own site at once, read-only.
