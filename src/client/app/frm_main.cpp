@@ -12,6 +12,8 @@
 
 #include "common/forms.h"
 #include "common/globals.h"
+#include "common/holiday_store.h"
+#include "common/member_store.h"
 #include "common/msgbox.h"
 #include "remote/remote_sql.h"
 #include "session/mem_login.h"
@@ -26,7 +28,7 @@ using ui::globals;
 namespace {
 
 const QString kCaption = QStringLiteral("펠모라 출/퇴근관리");
-// Colours as the window has them (blue, green, red).
+// The window, section title and selection colours.
 const QColor kMainColor(0xE6, 0xE8, 0xDB);
 const QColor kSectionColor(0x50, 0x50, 0x50);
 const QColor kSelectionColor(0xEF, 0xEF, 0xEF);
@@ -338,13 +340,8 @@ void TfrmMain::sectionClicked(int section) {
 
 bool TfrmMain::checkHolidays() {
     const auto& g = globals();
-    remote::DataSet set;
     const bool found =
-        remote::fbTableOpen(m_servers->sckiTotal(), set, QStringLiteral("dstpFind1"),
-                            QStringLiteral("select * from plday where member_mid = $1 "
-                                           "and bdyyyymm = $2"),
-                            {g.gsMId, g.gsDate.left(4) + QStringLiteral("01")}) &&
-        !set.isEmpty();
+        ui::HolidayStore(m_servers->sckiTotal()).yearExists(g.gsMId, g.gsDate.left(4).toInt());
     if (!found) fnMsgBox(kMsgHoliday);
     return found;
 }
@@ -389,10 +386,7 @@ void TfrmMain::openItem(int section, int index) {
 bool TfrmMain::checkSession() {
     if (!m_loggedIn || m_checking) return true;
     m_checking = true;
-    remote::DataSet set;
-    const bool ok = remote::fbTableOpen(m_servers->sckiTotal(), set, QStringLiteral("dstpFind1"),
-                                        QStringLiteral("select mid from member where mid = $1"),
-                                        {globals().gsMId});
+    const bool ok = ui::MemberStore(m_servers->sckiTotal()).memberReadable(globals().gsMId);
     m_checking = false;
     if (ok) return true;
     fnMsgBox(kMsgSessionEnded, kCaptionSessionEnded, QMessageBox::Ok, QMessageBox::Critical);

@@ -16,7 +16,7 @@ bool HolidayStore::yearExists(const QString& mid, int year) {
     return remote::fbTableOpen(m_connection, january, kProvider,
                                QStringLiteral("select bdyyyymm from plday where member_mid = $1 "
                                               "and bdyyyymm = $2"),
-                               {mid, QStringLiteral("%101").arg(year, 4, 10, QLatin1Char('0'))}) &&
+                               {mid, QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) + QStringLiteral("01")}) &&
            !january.isEmpty();
 }
 

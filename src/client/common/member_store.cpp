@@ -17,6 +17,12 @@ bool MemberStore::adminPasswordOk(const QString& aid, const QString& password) {
                aid, password);
 }
 
+bool MemberStore::memberReadable(const QString& mid) {
+    remote::DataSet set;
+    return remote::fbTableOpen(m_connection, set, QStringLiteral("dstpFind1"),
+                               QStringLiteral("select mid from member where mid = $1"), {mid});
+}
+
 bool MemberStore::userPasswordOk(const QString& puid, const QString& password) {
     return ask(QStringLiteral("select case when pomini_check_user_password($1, $2) "
                               "then '1' else '0' end as ok"),

@@ -16,6 +16,8 @@ public:
     // `aid` (exact, case matters).  False also when the question could not be
     // asked (the failure is in the diagnostic log).
     bool adminPasswordOk(const QString& aid, const QString& password);
+    // True when the member's row can be read: the session still stands.
+    bool memberReadable(const QString& mid);
     // The same for the program user `puid`.
     bool userPasswordOk(const QString& puid, const QString& password);
 

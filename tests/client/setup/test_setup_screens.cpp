@@ -771,6 +771,26 @@ private slots:
         main->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+        // Typing the password and pressing Enter confirms.
+        bool confirmedByEnter = false;
+        onNextModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<membership::TfrmViwId*>(w);
+            if (!dlg) {
+                w->close();
+                return;
+            }
+            dlg->edtApw()->setFocus();
+            QTest::keyClicks(dlg->edtApw(), QString::fromLatin1(kAdminPw));
+            QTest::keyClick(dlg->edtApw(), Qt::Key_Return);
+            QTRY_VERIFY(!dlg->isVisible());
+            confirmedByEnter = dlg->result() == QDialog::Accepted;
+        });
+        main->openItem(4, 4);
+        QVERIFY(confirmedByEnter);
+        QVERIFY(ui::foFormByName(QStringLiteral("frmInpUser")));
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
         auto admin = mainAs(QStringLiteral("ADMIN"));
         QVERIFY(admin);
         admin->openItem(4, 4);

@@ -18,6 +18,7 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
+#include "common/lookup_store.h"
 #include "common/msgbox.h"
 #include "db/provision.h"
 #include "db/settings.h"
@@ -467,6 +468,78 @@ private slots:
             QStringLiteral("이소장"));
         QCOMPARE(one("select count(*) from plsitetime3 where member_mid = $1", {kSiteMid}),
                  QStringLiteral("1"));
+        main->close();
+    }
+
+    // Rows a site removed by hand left under its code do not block a new site:
+    // they are replaced by the defaults every new site gets.
+    void newSiteOverLeftoverRows() {
+        auto main = loginSiteMember();
+        QVERIFY(main);
+        sql("insert into plsitetime (member_mid, scode, inhour1) values ($1, '000001', 5)",
+            {kSiteMid});
+        sql("insert into pltimetitle (member_mid, scode, gubun, title1) "
+            "values ($1, '000001', '0', '남은제목')",
+            {kSiteMid});
+        sql("insert into subconst (site_member_mid, site_scode, sucode, suname) "
+            "values ($1, '000001', '##########', '옛공종')",
+            {kSiteMid});
+        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        startNewSite(s, QStringLiteral("새현장"));
+        QCOMPARE(s->edit("scode")->text(), QStringLiteral("000001"));
+        s->saveSite();
+        QCOMPARE(m_msg.texts, QStringList{});
+        QCOMPARE(one("select sname from site where member_mid = $1 and scode = '000001'", {kSiteMid}),
+                 QStringLiteral("새현장"));
+        QCOMPARE(one("select inhour1::int::text from plsitetime where member_mid = $1", {kSiteMid}),
+                 QStringLiteral("8"));
+        QCOMPARE(one("select count(*) from pltimetitle where member_mid = $1 and title1 is not null",
+                     {kSiteMid}),
+                 QStringLiteral("0"));
+        QCOMPARE(one("select suname from subconst where site_member_mid = $1", {kSiteMid}),
+                 QStringLiteral("총공종"));
+        // The working-time rows equal those of a site made by the database's
+        // one definition of a new site's defaults.
+        sql("select pomini_site_defaults($1, 'ZZ0001', 'ADMIN')", {kSiteMid});
+        QCOMPARE(one("select count(*) from (select * from plsitetime where member_mid = $1 "
+                     "and scode = '000001') a natural full join (select member_mid, '000001'::"
+                     "varchar as scode, inhour1, inhour2, inhour3, inmin1, inmin2, inmin3 from "
+                     "plsitetime where member_mid = $1 and scode = 'ZZ0001') b "
+                     "where a.inhour1 is distinct from b.inhour1",
+                     {kSiteMid}),
+                 QStringLiteral("0"));
+        QCOMPARE(one("select count(*) from plsitetime3 a join plsitetime3 b using (member_mid) "
+                     "where a.scode = '000001' and b.scode = 'ZZ0001' and member_mid = $1 and "
+                     "(row(a.inhour1, a.outhour1, a.outhour5, a.intertime1, a.intertime5, "
+                     "a.wrgong11, a.wrgong15, a.overtime, a.startdate) is distinct from "
+                     "row(b.inhour1, b.outhour1, b.outhour5, b.intertime1, b.intertime5, "
+                     "b.wrgong11, b.wrgong15, b.overtime, b.startdate))",
+                     {kSiteMid}),
+                 QStringLiteral("0"));
+        main->close();
+    }
+
+    // The lookup fills the dataset of a real screen given as its target.
+    void lookupFillsScreenDataset() {
+        auto main = loginSiteMember();
+        QVERIFY(main);
+        addSiteRow("000001", "조회현장");
+        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        s->query();
+        QCOMPARE(s->sites().recordCount(), 1);
+        ui::HelpCodeArgs args = ui::areaCodeLookup();
+        args.startValue = QStringLiteral("031");
+        args.resultFields.clear();
+        args.targets = {{&s->sites(), QStringLiteral("ddno"), QStringLiteral("ddd_ddno")}};
+        onModal<ui::TfrmHlpOne>([](ui::TfrmHlpOne* d) {
+            d->searchBox()->setText(QStringLiteral("031"));
+            QCOMPARE(d->rows().asString(QStringLiteral("ddno")), QStringLiteral("031"));
+            d->choose();
+        });
+        QCOMPARE(ui::pHelpCodeC(args), int(QDialog::Accepted));
+        QCOMPARE(s->sites().asString(QStringLiteral("ddd_ddno")), QStringLiteral("031"));
+        QCOMPARE(s->sites().state(), remote::DataSet::State::Edit);
+        s->sites().cancel();
         main->close();
     }
 
