@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -68,7 +69,35 @@ void setServiceLogins(Connection& admin, const std::string& secret) {
     }
 }
 
+bool hasMigrationTable(Connection& conn) {
+    return conn.exec("select to_regclass('schema_migrations') is not null").text(0, 0) == "t";
+}
+
+std::string joinNames(const std::vector<std::string>& files) {
+    std::string out;
+    for (const auto& f : files) out += (out.empty() ? "" : ", ") + f;
+    return out;
+}
+
 }  // namespace
+
+ChangedMigrations::ChangedMigrations(std::vector<std::string> changed)
+    : std::runtime_error("applied migrations have changed since: " + joinNames(changed)),
+      files(std::move(changed)) {}
+
+std::vector<std::string> changedMigrations(Connection& conn,
+                                           const std::vector<Migration>& migrations) {
+    std::vector<std::string> out;
+    if (!hasMigrationTable(conn)) return out;
+    auto known = conn.exec("select name, checksum from schema_migrations");
+    std::map<std::string, std::string> sums;
+    for (int r = 0; r < known.rows(); ++r) sums[known.text(r, 0)] = known.text(r, 1);
+    for (const auto& m : migrations) {
+        const auto it = sums.find(m.name);
+        if (it != sums.end() && it->second != sha256Hex(m.sql)) out.push_back(m.name);
+    }
+    return out;
+}
 
 std::vector<Migration> loadMigrations(const std::filesystem::path& dir) {
     if (!std::filesystem::is_directory(dir))
@@ -116,14 +145,12 @@ MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& mi
             "name text primary key, checksum text not null, "
             "applied_at timestamptz not null default now())");
         conn.exec("revoke all on schema_migrations from public");
+        if (auto changed = changedMigrations(conn, migrations); !changed.empty())
+            throw ChangedMigrations(std::move(changed));
         for (const auto& m : migrations) {
             const std::string sum = sha256Hex(m.sql);
-            auto known =
-                conn.exec("select checksum from schema_migrations where name = $1", {m.name});
-            if (known.rows() > 0) {
-                if (known.text(0, 0) != sum) result.changed.push_back(m.name);
-                continue;
-            }
+            auto known = conn.exec("select 1 from schema_migrations where name = $1", {m.name});
+            if (known.rows() > 0) continue;
             Transaction tx(conn);
             try {
                 conn.execScript(m.sql);
@@ -158,6 +185,16 @@ const std::vector<DatabaseSet>& databases() {
 
 ClusterReport migrateCluster(const ClusterOptions& options) {
     Connection admin(options.adminDsn);
+    std::vector<std::string> changed;
+    for (const auto& db : databases()) {
+        auto exists = admin.exec("select 1 from pg_database where datname = $1", {db.name});
+        if (exists.rows() == 0) continue;
+        Connection conn(options.adminDsn, {{"dbname", db.name}});
+        for (const auto& f :
+             changedMigrations(conn, loadDatabaseMigrations(options.migrationsRoot, db.folder)))
+            changed.push_back(db.name + ": " + f);
+    }
+    if (!changed.empty()) throw ChangedMigrations(std::move(changed));
     for (const auto& db : databases()) {
         auto exists = admin.exec("select 1 from pg_database where datname = $1", {db.name});
         if (exists.rows() == 0)

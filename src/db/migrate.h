@@ -2,6 +2,7 @@
 // Schema migrations and cluster set-up: numbered SQL files per database, applied
 // once each and recorded in schema_migrations.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,24 @@ std::vector<Migration> loadDatabaseMigrations(const std::filesystem::path& root,
 
 struct MigrateResult {
     std::vector<std::string> applied;  // files applied by this run
-    std::vector<std::string> changed;  // files applied earlier whose text has changed since
 };
+
+// An applied migration is history: its checksum (SHA-256 of the exact bytes,
+// comments included) is recorded, and a file whose bytes differ from what was
+// applied stops the run before anything is applied.
+struct ChangedMigrations : std::runtime_error {
+    explicit ChangedMigrations(std::vector<std::string> files);
+    std::vector<std::string> files;  // "database: file" or "file"
+};
+
+// The recorded files of `conn`'s database whose text differs from `migrations`;
+// empty when none (or when nothing has been applied yet).
+std::vector<std::string> changedMigrations(Connection& conn,
+                                           const std::vector<Migration>& migrations);
 
 // Applies the files not yet recorded, each in its own transaction, then puts any
 // new member-keyed table under the tenant policies. Running it again is a no-op.
+// Throws ChangedMigrations, having applied nothing, when an applied file changed.
 MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& migrations);
 
 // What the four databases are called and where their files live.
@@ -49,7 +63,8 @@ struct ClusterReport {
     std::vector<std::pair<std::string, MigrateResult>> databases;
 };
 
-// Creates missing databases, migrates all four, gives pomini_server and
+// Checks every existing database for changed files first (ChangedMigrations,
+// nothing applied anywhere), then creates missing databases, migrates all four, gives pomini_server and
 // pomini_anon their derived login passwords and points the links at the cluster.
 ClusterReport migrateCluster(const ClusterOptions& options);
 

@@ -50,10 +50,16 @@ void printReport(const db::ClusterReport& report, std::ostream& out) {
         out << name << ": " << result.applied.size() << " applied";
         for (const auto& f : result.applied) out << ' ' << f;
         out << '\n';
-        for (const auto& f : result.changed)
-            std::cerr << "warning: " << name << ": " << f
-                      << " has changed since it was applied (use db reset in development)\n";
     }
+}
+
+// An applied file is history: one line per changed file, nothing applied.
+int refuseChanged(const db::ChangedMigrations& e) {
+    for (const auto& f : e.files)
+        std::cerr << "error: " << f
+                  << " has changed since it was applied; put schema changes in a new file "
+                     "(db reset starts a development database over)\n";
+    return 2;
 }
 #endif
 
@@ -80,7 +86,11 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
                                  opts.get("force") == "yes");
         out << "resident-number key set\n";
     } else if (args[0] == "migrate") {
-        printReport(db::migrateCluster(cluster), out);
+        try {
+            printReport(db::migrateCluster(cluster), out);
+        } catch (const db::ChangedMigrations& e) {
+            return refuseChanged(e);
+        }
     } else if (args[0] == "reset") {
         printReport(db::resetCluster(cluster), out);
     } else {
