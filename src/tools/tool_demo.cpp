@@ -119,24 +119,8 @@ void insertSite(db::Connection& conn, const std::string& mid, const DemoSite& s,
         " '최현장', $8, '02', '3141-5926')",
         {mid, s.scode, s.name, s.syschk, today, today.substr(0, 4) + "0102",
          std::to_string(std::stoi(today.substr(0, 4)) + 1) + "1231", s.address});
-    conn.exec(
-        "insert into subconst (site_member_mid, site_scode, sucode, suname) "
-        "values ($1, $2, '##########', '총공종')",
-        {mid, s.scode});
-    // Start 08:00; bands end at 12, 13, 15, 16 and 18 o'clock.
-    for (const char* table : {"plsitetime", "plsitetime2", "plsitetime3"}) {
-        conn.exec(
-            std::string("insert into ") + table +
-                " (member_mid, scode, inhour1, outhour1, outhour2, outhour3, outhour4, "
-                "  outhour5, intertime1, intertime3, intertime5, wrgong11, wrgong13, wrgong15) "
-                "values ($1, $2, 8, 12, 13, 15, 16, 18, 180, 120, 120, 0.5, 0.2, 0.3)",
-            {mid, s.scode});
-    }
-    for (const char* gubun : {"0", "2", "3"})
-        conn.exec(
-            "insert into pltimetitle (member_mid, scode, gubun, userid, regdate) "
-            "values ($1, $2, $3, 'ADMIN', current_timestamp)",
-            {mid, s.scode, gubun});
+    // The defaults every new site gets, as the site screen makes it.
+    conn.exec("select pomini_site_defaults($1, $2, 'ADMIN')", {mid, s.scode});
 }
 
 void insertHolidays(db::Connection& conn, const std::string& mid, int year) {
