@@ -1,26 +1,18 @@
 #include "common/excel_export.h"
 
-#include <xlsxwriter.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
-#include <memory>
 
-#include "common/globals.h"
+#include "common/file_names.h"
 #include "common/msgbox.h"
+#include "common/xlsx_sheet.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
 
 namespace pomini::ui {
 namespace {
-
-struct WorkbookCloser {
-    void operator()(lxw_workbook* wb) const {
-        if (wb) workbook_close(wb);
-    }
-};
 
 bool isNumberType(const remote::DataSetModel* model, int column) {
     if (!model || !model->dataSet()) return false;
@@ -34,18 +26,14 @@ bool isNumberType(const remote::DataSetModel* model, int column) {
            (type == remote::FieldType::Integer || type == remote::FieldType::Numeric);
 }
 
-lxw_format* alignedFormat(lxw_workbook* wb, Qt::Alignment a, bool bold) {
-    lxw_format* f = workbook_add_format(wb);
-    if (a & Qt::AlignRight) {
-        format_set_align(f, LXW_ALIGN_RIGHT);
-    } else if (a & Qt::AlignHCenter) {
-        format_set_align(f, LXW_ALIGN_CENTER);
-    } else {
-        format_set_align(f, LXW_ALIGN_LEFT);
-    }
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    if (bold) format_set_bold(f);
-    return f;
+XlsxStyle alignedStyle(Qt::Alignment a, bool bold) {
+    XlsxStyle style;
+    const Qt::Alignment horizontal = (a & Qt::AlignRight)     ? Qt::AlignRight
+                                     : (a & Qt::AlignHCenter) ? Qt::AlignHCenter
+                                                              : Qt::AlignLeft;
+    style.align = horizontal | Qt::AlignVCenter;
+    style.bold = bold;
+    return style;
 }
 
 }  // namespace
@@ -75,10 +63,8 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
     const auto* dsModel = qobject_cast<const remote::DataSetModel*>(model);
     const QHeaderView* header = io.grid->horizontalHeader();
 
-    const QByteArray file = path.toUtf8();
-    std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(file.constData()));
-    if (!wb) return fail(QStringLiteral("cannot create ") + path);
-    lxw_worksheet* ws = workbook_add_worksheet(wb.get(), nullptr);
+    XlsxWorkbook book(path);
+    XlsxSheet& sheet = book.addSheet();
 
     // Visible columns in the order the grid shows them.
     std::vector<int> columns;
@@ -89,32 +75,30 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
             columns.push_back(logical);
         }
     }
-    lxw_format* title = alignedFormat(wb.get(), Qt::AlignHCenter, true);
-    lxw_col_t out = static_cast<lxw_col_t>(io.startColumn);
+    const XlsxStyle title = alignedStyle(Qt::AlignHCenter, true);
+    int out = io.startColumn;
     for (int column : columns) {
-        const QByteArray text =
-            model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
-        worksheet_write_string(ws, 0, out, text.constData(), title);
+        sheet.writeText(
+            0, out, model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), title);
         // Pixels to character widths of the default font.
-        worksheet_set_column(ws, out, out, io.grid->columnWidth(column) / 7.0, nullptr);
+        sheet.setColumnWidth(out, out, io.grid->columnWidth(column) / 7.0);
         ++out;
     }
-    std::vector<lxw_format*> formats;
+    std::vector<XlsxStyle> styles;
     for (int column : columns) {
         const auto a =
             Qt::Alignment(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         const QVariant cellAlign = model->rowCount() > 0
                                        ? model->index(0, column).data(Qt::TextAlignmentRole)
                                        : QVariant();
-        formats.push_back(alignedFormat(
-            wb.get(), cellAlign.isValid() ? Qt::Alignment(cellAlign.toInt()) : a, false));
+        styles.push_back(
+            alignedStyle(cellAlign.isValid() ? Qt::Alignment(cellAlign.toInt()) : a, false));
     }
     for (int row = 0; row < model->rowCount(); ++row) {
-        out = static_cast<lxw_col_t>(io.startColumn);
+        out = io.startColumn;
         for (size_t i = 0; i < columns.size(); ++i, ++out) {
             const QModelIndex index = model->index(row, columns[i]);
             const QString shown = index.data(Qt::DisplayRole).toString();
-            lxw_row_t r = static_cast<lxw_row_t>(row + 1);
             bool isNumber = false;
             double number = 0;
             const bool asText = io.writeAsText && io.writeAsText(static_cast<int>(i));
@@ -124,21 +108,17 @@ bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error) {
                 if (raw.isNull()) isNumber = false;
             }
             if (isNumber) {
-                worksheet_write_number(ws, r, out, number, formats[i]);
+                sheet.writeNumber(row + 1, out, number, styles[i]);
             } else if (!shown.isEmpty()) {
-                const QByteArray text = shown.toUtf8();
-                worksheet_write_string(ws, r, out, text.constData(), formats[i]);
+                sheet.writeText(row + 1, out, shown, styles[i]);
             }
         }
     }
-    lxw_error rc = workbook_close(wb.release());
-    if (rc != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(rc)));
-    return true;
+    return book.save(error);
 }
 
 QString fsExcelPath(const QString& fileBase) {
-    const QString folder = globals().gsPath.isEmpty() ? fsWorkPath() : globals().gsPath;
-    return QDir(folder).filePath(fileBase + QStringLiteral(".xlsx"));
+    return fsWorkFilePath(fileBase, QStringLiteral(".xlsx"));
 }
 
 bool fbAskExcelSave(const QString& questionHead, const QString& path) {

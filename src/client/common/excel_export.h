@@ -31,8 +31,8 @@ void IniAdvGridExcelIo(GridExcelIo& io, QTableView* stringGrid, QTableView* data
 // existing file may not be overwritten and the user says No).
 bool fbExportGrid(const GridExcelIo& io, const QString& path, QString* error = nullptr);
 
-// The workbook path of a fixed Korean file name in the working folder:
-// <gsPath>/<fileBase>.xlsx.
+// The workbook path of a file name in the working folder:
+// <gsPath>/<fileBase>.xlsx, the name made safe (fsWorkFilePath).
 QString fsExcelPath(const QString& fileBase);
 
 // Asks questionHead, two line breaks, the path and " 로 저장됩니다." (caption
