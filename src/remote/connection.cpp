@@ -1,5 +1,6 @@
 #include "remote/connection.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,12 +9,17 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 
 namespace pomini::remote {
 
 namespace {
 
 int g_callsInFlight = 0;
+
+// A renewal timer that finds a call waiting tries again this much later.
+constexpr int kRenewBusyRetryMs = 1000;
 
 struct InFlight {
     InFlight() { ++g_callsInFlight; }
@@ -121,7 +127,12 @@ Connection::Connection(QString name, QString serverClass, int defaultPort)
       m_serverClass(std::move(serverClass)),
       m_defaultPort(defaultPort),
       m_port(defaultPort),
-      m_nam(std::make_unique<QNetworkAccessManager>()) {}
+      m_nam(std::make_unique<QNetworkAccessManager>()),
+      m_renewTimer(std::make_unique<QTimer>()) {
+    m_renewTimer->setSingleShot(true);
+    QObject::connect(m_renewTimer.get(), &QTimer::timeout, m_renewTimer.get(),
+                     [this] { renewWhenIdle(); });
+}
 
 Connection::~Connection() = default;
 
@@ -165,36 +176,108 @@ QJsonObject Connection::call(const QString& serverClass, const QString& method,
     if (m_host.isEmpty()) throw ConnectionError(m_name + QStringLiteral(": no host name set"));
     const QByteArray bytes =
         body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
+    const QString token = m_token;
     HttpAnswer answer;
     try {
         answer = send(*m_nam, QUrl(baseUrl() + serverClass + "/" + method), verb,
-                      body ? &bytes : nullptr, m_token, timeoutMs);
+                      body ? &bytes : nullptr, token, timeoutMs);
     } catch (const ConnectionError&) {
         m_connected = false;
         throw;
     }
     m_connected = true;
+    // A wrong password is not a refused session.
+    if (answer.status == 401 && !token.isEmpty() && method != QLatin1String("Authenticate") &&
+        token == m_token && !m_refusalReported) {
+        m_refusalReported = true;
+        m_renewTimer->stop();
+        if (m_onSessionRefused) m_onSessionRefused();
+    }
     raiseForStatus(answer);
     return parseObject(answer.body);
 }
 
 QJsonObject Connection::callChecked(const QString& method, const QByteArray& verb,
                                     const QJsonObject* body) {
+    renewIfDue();
     return call(m_serverClass, method, verb, body, m_timeoutMs);
+}
+
+void Connection::setToken(const QString& token) {
+    m_token = token;
+    m_tokenLifetimeMs = 0;
+    m_refusalReported = false;
+    m_renewTimer->stop();
+}
+
+void Connection::takeToken(const QJsonObject& answer, const char* call) {
+    const QString token = answer.value("token").toString();
+    if (token.isEmpty())
+        throw ProtocolError(QStringLiteral("%1 gave no token").arg(QLatin1String(call)));
+    setToken(token);
+    qint64 lifetimeMs = static_cast<qint64>(answer.value("lifetime").toDouble() * 1000);
+    if (lifetimeMs <= 0) {
+        const QDateTime expires =
+            QDateTime::fromString(answer.value("expires").toString(), Qt::ISODate);
+        if (expires.isValid()) lifetimeMs = QDateTime::currentDateTimeUtc().msecsTo(expires);
+    }
+    if (lifetimeMs <= 0) return;
+    m_tokenLifetimeMs = lifetimeMs;
+    m_tokenAge.start();
+    m_renewTimer->start(static_cast<int>(std::min<qint64>(lifetimeMs / 2, INT_MAX)));
+}
+
+void Connection::renewToken() {
+    if (m_token.isEmpty()) throw SessionError(m_name + QStringLiteral(": no session to renew"));
+    m_renewing = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_renewing};
+    const QJsonObject body;
+    takeToken(call(m_serverClass, QStringLiteral("Renew"), "POST", &body, m_timeoutMs), "Renew");
+}
+
+void Connection::renewIfDue() {
+    if (m_renewing || m_token.isEmpty() || m_tokenLifetimeMs <= 0 ||
+        m_tokenAge.elapsed() < m_tokenLifetimeMs / 2) {
+        return;
+    }
+    try {
+        renewToken();
+    } catch (const DatabaseError&) {
+        // A server that cannot renew still serves the token it gave.
+    } catch (const ProtocolError&) {
+    }
+}
+
+void Connection::renewWhenIdle() {
+    if (m_token.isEmpty() || m_tokenLifetimeMs <= 0) return;
+    // Calls are not re-entrant: wait for the one in progress.
+    if (busy() || m_renewing) {
+        m_renewTimer->start(kRenewBusyRetryMs);
+        return;
+    }
+    try {
+        renewToken();
+    } catch (const SessionError&) {
+        // Reported through the refusal handler.
+    } catch (const RemoteError&) {
+        // Unreachable for now: try again while the token may still be valid.
+        m_renewTimer->start(static_cast<int>(std::clamp<qint64>(m_tokenLifetimeMs / 10, 1000, 60000)));
+    }
 }
 
 bool Connection::authenticate(const QString& mid, const QString& password) {
     const QJsonObject body{{"mid", mid}, {"password", password}};
     QJsonObject answer;
     try {
-        answer = callChecked(QStringLiteral("Authenticate"), "POST", &body);
+        answer = call(m_serverClass, QStringLiteral("Authenticate"), "POST", &body, m_timeoutMs);
     } catch (const SessionError&) {
-        m_token.clear();
+        setToken(QString());
         return false;
     }
-    const QString token = answer.value("token").toString();
-    if (token.isEmpty()) throw ProtocolError(QStringLiteral("Authenticate gave no token"));
-    m_token = token;
+    takeToken(answer, "Authenticate");
     return true;
 }
 

@@ -3,13 +3,16 @@
 // TServerMethods2 on an application server).  Every call is synchronous: it
 // waits for the answer in a local event loop (user input excluded) and gives up
 // after the connection's timeout.
+#include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "remote/remote_error.h"
 #include "remote/wire.h"
 
 class QNetworkAccessManager;
+class QTimer;
 
 namespace pomini::remote {
 
@@ -36,12 +39,25 @@ public:
     int port() const { return m_port; }
     QString baseUrl() const;
 
-    // Bearer token of the session; Authenticate sets it.
-    void setToken(const QString& token) { m_token = token; }
+    // Bearer token of the session; Authenticate sets it.  A token set here has
+    // no known lifetime and is never renewed.
+    void setToken(const QString& token);
     const QString& token() const { return m_token; }
     // Checks the member password on the server.  True and the token kept on
     // success, false when the server refused the password; throws otherwise.
     bool authenticate(const QString& mid, const QString& password);
+
+    // Tokens are short-lived: once half of a token's lifetime has passed it is
+    // exchanged for a fresh one (Renew) before the next call, and a timer does
+    // the same while the program sits idle, so the session lasts while the
+    // program runs.  Throws like a call; a refused token raises SessionError.
+    void renewToken();
+    // Called once when the server refuses this connection's token (HTTP 401 on
+    // a call that carried it), again only after a new token.  The session
+    // layer tells the user; the call itself still raises SessionError.
+    void setSessionRefusedHandler(std::function<void()> handler) {
+        m_onSessionRefused = std::move(handler);
+    }
 
     QueryResult open(const QString& provider, const QString& sql, const Params& params = {});
     // Returns the number of rows the command touched.
@@ -69,6 +85,10 @@ private:
     QJsonObject call(const QString& serverClass, const QString& method, const QByteArray& verb,
                      const QJsonObject* body, int timeoutMs);
     QJsonObject callChecked(const QString& method, const QByteArray& verb, const QJsonObject* body);
+    // Keeps the token of an Authenticate or Renew answer and times its renewal.
+    void takeToken(const QJsonObject& answer, const char* call);
+    void renewIfDue();
+    void renewWhenIdle();
 
     QString m_name;
     QString m_serverClass;
@@ -77,9 +97,15 @@ private:
     int m_port;
     bool m_connected = false;
     QString m_token;
+    qint64 m_tokenLifetimeMs = 0;  // 0: unknown, not renewed
+    QElapsedTimer m_tokenAge;
+    bool m_renewing = false;
+    bool m_refusalReported = false;
+    std::function<void()> m_onSessionRefused;
     int m_timeoutMs = 30000;
     int m_connectTimeoutMs = 5000;
     std::unique_ptr<QNetworkAccessManager> m_nam;
+    std::unique_ptr<QTimer> m_renewTimer;
 };
 
 // Splits "host:port"; the port stays `port` when the text has none.

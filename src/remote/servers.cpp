@@ -84,6 +84,16 @@ bool Servers::connectSignUp() {
     }
 }
 
+void Servers::setSessionRefusedHandler(const std::function<void(Connection&)>& handler) {
+    for (Connection* c : {&m_total, &m_base, &m_mem}) {
+        if (handler) {
+            c->setSessionRefusedHandler([handler, c] { handler(*c); });
+        } else {
+            c->setSessionRefusedHandler({});
+        }
+    }
+}
+
 ConnectionCheck::ConnectionCheck(Servers& servers, std::function<QString()> echoText,
                                  QObject* parent)
     : QObject(parent), m_servers(servers), m_echoText(std::move(echoText)) {

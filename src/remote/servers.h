@@ -49,6 +49,10 @@ public:
     // name; empty when it has neither prefix.
     QString backupFor(const QString& appServer) const;
 
+    // Installs the refusal handler (Connection::setSessionRefusedHandler) on
+    // every connection; it is told which one was refused.
+    void setSessionRefusedHandler(const std::function<void(Connection&)>& handler);
+
 private:
     ClientConfig m_config;
     Connection m_total;

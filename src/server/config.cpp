@@ -74,7 +74,7 @@ ServerConfig parseConfig(const std::string& text, Role role) {
         {"max_answer_rows", num(c.maxAnswerRows, 1)},
         {"max_answer_bytes", num(c.maxAnswerBytes, 1024)},
         {"statement_timeout_ms", dur(c.statementTimeout, 1)},
-        {"token_lifetime_s", dur(c.tokenLifetime, 60)},
+        {"token_lifetime_s", dur(c.tokenLifetime, 1)},
         {"auth_fail_limit", num(c.authFailLimit, 1)},
         {"auth_fail_window_s", dur(c.authFailWindow, 1)},
     };

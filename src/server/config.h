@@ -30,6 +30,7 @@ struct ServerConfig {
     long long maxAnswerRows = 100000;
     size_t maxAnswerBytes = 64u << 20;
     std::chrono::milliseconds statementTimeout{30000};
+    // Of a token from Authenticate or Renew; clients renew at half of it.
     std::chrono::seconds tokenLifetime{12 * 3600};
     int authFailLimit = 5;
     std::chrono::seconds authFailWindow{300};

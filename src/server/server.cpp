@@ -372,6 +372,7 @@ private:
                 {"ServerDate", &Impl::onServerDate, true, true},
                 {"EchoString", &Impl::onEcho, false, true},
                 {"SignUp", &Impl::onSignUp, false, true},
+                {"Renew", &Impl::onRenew, false, true},
             };
             for (const auto& r : routes) {
                 if (call != r.name) continue;
@@ -704,9 +705,26 @@ private:
             throw HttpError{401, "login_failed", kMsgLoginFailed};
         }
         m_throttle.succeeded(mid, address);
+        sendToken(res, mid);
+    }
+
+    // A valid token for a fresh one of the same member, so that a session lasts
+    // as long as the client keeps renewing; an expired or unknown token gets 401.
+    void onRenew(const httplib::Request& req, httplib::Response& res) {
+        const auto mid = caller(req);
+        if (!mid) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        sendToken(res, *mid);
+    }
+
+    // "lifetime" (seconds) lets the client time its renewal without trusting
+    // its own clock against "expires".
+    void sendToken(httplib::Response& res, const std::string& mid) {
         const auto issued = m_tokens.issue(mid);
         sendJson(res, 200,
-                 json{{"token", issued.token}, {"expires", isoUtc(issued.expires)}}.dump());
+                 json{{"token", issued.token},
+                      {"expires", isoUtc(issued.expires)},
+                      {"lifetime", m_config.tokenLifetime.count()}}
+                     .dump());
     }
 
     void onSignUp(const httplib::Request& req, httplib::Response& res) {

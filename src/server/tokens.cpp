@@ -71,7 +71,8 @@ std::string TokenSigner::mac(const std::string& payload) const { return rawHmac(
 TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point now) const {
     unsigned char nonce[16];
     if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("no random bytes");
-    const auto expires = std::chrono::time_point_cast<std::chrono::seconds>(now + m_lifetime);
+    // Rounded up: a token lasts at least its lifetime (clients renew at half of it).
+    const auto expires = std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
     const std::string payload = mid + '\n' + std::to_string(expires.time_since_epoch().count()) +
                                 '\n' +
                                 toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));

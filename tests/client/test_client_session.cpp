@@ -22,8 +22,11 @@
 #include "common/hlp_one.h"
 #include "common/msgbox.h"
 #include "session/auth_file.h"
+#include "remote/remote_sql.h"
 #include "session/frm_memlogin.h"
+#include "session/mem_login.h"
 #include "session/notices.h"
+#include "session/session_watch.h"
 
 using namespace pomini;
 using clienttest::kMid;
@@ -835,6 +838,85 @@ private slots:
         QCOMPARE(m_msg.texts, QStringList{app::kMsgSessionEnded});
         QCOMPARE(m_msg.captions, QStringList{"세션종료"});
         QVERIFY(!main->isVisible());
+    }
+
+    // A token the server refuses (here one it never gave) ends the session with
+    // the session-end message, once, and the main window closes.
+    void refusedTokenEndsTheSession() {
+        auto main = mainAs(QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw));
+        QVERIFY(main);
+        m_msg.clear();
+        QList<QMessageBox::Icon> icons;
+        ui::setMsgBoxHandler([&](const ui::MsgBoxRequest& r) {
+            m_msg.texts << r.text;
+            m_msg.captions << r.caption;
+            icons << r.icon;
+            return QMessageBox::Ok;
+        });
+        auto restore = qScopeGuard([this] { m_msg.install(); });
+        remote::Connection& app = main->servers().sckiTotal();
+        app.setToken(QStringLiteral("forged.token"));
+        remote::DataSet set;
+        QVERIFY(!remote::fbTableOpen(app, set, QStringLiteral("dstpFind1"),
+                                     QStringLiteral("select 1 as one")));
+        QTRY_COMPARE(m_msg.texts, QStringList{session::kMsgSessionEnded});
+        QCOMPARE(m_msg.texts.first(), QStringLiteral("연결이 종료되었습니다.\r다시 재접속 하시기 바랍니다."));
+        QCOMPARE(m_msg.captions, QStringList{QStringLiteral("세션종료")});
+        QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+        QTRY_VERIFY(!main->isVisible());
+        QVERIFY(!remote::fbTableOpen(app, set, QStringLiteral("dstpFind1"),
+                                     QStringLiteral("select 1 as one")));
+        QTest::qWait(50);
+        QCOMPARE(m_msg.texts.size(), 1);
+    }
+
+    // The real box: Korean standard buttons, and the title exactly the caption.
+    void messageBoxIsKoreanWithTheCaptionAsTitle() {
+        const QString appName = QCoreApplication::applicationName();
+        const QString orgName = QCoreApplication::organizationName();
+        auto restore = qScopeGuard([&] {
+            QCoreApplication::setApplicationName(appName);
+            QCoreApplication::setOrganizationName(orgName);
+            app::applyLook(*qApp);
+            m_msg.install();
+        });
+        ui::setMsgBoxHandler({});
+        // Where Qt's file is missing the buttons are still Korean.
+        QVERIFY(!app::installKoreanTranslations(*qApp, m_home.filePath(QStringLiteral("none"))));
+        app::setUpApplication(*qApp);
+        // Platforms append an explicitly set display name to every window title.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("저장"));
+
+        struct Seen {
+            QString title;
+            QStringList buttons;
+        };
+        auto show = [](const QString& caption, QMessageBox::StandardButtons buttons,
+                       QMessageBox::StandardButton press) {
+            Seen seen;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                seen.title = box->windowTitle();
+                for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+                seen.buttons.sort();
+                box->button(press)->click();
+            });
+            const auto answer = ui::fnMsgBox(QStringLiteral("확인하시겠습니까?"), caption, buttons,
+                                             QMessageBox::Question);
+            return std::pair{seen, answer};
+        };
+        const auto [question, answer] = show(session::msg::kUserLoginCaption,
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        QCOMPARE(answer, QMessageBox::No);
+        QCOMPARE(question.title, QStringLiteral("사용자 Login"));
+        QCOMPARE(question.buttons, (QStringList{QStringLiteral("아니오"), QStringLiteral("예")}));
+        const auto [plain, ok] =
+            show(QString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+        QCOMPARE(ok, QMessageBox::Ok);
+        QCOMPARE(plain.title, ui::kProgramTitle);
+        QCOMPARE(plain.buttons, (QStringList{QStringLiteral("취소"), QStringLiteral("확인")}));
     }
 
     void loginWindowScreenshot() {

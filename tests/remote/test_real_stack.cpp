@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <memory>
 
 #include "fixtures/pg_env.h"
@@ -28,15 +31,18 @@ QString envValue(const char* key) { return QString::fromStdString(pg().get(key))
 // One pomini-server process on a free loopback port.
 class ServerProcess {
 public:
-    ServerProcess(const QString& role, const QString& dbname, const QString& dir) {
+    ServerProcess(const QString& role, const QString& dbname, const QString& dir,
+                  const QString& moreSettings = {}) {
         const QString conf = QDir(dir).filePath(role + QString::number(++s_count) + ".conf");
         QFile f(conf);
         f.open(QIODevice::WriteOnly);
         f.write(
             QStringLiteral("listen = 127.0.0.1\nport = 0\n"
                            "database = host=%1 port=%2 dbname=%3\nsecret_file = %4\n")
-                .arg(envValue("PGHOST"), envValue("PGPORT"), dbname, envValue("POMINI_SECRET_FILE"))
-                .toUtf8());
+                    .arg(envValue("PGHOST"), envValue("PGPORT"), dbname,
+                         envValue("POMINI_SECRET_FILE"))
+                    .toUtf8() +
+            moreSettings.toUtf8());
         f.close();
         // The log goes to a file: a pipe nobody reads would stall the server.
         const QString log = conf + ".log";
@@ -209,6 +215,48 @@ TEST_F(RealStack, SessionsAndServerDate) {
     const QString date = fsServerDate(app);
     EXPECT_TRUE(date == now.toString("yyyyMMdd") || date == now.addSecs(60).toString("yyyyMMdd"));
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(fsServerTimeS(app)).hasMatch());
+}
+
+// A session outlives its token while the client is in use, busy or idle; a
+// token the server refuses (expired because nothing could renew it, or forged)
+// is reported once through the refusal handler and fails the call.
+TEST_F(RealStack, TokensAreRenewedInUseAndARefusedOneIsReportedOnce) {
+    ServerProcess shortLived("app", "pomini_member", s_dir->path(), "token_lifetime_s = 2\n");
+    Servers servers{ClientConfig{}};
+    servers.setAppServer(shortLived.host());
+    ASSERT_TRUE(servers.connectApp());
+    Connection& app = servers.sckiTotal();
+    int refused = 0;
+    servers.setSessionRefusedHandler([&](Connection& c) {
+        EXPECT_EQ(&c, &app);
+        ++refused;
+    });
+    ASSERT_TRUE(app.authenticate(mid(), envValue("POMINI_MEMBER_A_PASSWORD")));
+    const QString first = app.token();
+    DataSet cds;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4500) {
+        ASSERT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select 1 as one")) << clock.elapsed();
+        QTest::qWait(250);
+    }
+    EXPECT_NE(app.token(), first);
+    QTest::qWait(3000);  // idle, events running
+    EXPECT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select 1 as one"));
+    EXPECT_EQ(refused, 0);
+
+    QThread::msleep(3200);  // nothing runs: the token expires unrenewed
+    EXPECT_THROW(app.open("dstpFind1", "select 1"), SessionError);
+    EXPECT_THROW(app.open("dstpFind1", "select 1"), SessionError);
+    EXPECT_EQ(refused, 1);
+
+    ASSERT_TRUE(app.authenticate(mid(), envValue("POMINI_MEMBER_A_PASSWORD")));
+    EXPECT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select 1 as one"));
+    app.setToken("forged.token");
+    EXPECT_THROW(app.execute("dstpFind1", "select 1"), SessionError);
+    EXPECT_EQ(refused, 2);
+    EXPECT_FALSE(app.authenticate(mid(), "wrong"));
+    EXPECT_EQ(refused, 2);
 }
 
 TEST_F(RealStack, BaseServerAndDatabaseLink) {

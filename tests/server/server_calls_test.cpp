@@ -318,6 +318,50 @@ TEST_F(AppServer, TokensDecideWhoIsCalling) {
     EXPECT_EQ(date.body["rows"][0][0].get<std::string>().size(), 19u);
 }
 
+// Renew on both roles: a valid token for a fresh one that works; anything
+// else is refused as a data call would be.
+TEST(Renew, ValidTokenIsExchangedOnBothRolesOthersAreRefused) {
+    ensureMembers();
+    const auto now = std::chrono::system_clock::now();
+    const server::TokenSigner sameSecret(secret(), std::chrono::hours(1));
+    for (const auto role : {Role::Base, Role::App}) {
+        const char* cls = role == Role::Base ? "TServerMethods1" : "TServerMethods2";
+        SCOPED_TRACE(cls);
+        auto config = testConfig(role);
+        config.tokenLifetime = std::chrono::seconds(90);
+        RunningServer server(config);
+        struct Case {
+            const char* what;
+            std::string token;
+            int status;
+        };
+        const Case cases[] = {
+            {"no token", "", 401},
+            {"forged", "abc.def", 401},
+            {"expired", sameSecret.issue(kMemberA, now - std::chrono::hours(2)).token, 401},
+            {"valid", sameSecret.issue(kMemberA, now - std::chrono::minutes(30)).token, 200},
+        };
+        for (const auto& c : cases) {
+            Client cl(server.port(), cls);
+            cl.setToken(c.token);
+            const Reply r = cl.post("Renew", json::object());
+            ASSERT_EQ(r.status, c.status) << c.what << r.body;
+            if (r.status != 200) continue;
+            const std::string fresh = r.body.at("token").get<std::string>();
+            EXPECT_NE(fresh, c.token);
+            EXPECT_EQ(r.body.at("lifetime"), 90);
+            // The fresh token names the same member and lasts the server's lifetime.
+            const auto holder = sameSecret.open(fresh);
+            ASSERT_TRUE(holder.has_value());
+            EXPECT_EQ(holder->mid, kMemberA);
+            EXPECT_NEAR(std::chrono::duration<double>(holder->expires - now).count(), 90, 5);
+            cl.setToken(fresh);
+            const Reply own = cl.open("select mid from member");
+            EXPECT_EQ(own.body["rows"], json::array({json::array({kMemberA})})) << own.body;
+        }
+    }
+}
+
 TEST_F(AppServer, FailedLoginsAreThrottledPerMemberAndAddress) {
     RunningServer own(testConfig(Role::App));
     Client c(own.port(), "TServerMethods2");

@@ -206,6 +206,10 @@ TEST(Tokens, OnlyUntamperedUnexpiredTokensOfThisSecretPass) {
     EXPECT_EQ(signer.verify(issued.token, now + minutes(59)), "DEMO");
     EXPECT_FALSE(signer.verify(issued.token, now + minutes(61)).has_value());
     EXPECT_NE(signer.issue("DEMO", now).token, issued.token);
+    // The whole lifetime, whatever fraction of a second it was issued at.
+    const auto late = time_point_cast<seconds>(now) + milliseconds(900);
+    EXPECT_EQ(signer.verify(signer.issue("DEMO", late).token, late + hours(1) - milliseconds(1)),
+              "DEMO");
 
     const TokenSigner other("another-secret-of-16+", hours(1));
     EXPECT_FALSE(other.verify(issued.token, now).has_value());

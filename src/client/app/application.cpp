@@ -1,17 +1,40 @@
 #include "app/application.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include "common/msgbox.h"
 
 namespace pomini::app {
 
+namespace {
+
+// The standard buttons as the program's users know them from their message
+// boxes; Qt's file says "아니요" and adds mnemonics, and may be missing.
+class StandardButtonTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*,
+                      int) const override {
+        // QGnomeTheme names OK and Cancel itself on GNOME desktops.
+        if (qstrcmp(context, "QPlatformTheme") != 0 && qstrcmp(context, "QGnomeTheme") != 0)
+            return {};
+        static const QHash<QByteArray, QString> texts = {
+            {"OK", QStringLiteral("확인")},      {"&OK", QStringLiteral("확인")},
+            {"Cancel", QStringLiteral("취소")},  {"&Cancel", QStringLiteral("취소")},
+            {"&Yes", QStringLiteral("예")},      {"&No", QStringLiteral("아니오")},
+        };
+        return texts.value(QByteArray(sourceText));
+    }
+};
+
+}  // namespace
+
 PominiApplication::PominiApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("pelmoramini"));
-    setApplicationDisplayName(QStringLiteral("펠모라 출퇴근관리"));
-    setOrganizationName(QStringLiteral("pomini"));
-    applyLook(*this);
+    setUpApplication(*this);
 }
 
 bool PominiApplication::notify(QObject* receiver, QEvent* event) {
@@ -23,6 +46,26 @@ bool PominiApplication::notify(QObject* receiver, QEvent* event) {
         // Dropped, as every other error that reaches the application.
     }
     return false;
+}
+
+void setUpApplication(QApplication& app) {
+    app.setApplicationName(QStringLiteral("pelmoramini"));
+    app.setOrganizationName(QStringLiteral("pomini"));
+    installKoreanTranslations(app);
+    applyLook(app);
+}
+
+bool installKoreanTranslations(QCoreApplication& app, const QString& folder) {
+    auto* qt = new QTranslator(&app);
+    const bool loaded = qt->load(QStringLiteral("qtbase_ko"), folder);
+    if (loaded) {
+        app.installTranslator(qt);
+    } else {
+        delete qt;
+    }
+    // Installed last, asked first.
+    app.installTranslator(new StandardButtonTexts(&app));
+    return loaded;
 }
 
 void applyLook(QApplication& app) {

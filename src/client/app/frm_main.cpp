@@ -121,6 +121,7 @@ TfrmMain::TfrmMain(remote::ClientConfig config, QWidget* parent)
     m_watch = std::make_unique<session::SessionWatch>(*m_servers, this);
     connect(m_watch.get(), &session::SessionWatch::sessionTaken, this,
             [this] { closeWithoutCleanup(); });
+    connect(m_watch.get(), &session::SessionWatch::sessionEnded, this, [this] { close(); });
 
     // Creation step: the local date until the login brings the server's.
     globals().gsDate = ui::fsToday();
@@ -389,7 +390,7 @@ bool TfrmMain::checkSession() {
     const bool ok = ui::MemberStore(m_servers->sckiTotal()).memberReadable(globals().gsMId);
     m_checking = false;
     if (ok) return true;
-    fnMsgBox(kMsgSessionEnded, kCaptionSessionEnded, QMessageBox::Ok, QMessageBox::Critical);
+    m_watch->endSession();
     close();
     return false;
 }

@@ -17,7 +17,11 @@ struct MsgBoxRequest {
 
 using MsgBoxHandler = std::function<QMessageBox::StandardButton(const MsgBoxRequest&)>;
 
-// Shows a message box and returns the button pressed.
+// The title of a box shown without a caption of its own.
+inline const QString kProgramTitle = QStringLiteral("펠모라 출퇴근관리");
+
+// Shows a message box and returns the button pressed.  The title is `caption`
+// exactly (kProgramTitle when empty).
 QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption = QString(),
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                      QMessageBox::Icon icon = QMessageBox::Information);

@@ -14,6 +14,20 @@ SessionWatch::SessionWatch(remote::Servers& servers, QObject* parent)
     : QObject(parent), m_servers(servers) {
     m_timer.setInterval(100000);
     connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+    // The refusal arrives inside the call; the message waits until it returned.
+    m_servers.setSessionRefusedHandler([this](remote::Connection&) {
+        QMetaObject::invokeMethod(this, &SessionWatch::endSession, Qt::QueuedConnection);
+    });
+}
+
+SessionWatch::~SessionWatch() { m_servers.setSessionRefusedHandler({}); }
+
+void SessionWatch::endSession() {
+    if (m_ended) return;
+    m_ended = true;
+    m_timer.stop();
+    ui::fnMsgBox(kMsgSessionEnded, kCaptionSessionEnded, QMessageBox::Ok, QMessageBox::Critical);
+    emit sessionEnded();
 }
 
 void SessionWatch::check() {
