@@ -41,6 +41,9 @@ class XlsxWorkbook;
 // failed (bad position, text too long, overlapping merge, ...).
 class XlsxSheet {
 public:
+    XlsxSheet(const XlsxSheet&) = delete;  // hold the reference addSheet returns
+    XlsxSheet& operator=(const XlsxSheet&) = delete;
+
     bool writeText(int row, int column, const QString& text, const XlsxStyle& style = {});
     bool writeNumber(int row, int column, double value, const XlsxStyle& style = {});
     // A styled cell without a value (borders and fills of empty cells).
