@@ -205,7 +205,8 @@ ClusterReport migrateCluster(const ClusterOptions& options) {
     for (const auto& db : databases()) {
         Connection conn(options.adminDsn, {{"dbname", db.name}});
         report.databases.emplace_back(
-            db.name, applyMigrations(conn, loadDatabaseMigrations(options.migrationsRoot, db.folder)));
+            db.name,
+            applyMigrations(conn, loadDatabaseMigrations(options.migrationsRoot, db.folder)));
         configureLinks(conn, options, admin);
     }
     if (!options.secret.empty()) setServiceLogins(admin, options.secret);

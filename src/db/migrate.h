@@ -64,8 +64,8 @@ struct ClusterReport {
 };
 
 // Checks every existing database for changed files first (ChangedMigrations,
-// nothing applied anywhere), then creates missing databases, migrates all four, gives pomini_server and
-// pomini_anon their derived login passwords and points the links at the cluster.
+// nothing applied anywhere), then creates missing databases, migrates all four, gives pomini_server
+// and pomini_anon their derived login passwords and points the links at the cluster.
 ClusterReport migrateCluster(const ClusterOptions& options);
 
 // Drops the four databases and every member role, then migrates from scratch.

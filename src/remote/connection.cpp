@@ -264,7 +264,8 @@ void Connection::renewWhenIdle() {
         // Reported through the refusal handler.
     } catch (const RemoteError&) {
         // Unreachable for now: try again while the token may still be valid.
-        m_renewTimer->start(static_cast<int>(std::clamp<qint64>(m_tokenLifetimeMs / 10, 1000, 60000)));
+        m_renewTimer->start(
+            static_cast<int>(std::clamp<qint64>(m_tokenLifetimeMs / 10, 1000, 60000)));
     }
 }
 

@@ -39,8 +39,8 @@ struct DemoOptions {
 };
 
 inline DemoOptions parseDemoOptions(const Args& args, std::size_t from,
-                             const std::set<std::string>& withValue,
-                             const std::set<std::string>& flags) {
+                                    const std::set<std::string>& withValue,
+                                    const std::set<std::string>& flags) {
     DemoOptions out;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -113,7 +113,9 @@ inline std::uint32_t hashText(const std::string& text) {
 inline int uniform(std::mt19937& rng, int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
-inline bool chance(std::mt19937& rng, double p) { return std::uniform_real_distribution<>(0, 1)(rng) < p; }
+inline bool chance(std::mt19937& rng, double p) {
+    return std::uniform_real_distribution<>(0, 1)(rng) < p;
+}
 
 inline std::string cardCode(std::mt19937& rng) {
     static const char* hex = "0123456789ABCDEF";

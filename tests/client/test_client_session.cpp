@@ -16,17 +16,18 @@
 #include "app/application.h"
 #include "app/frm_main.h"
 #include "client_stack.h"
-#include "message_recorder.h"
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
 #include "common/msgbox.h"
-#include "session/auth_file.h"
+#include "message_recorder.h"
 #include "remote/remote_sql.h"
+#include "session/auth_file.h"
 #include "session/frm_memlogin.h"
 #include "session/mem_login.h"
 #include "session/notices.h"
 #include "session/session_watch.h"
+#include "session/usage_log.h"
 
 using namespace pomini;
 using clienttest::kMid;
@@ -600,6 +601,55 @@ private slots:
         main->close();
     }
 
+    // The notices open during the login, before the main window is shown; they
+    // end up centred on it, and stay so when it changes size.
+    void noticeWindowIsCentredOnTheMainWindow() {
+        m_stack->admin("pomini_member", "delete from usernotice where mid = $1", {kMid});
+        m_stack->admin("pomini_member",
+                       "insert into usernotice (mid, sid, sdate, no, fid, edate, userdesc, "
+                       "viewchk, fgroup, pgubn, tmid) "
+                       "values ($1, 'SITEU', $2, '00001', 'HEADU', '', '안내', '0', '1', 'N', $1)",
+                       {kMid, ui::fsToday().toStdString()});
+        auto main = mainAs(QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw));
+        QVERIFY(main);
+        auto* notice = main->findChild<session::TfrmVusernotice*>();
+        QVERIFY(notice);
+        QWidget* frame = notice->parentWidget();
+        auto offCentre = [&] {
+            return (frame->mapToGlobal(frame->rect().center()) -
+                    main->mapToGlobal(main->rect().center()))
+                .manhattanLength();
+        };
+        QTRY_VERIFY2(offCentre() <= 4, qPrintable(QString::number(offCentre())));
+        main->resize(1400, 950);
+        QTRY_VERIFY2(offCentre() <= 4, qPrintable(QString::number(offCentre())));
+        m_stack->admin("pomini_member", "delete from usernotice where mid = $1", {kMid});
+        main->close();
+    }
+
+    void usageLogWorkgroup() {
+        const struct {
+            bool windows;
+            const char* joined;
+            const char* userDomain;
+            const char* logged;
+        } cases[] = {
+            {true, "WORKGROUP", "PC-07", "WORKGROUP"},
+            {true, "CORP", "CORP", "CORP"},
+            {true, "", "PC-07", "PC-07"},  // the join could not be read
+            {false, "", "example.co.kr", ""},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(session::logWorkgroup(c.windows, QString::fromLatin1(c.joined),
+                                           QString::fromLatin1(c.userDomain)),
+                     QString::fromLatin1(c.logged));
+        }
+#ifndef Q_OS_WIN
+        // Whatever DNS domain the test machine has, none is logged.
+        QCOMPARE(session::collectUsageValues(QString()).logworkgroup, QString());
+#endif
+    }
+
     void unpaidFeeNotice_data() {
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QString>("pw");
@@ -860,7 +910,8 @@ private slots:
         QVERIFY(!remote::fbTableOpen(app, set, QStringLiteral("dstpFind1"),
                                      QStringLiteral("select 1 as one")));
         QTRY_COMPARE(m_msg.texts, QStringList{session::kMsgSessionEnded});
-        QCOMPARE(m_msg.texts.first(), QStringLiteral("연결이 종료되었습니다.\r다시 재접속 하시기 바랍니다."));
+        QCOMPARE(m_msg.texts.first(),
+                 QStringLiteral("연결이 종료되었습니다.\r다시 재접속 하시기 바랍니다."));
         QCOMPARE(m_msg.captions, QStringList{QStringLiteral("세션종료")});
         QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
         QTRY_VERIFY(!main->isVisible());

@@ -39,8 +39,7 @@ ToolRun migrate(const fs::path& migrations) {
 // A private copy of the project's migrations, removed afterwards.
 struct MigrationCopy {
     MigrationCopy() {
-        dir = fs::temp_directory_path() /
-              ("pomini-migrations-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / ("pomini-migrations-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(POMINI_DEFAULT_DB_DIR, dir, fs::copy_options::recursive);
     }

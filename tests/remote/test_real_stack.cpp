@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -39,9 +39,8 @@ public:
         f.write(
             QStringLiteral("listen = 127.0.0.1\nport = 0\n"
                            "database = host=%1 port=%2 dbname=%3\nsecret_file = %4\n")
-                    .arg(envValue("PGHOST"), envValue("PGPORT"), dbname,
-                         envValue("POMINI_SECRET_FILE"))
-                    .toUtf8() +
+                .arg(envValue("PGHOST"), envValue("PGPORT"), dbname, envValue("POMINI_SECRET_FILE"))
+                .toUtf8() +
             moreSettings.toUtf8());
         f.close();
         // The log goes to a file: a pipe nobody reads would stall the server.

@@ -23,9 +23,9 @@ public:
         if (qstrcmp(context, "QPlatformTheme") != 0 && qstrcmp(context, "QGnomeTheme") != 0)
             return {};
         static const QHash<QByteArray, QString> texts = {
-            {"OK", QStringLiteral("확인")},      {"&OK", QStringLiteral("확인")},
-            {"Cancel", QStringLiteral("취소")},  {"&Cancel", QStringLiteral("취소")},
-            {"&Yes", QStringLiteral("예")},      {"&No", QStringLiteral("아니오")},
+            {"OK", QStringLiteral("확인")},     {"&OK", QStringLiteral("확인")},
+            {"Cancel", QStringLiteral("취소")}, {"&Cancel", QStringLiteral("취소")},
+            {"&Yes", QStringLiteral("예")},     {"&No", QStringLiteral("아니오")},
         };
         return texts.value(QByteArray(sourceText));
     }

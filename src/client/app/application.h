@@ -21,9 +21,8 @@ void setUpApplication(QApplication& app);
 // Qt's own Korean texts (qtbase_ko.qm in `folder`: dialogs, context menus) and
 // the standard buttons "확인", "취소", "예", "아니오", which hold even where the
 // file is missing.  True when Qt's file was loaded.
-bool installKoreanTranslations(QCoreApplication& app,
-                               const QString& folder = QLibraryInfo::path(
-                                   QLibraryInfo::TranslationsPath));
+bool installKoreanTranslations(QCoreApplication& app, const QString& folder = QLibraryInfo::path(
+                                                          QLibraryInfo::TranslationsPath));
 
 // Style and fonts (also used by tests that show windows).
 void applyLook(QApplication& app);

@@ -22,8 +22,8 @@ QString msgDisplayText(const QString& text) {
 QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption,
                                      QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
     if (handler()) return handler()({text, caption, buttons, icon});
-    QMessageBox box(icon, caption.isEmpty() ? kProgramTitle : caption,
-                    msgDisplayText(text), buttons, QApplication::activeWindow());
+    QMessageBox box(icon, caption.isEmpty() ? kProgramTitle : caption, msgDisplayText(text),
+                    buttons, QApplication::activeWindow());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

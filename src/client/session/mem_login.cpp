@@ -3,15 +3,16 @@
 #include <QRandomGenerator>
 
 #include "common/globals.h"
+#include "common/member_store.h"
 #include "common/msgbox.h"
 #include "remote/remote_sql.h"
 #include "remote/servers.h"
 #include "session/auth_file.h"
+#include "session/directory_store.h"
+#include "session/session_store.h"
 
 namespace pomini::session {
 
-using remote::fbTableOpen;
-using remote::pExecSql;
 using ui::fnMsgBox;
 using ui::globals;
 
@@ -19,7 +20,6 @@ namespace {
 
 const QString kAdmin = QStringLiteral("ADMIN");
 const QString kUser = QStringLiteral("USER");
-const QString kFind1 = QStringLiteral("dstpFind1");
 constexpr int kMemberFailureLimit = 3;
 
 }  // namespace
@@ -60,33 +60,18 @@ MemLogin::Result MemLogin::stage1(const Typed& typed) {
         fnMsgBox(remote::msgBaseUnreachable());
         return {};
     }
-    remote::DataSet set;
-    if (fbTableOpen(base, set, kFind1,
-                    QStringLiteral("select dbaddress from serverinfo where appdomain = $1"),
-                    {base.host()}) &&
-        !set.isEmpty()) {
-        g.gsBASEDBSERVERIP = set.asString(QStringLiteral("dbaddress"));
+    DirectoryStore directory(base);
+    if (const auto address = directory.serverDbAddress(base.host())) {
+        g.gsBASEDBSERVERIP = *address;
     }
-    if (fbTableOpen(base, set, kFind1,
-                    QStringLiteral("select s.pldbaddress, s.dbaddress from member m, serverinfo s "
-                                   "where m.mid = $1 and m.mserver = s.appdomain"),
-                    {mid}) &&
-        !set.isEmpty()) {
-        g.gsPELMODBSERVERIP = set.asString(QStringLiteral("pldbaddress"));
-        g.gsMYAPPSERVERIP = set.asString(QStringLiteral("dbaddress"));
+    if (const auto servers = directory.memberServers(mid)) {
+        g.gsPELMODBSERVERIP = servers->pldbaddress;
+        g.gsMYAPPSERVERIP = servers->dbaddress;
     }
-    QString mserver;
-    QString mchk;
-    QString modate;
-    if (fbTableOpen(base, set, kFind1,
-                    QStringLiteral("select mid, mserver, mchk, modate from member "
-                                   "where mid = $1 and mid > '0'"),
-                    {mid}) &&
-        !set.isEmpty()) {
-        mserver = set.asString(QStringLiteral("mserver")).trimmed();
-        mchk = set.asString(QStringLiteral("mchk")).trimmed();
-        modate = set.asString(QStringLiteral("modate")).trimmed();
-    }
+    const MemberEntry entry = directory.memberEntry(mid).value_or(MemberEntry{});
+    const QString& mserver = entry.mserver;
+    const QString& mchk = entry.mchk;
+    const QString& modate = entry.modate;
 
     auto memberFailure = [this](const QString& text) {
         ++m_memberFailures;
@@ -149,43 +134,17 @@ MemLogin::Result MemLogin::stage1(const Typed& typed) {
     return stage2(typed);
 }
 
-bool MemLogin::checkPassword(const QString& sql, const QString& id, const QString& password) {
-    remote::DataSet set;
-    if (!fbTableOpen(m_servers.sckiTotal(), set, kFind1, sql, {id, password}) || set.isEmpty()) {
-        return false;
-    }
-    // Booleans arrive as "t" / "f".
-    return set.asString(QStringLiteral("ok")) == QLatin1String("t");
-}
-
 MemLogin::Result MemLogin::stage2(const Typed& typed) {
     auto& g = globals();
     AuthFile file(AuthFile::defaultPath());
     m_userFailures = 0;
-    remote::Connection& app = m_servers.sckiTotal();
+    SessionStore store(m_servers.sckiTotal());
 
-    if (fbTableOpen(app, m_member, QStringLiteral("dstpOpen1"),
-                    QStringLiteral("select m.mid, m.mmsid, m.mauthkey, m.mchk, m.mserver, "
-                                   "m.modate, e.ecode, e.ename, e.eowner "
-                                   "from member m, enter e "
-                                   "where m.mid = $1 and m.mid = e.member_mid and m.mid > '0' "
-                                   "order by e.ecode"),
-                    {g.gsMId}) &&
-        !m_member.isEmpty()) {
+    if (store.openMember(m_member, g.gsMId) && !m_member.isEmpty()) {
         g.gsEowner = m_member.asString(QStringLiteral("eowner"));
         g.gsEName = m_member.asString(QStringLiteral("ename"));
     }
-    fbTableOpen(app, m_users, QStringLiteral("dstpOpen2"),
-                QStringLiteral("select p.member_mid, p.puid, p.puname, p.pustate, p.puauthkey, "
-                               "p.puscode, p.pcomcode, p.pnuse, p.pjuno, s.sname, s.sccode, "
-                               "s.scscode, s.syschk, s.smchk, c.comname "
-                               "from puser p "
-                               "left join site s on s.member_mid = p.member_mid "
-                               "and s.scode = p.puscode "
-                               "left join company c on c.member_mid = p.member_mid "
-                               "and c.comcode = p.pcomcode "
-                               "where p.member_mid = $1 order by p.puid"),
-                {g.gsMId});
+    store.openUsers(m_users, g.gsMId);
     if (m_users.active()) m_users.setIndexFieldNames(QStringLiteral("puid"));
 
     const QString uid = typed.uid.trimmed().toUpper();
@@ -202,18 +161,8 @@ void MemLogin::releaseStaleUsers(AuthFile& file, bool setStateOff) {
         const QString key = file.value(kUser, listed);
         if (!m_users.locate(QStringLiteral("puid"), {listed})) continue;
         if (m_users.asString(QStringLiteral("puauthkey")) != key) continue;
-        if (setStateOff) {
-            if (!observer) {
-                pExecSql(m_servers.sckiTotal(), kFind1,
-                         QStringLiteral("update puser set puauthkey = '', pustate = '1' "
-                                        "where member_mid = $1 and puid = $2"),
-                         {g.gsMId, listed});
-            }
-        } else {
-            pExecSql(m_servers.sckiTotal(), kFind1,
-                     QStringLiteral("update puser set puauthkey = '' "
-                                    "where member_mid = $1 and puid = $2"),
-                     {g.gsMId, listed});
+        if (!setStateOff || !observer) {
+            SessionStore(m_servers.sckiTotal()).clearUserKey(g.gsMId, listed, setStateOff);
         }
         file.remove(kUser, listed);
     }
@@ -232,8 +181,7 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
         }
     }
     // Exact comparison on the server (case matters, nothing trimmed).
-    if (!checkPassword(QStringLiteral("select pomini_check_user_password($1, $2) as ok"), uid,
-                       typed.upw)) {
+    if (!ui::MemberStore(m_servers.sckiTotal()).userPasswordOk(uid, typed.upw)) {
         ++m_userFailures;
         fnMsgBox(msg::kWrongUserPw, msg::kLoginErrorCaption);
         return {Outcome::Stay, false, false, true, Field::UserPassword};
@@ -253,26 +201,16 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     const QString pjuno = m_users.asString(QStringLiteral("pjuno"));
     const QString mmsid = m_member.asString(QStringLiteral("mmsid"));
 
-    remote::Connection& app = m_servers.sckiTotal();
+    SessionStore store(m_servers.sckiTotal());
     const QString adminKey = file.value(kAdmin, mmsid);
     if (!adminKey.isEmpty() && m_member.asString(QStringLiteral("mauthkey")) == adminKey) {
-        if (!g.observerMode) {
-            pExecSql(
-                app, kFind1,
-                QStringLiteral("update member set mauthkey = '' where mid = $1 and mmsid = $2"),
-                {g.gsMId, mmsid});
-        }
+        if (!g.observerMode) store.clearAdminKey(g.gsMId, mmsid);
         file.remove(kAdmin, mmsid);
     }
     releaseStaleUsers(file, true);
 
     g.gsAuthKey = newSessionKey();
-    if (!g.observerMode) {
-        pExecSql(app, kFind1,
-                 QStringLiteral("update puser set puauthkey = $1, pustate = '0' "
-                                "where member_mid = $2 and puid = $3"),
-                 {g.gsAuthKey, g.gsMId, uid});
-    }
+    if (!g.observerMode) store.setUserKey(g.gsMId, uid, g.gsAuthKey);
     file.setValue(kUser, uid, g.gsAuthKey);
     file.save();
 
@@ -288,13 +226,7 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     g.gHyunchk = !puscode.isEmpty();
     g.gsAid = mmsid;
 
-    app.executeBatch(kFind1,
-                     {{QStringLiteral("delete from pusermulti "
-                                      "where member_mid = $1 and puid = $2"),
-                       {g.gsMId, g.gsUser}},
-                      {QStringLiteral("insert into pusermulti (member_mid, puid, puauthkey) "
-                                      "values ($1, $2, $3)"),
-                       {g.gsMId, g.gsUser, g.gsAuthKey}}});
+    store.recordUserSession(g.gsMId, g.gsUser, g.gsAuthKey);
     g.gbJunoView = pjuno == QLatin1String("1");
     g.gbMenuOk = true;
     m_admin = false;
@@ -306,10 +238,8 @@ MemLogin::Result MemLogin::adminLoginStage(const Typed& typed, AuthFile& file) {
     const QString uid = typed.uid.trimmed().toUpper();
     const QString mmsid =
         m_member.active() ? m_member.asString(QStringLiteral("mmsid")) : QString();
-    const bool accepted =
-        !uid.isEmpty() && uid == mmsid.trimmed().toUpper() &&
-        checkPassword(QStringLiteral("select pomini_check_admin_password($1, $2) as ok"), mmsid,
-                      typed.upw);
+    const bool accepted = !uid.isEmpty() && uid == mmsid.trimmed().toUpper() &&
+                          ui::MemberStore(m_servers.sckiTotal()).adminPasswordOk(mmsid, typed.upw);
     if (!accepted) {
         ++m_userFailures;
         fnMsgBox(msg::kWrongIdOrPw, msg::kLoginErrorCaption);
@@ -323,12 +253,8 @@ MemLogin::Result MemLogin::adminLoginStage(const Typed& typed, AuthFile& file) {
     releaseStaleUsers(file, false);
 
     g.gsAuthKey = newSessionKey();
-    if (!g.observerMode) {
-        // The administrator's key is kept on this computer only.
-        pExecSql(m_servers.sckiTotal(), kFind1,
-                 QStringLiteral("update member set mauthkey = '' where mid = $1 and mmsid = $2"),
-                 {g.gsMId, mmsid});
-    }
+    // The administrator's key is kept on this computer only.
+    if (!g.observerMode) SessionStore(m_servers.sckiTotal()).clearAdminKey(g.gsMId, mmsid);
     file.setValue(kAdmin, mmsid, g.gsAuthKey);
     file.save();
 

@@ -79,7 +79,6 @@ private:
     Result userLogin(const Typed& typed, AuthFile& file);
     Result adminLoginStage(const Typed& typed, AuthFile& file);
     void releaseStaleUsers(AuthFile& file, bool setStateOff);
-    bool checkPassword(const QString& sql, const QString& id, const QString& password);
 
     remote::Servers& m_servers;
     remote::DataSet m_member;  // the application database's member row

@@ -5,15 +5,20 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/globals.h"
 #include "common/grid.h"
-#include "remote/remote_sql.h"
 #include "remote/servers.h"
+#include "session/directory_store.h"
+#include "session/notice_store.h"
 
 namespace pomini::session {
 
@@ -25,28 +30,6 @@ QString ymdLabel(const QString& yyyymmdd) {
     return yyyymmdd.mid(0, 4) + QStringLiteral("년 ") + yyyymmdd.mid(4, 2) + QStringLiteral("월 ") +
            yyyymmdd.mid(6, 2) + QStringLiteral("일");
 }
-
-// Notices addressed to the member: sent inside it, or by another member to it.
-const QString kAddressed = QStringLiteral(
-    "((u.mid = $1 and u.tmid = $1) or (u.tmid = $1 and u.mid <> u.tmid)) "
-    "and (coalesce(u.edate, '') = '' or u.edate >= $3) and u.viewchk = '0' ");
-
-const QString kNoticeRows =
-    QStringLiteral(
-        "select u.sdate, "
-        "case when u.mid = $1 then u.mid else u.sid end as sendid, "
-        "case when u.mid = $1 then (select e.ename from enter e where e.member_mid = u.mid "
-        "order by e.ecode limit 1) else p.puname end as sendname, "
-        "case when u.viewchk = '0' then '확인X' else '확인O' end as viewtext, "
-        "case u.pgubn when 'N' then '노무' when 'G' then '공무' when 'C' then '자재' "
-        "when 'B' then '내역' else '' end as gubn, "
-        "u.mid, u.sid, u.no, u.fid, u.viewchk, u.userdesc "
-        "from usernotice u left join puser p on p.member_mid = $1 and p.puid = u.sid "
-        "where ") +
-    kAddressed +
-    QStringLiteral(
-        "and u.fid in ($2, '*') and coalesce(u.pgubn, '') in ('', 'N') "
-        "order by u.sdate desc");
 
 // Confirmed rows light cyan (selected: navy with white text).
 class ConfirmedDelegate : public QStyledItemDelegate {
@@ -67,7 +50,66 @@ private:
     remote::DataSet& m_set;
 };
 
+// Places a notice's frame with its centre on the main window's centre, kept
+// inside the area that holds it.
+class NoticePlacer : public QObject {
+public:
+    static constexpr const char* kName = "noticePlacer";
+
+    NoticePlacer(QWidget* frame, QWidget* main) : QObject(frame), m_frame(frame), m_main(main) {
+        setObjectName(QLatin1String(kName));
+        main->installEventFilter(this);
+        placeSoon();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_main && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            placeSoon();
+        return false;
+    }
+
+private:
+    // After the event: the main window's layout has then placed the area.
+    void placeSoon() {
+        QTimer::singleShot(0, this, [this] { place(); });
+    }
+
+    void place() {
+        if (!m_main || !m_main->isVisible()) return;
+        // Moved by the user: left where it is.
+        if (m_placed && m_frame->pos() != m_placedAt) return;
+        QWidget* area = m_frame->parentWidget();
+        const QPoint centre = m_main->mapToGlobal(m_main->rect().center());
+        QPoint topLeft = centre - QPoint(m_frame->width() / 2, m_frame->height() / 2);
+        if (area) {
+            topLeft = area->mapFromGlobal(topLeft);
+            topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, area->width() - m_frame->width())));
+            topLeft.setY(
+                std::clamp(topLeft.y(), 0, std::max(0, area->height() - m_frame->height())));
+        }
+        m_frame->move(topLeft);
+        m_placed = true;
+        m_placedAt = m_frame->pos();
+    }
+
+    QWidget* m_frame;
+    QPointer<QWidget> m_main;
+    bool m_placed = false;
+    QPoint m_placedAt;
+};
+
 }  // namespace
+
+void centreOnMainWindow(QWidget* form) {
+    QWidget* frame =
+        qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+    QWidget* main = frame->parentWidget() ? frame->window() : nullptr;
+    if (!main || frame->findChild<QObject*>(QLatin1String(NoticePlacer::kName),
+                                            Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    new NoticePlacer(frame, main);
+}
 
 OperatorNotices loadOperatorNotices(remote::Servers& servers) {
     OperatorNotices out;
@@ -76,21 +118,8 @@ OperatorNotices loadOperatorNotices(remote::Servers& servers) {
     try {
         if (!servers.connectBase()) return out;
         remote::DataSet cdsNoticeBS;
-        // The user's hidden notices come from the member database through its link.
-        const QString sql = QStringLiteral(
-            "select n.ntdate, n.ntno, n.ntdesc, n.ntdesc1 from notice n "
-            "where n.ntedate >= $1 and n.program_prgcode in ('00', '20') "
-            "and coalesce(n.ntupgrade, '') in ('', '1', '2', '3') "
-            "and not exists (select 1 from dblink($4, format("
-            "'select program_prgcode, ntdate, ntno, ntedate from noticechk "
-            "where nmid = %L and nuser = %L and ntedate >= %L', $2::text, $3::text, $1::text)) "
-            "as c(program_prgcode varchar(2), ntdate varchar(8), ntno varchar(2), "
-            "ntedate varchar(8)) "
-            "where c.program_prgcode = n.program_prgcode and c.ntdate = n.ntdate "
-            "and c.ntno = n.ntno and c.ntedate = n.ntedate) "
-            "order by n.ntdate, n.ntno desc");
-        if (remote::fbTableOpen(base, cdsNoticeBS, QStringLiteral("dstpFind1"), sql,
-                                {g.gsDate, g.gsMId, g.gsUser, servers.config().memberLink})) {
+        if (DirectoryStore(base).openOperatorNotices(cdsNoticeBS, g.gsDate, g.gsMId, g.gsUser,
+                                                     servers.config().memberLink)) {
             QString text;
             QString last;
             for (cdsNoticeBS.first(); !cdsNoticeBS.eof(); cdsNoticeBS.next()) {
@@ -117,15 +146,7 @@ OperatorNotices loadOperatorNotices(remote::Servers& servers) {
 
 int fiUserNoticeCount(remote::Servers& servers) {
     const auto& g = globals();
-    remote::DataSet set;
-    const QString sql = QStringLiteral("select count(*) as cnt from usernotice u where ") +
-                        kAddressed + QStringLiteral("and u.fid in ($2, '*')");
-    if (!remote::fbTableOpen(servers.sckiTotal(), set, QStringLiteral("dstpFind1"), sql,
-                             {g.gsMId, g.gsUser, g.gsDate}) ||
-        set.isEmpty()) {
-        return 0;
-    }
-    return static_cast<int>(set.asInteger(QStringLiteral("cnt")));
+    return NoticeStore(servers.sckiTotal()).waitingCount(g.gsMId, g.gsUser, g.gsDate);
 }
 
 TfrmVusernotice::TfrmVusernotice(remote::Servers& servers, QWidget* parent)
@@ -200,8 +221,7 @@ TfrmVusernotice::TfrmVusernotice(remote::Servers& servers, QWidget* parent)
 
 void TfrmVusernotice::reload() {
     const auto& g = globals();
-    remote::fbTableOpen(m_servers.sckiTotal(), m_cdsNotice, QStringLiteral("dstpFind3"),
-                        kNoticeRows, {g.gsMId, g.gsUser, g.gsDate});
+    NoticeStore(m_servers.sckiTotal()).openWaiting(m_cdsNotice, g.gsMId, g.gsUser, g.gsDate);
     showCurrent();
 }
 
@@ -224,11 +244,8 @@ void TfrmVusernotice::confirmCurrent() {
     const auto value = [this](const char* f) {
         return m_cdsNotice.asString(QString::fromLatin1(f));
     };
-    const remote::Params key{value("mid"), value("sid"), value("sdate"), value("no"), value("fid")};
-    remote::pExecSql(m_servers.sckiTotal(), QStringLiteral("dstpFind3"),
-                     QStringLiteral("update usernotice set viewchk = '1' where mid = $1 "
-                                    "and sid = $2 and sdate = $3 and no = $4 and fid = $5"),
-                     key);
+    NoticeStore(m_servers.sckiTotal())
+        .confirm({value("mid"), value("sid"), value("sdate"), value("no"), value("fid")});
     m_cdsNotice.edit();
     m_cdsNotice.setValue(QStringLiteral("viewchk"), QStringLiteral("1"));
     m_cdsNotice.setValue(QStringLiteral("viewtext"), QStringLiteral("확인O"));
@@ -239,23 +256,18 @@ void TfrmVusernotice::closeEvent(QCloseEvent* event) {
     if (m_chkAll->isChecked()) {
         const auto& g = globals();
         try {
-            remote::pExecSql(
-                m_servers.sckiTotal(), QStringLiteral("dstpFind3"),
-                QStringLiteral("update usernotice set viewchk = '1' "
-                               "where (mid, sid, sdate, no, fid) in (select u.mid, u.sid, "
-                               "u.sdate, u.no, u.fid from usernotice u where ") +
-                    kAddressed +
-                    QStringLiteral("and u.fid in ($2, '*') and coalesce(u.pgubn, '') in ('', 'N') "
-                                   "and u.sdate <= $3)"),
-                {g.gsMId, g.gsUser, g.gsDate});
-            remote::pExecSql(m_servers.sckiTotal(), QStringLiteral("dstpFind3"),
-                             QStringLiteral("commit"));
+            NoticeStore(m_servers.sckiTotal()).confirmAll(g.gsMId, g.gsUser, g.gsDate);
         } catch (...) {
             // The notices simply show again next time.
         }
     }
     m_cdsNotice.close();
     event->accept();
+}
+
+void TfrmVusernotice::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    centreOnMainWindow(this);
 }
 
 void TfrmVusernotice::keyPressEvent(QKeyEvent* event) {
@@ -280,6 +292,11 @@ TfrmARVNotice::TfrmARVNotice(const QStringList& lines, QWidget* parent)
     resize(420, 260);
 }
 
+void TfrmARVNotice::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    centreOnMainWindow(this);
+}
+
 void TfrmARVNotice::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -295,13 +312,7 @@ QStringList loadArvNotice(remote::Servers& servers) {
     try {
         if (servers.connectBase()) {
             remote::DataSet set;
-            if (remote::fbTableOpen(
-                    base, set, QStringLiteral("dstpFind1"),
-                    QStringLiteral("select innal, incontents from arvnotice "
-                                   "where member_mid = $1 and innal >= $2 "
-                                   "and coalesce(incontents, '') <> '' "
-                                   "and coalesce(inchknal, '') = '' order by innal"),
-                    {g.gsMId, g.gsDate.left(6)}) &&
+            if (DirectoryStore(base).openUnpaidFees(set, g.gsMId, g.gsDate.left(6)) &&
                 !set.isEmpty()) {
                 const QString innal = set.asString(QStringLiteral("innal"));
                 QString text = QStringLiteral("▶ ") + innal.mid(0, 4) + QStringLiteral("년 ") +

@@ -29,6 +29,12 @@ OperatorNotices loadOperatorNotices(remote::Servers& servers);
 // Head-office/site notices waiting for this user's confirmation.
 int fiUserNoticeCount(remote::Servers& servers);
 
+// Centres the window of `form` (its MDI sub-window) on the main window: now
+// when that is on screen, else as soon as it is shown; again whenever the main
+// window changes size, until the user moves the notice.  The notices open
+// during the login, before the main window is shown.
+void centreOnMainWindow(QWidget* form);
+
 class TfrmVusernotice : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +52,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showCurrent();
@@ -66,6 +73,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPlainTextEdit* m_memo;

@@ -2,9 +2,9 @@
 
 #include "common/globals.h"
 #include "common/msgbox.h"
-#include "remote/remote_sql.h"
 #include "remote/servers.h"
 #include "session/auth_file.h"
+#include "session/session_store.h"
 
 namespace pomini::session {
 
@@ -35,15 +35,9 @@ void SessionWatch::check() {
     if (g.observerMode || g.gsUser == g.gsAid || g.gsAuthKey.trimmed().isEmpty()) return;
     // A tick that fires while another call waits would nest server calls.
     if (remote::Connection::busy()) return;
-    remote::DataSet set;
-    if (!remote::fbTableOpen(m_servers.sckiTotal(), set, QStringLiteral("dstpFind2"),
-                             QStringLiteral("select puauthkey from pusermulti "
-                                            "where member_mid = $1 and puid = $2"),
-                             {g.gsMId, g.gsUser}) ||
-        set.isEmpty()) {
-        return;
-    }
-    const QString stored = set.asString(QStringLiteral("puauthkey")).trimmed();
+    const auto key = SessionStore(m_servers.sckiTotal()).userSessionKey(g.gsMId, g.gsUser);
+    if (!key) return;
+    const QString stored = key->trimmed();
     if (stored.isEmpty() || stored == g.gsAuthKey) return;
     m_timer.stop();
     ui::fnMsgBox(kMsgSessionTaken);
@@ -55,25 +49,13 @@ void pLogoutCleanup(remote::Servers& servers) {
     try {
         ui::fsWorkPath();
         AuthFile file(AuthFile::defaultPath());
-        remote::Connection& app = servers.sckiTotal();
+        SessionStore store(servers.sckiTotal());
         if (!g.gsUser.isEmpty()) {
             if (g.gbManLogOn) {
-                if (!g.observerMode) {
-                    remote::pExecSql(
-                        app, QStringLiteral("dstpFind1"),
-                        QStringLiteral("update member set mauthkey = '' where mid = $1"),
-                        {g.gsMId});
-                }
+                if (!g.observerMode) store.clearAdminKey(g.gsMId);
                 file.remove(QStringLiteral("ADMIN"), g.gsUser);
             } else {
-                if (!g.observerMode) {
-                    remote::pExecSql(
-                        app, QStringLiteral("dstpFind1"),
-                        QStringLiteral("update puser set puauthkey = '', pustate = '1' "
-                                       "where member_mid = $1 and puauthkey = $2 "
-                                       "and puid = $3"),
-                        {g.gsMId, g.gsAuthKey, g.gsUser});
-                }
+                if (!g.observerMode) store.releaseUser(g.gsMId, g.gsAuthKey, g.gsUser);
                 file.remove(QStringLiteral("USER"), g.gsUser);
             }
         }

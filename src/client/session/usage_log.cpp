@@ -11,11 +11,34 @@
 #include "common/globals.h"
 #include "remote/remote_sql.h"
 #include "remote/servers.h"
+#include "session/directory_store.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// windows.h first
+#include <lm.h>
+#endif
 
 namespace pomini::session {
 namespace {
 
 constexpr int kExternalIpWaitMs = 5000;
+constexpr int kWorkgroupWidth = 100;
+
+// The workgroup or domain this computer has joined (Windows), else empty.
+QString joinedWorkgroup() {
+    QString out;
+#ifdef Q_OS_WIN
+    LPWSTR name = nullptr;
+    NETSETUP_JOIN_STATUS status = NetSetupUnknownStatus;
+    if (NetGetJoinInformation(nullptr, &name, &status) == NERR_Success) {
+        if (status == NetSetupWorkgroupName || status == NetSetupDomainName)
+            out = QString::fromWCharArray(name);
+        NetApiBufferFree(name);
+    }
+#endif
+    return out;
+}
 
 QString localAddress() {
     const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
@@ -64,10 +87,21 @@ UsageValues collectUsageValues(const QString& externalIpUrl) {
                    QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(')'))
                       .left(200);
     v.logcomname = QSysInfo::machineHostName().left(100);
-    v.logworkgroup = QHostInfo::localDomainName().left(100);
+#ifdef Q_OS_WIN
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    v.logworkgroup = logWorkgroup(windows, joinedWorkgroup(), qEnvironmentVariable("USERDOMAIN"));
     v.logexip = externalAddress(externalIpUrl);
     v.logmacaddr = macAddresses();
     return v;
+}
+
+QString logWorkgroup(bool windows, const QString& joined, const QString& userDomain) {
+    if (!windows) return {};
+    const QString name = joined.trimmed().isEmpty() ? userDomain : joined;
+    return name.trimmed().left(kWorkgroupWidth);
 }
 
 void pUsageLog(remote::Servers& servers) {
@@ -75,15 +109,7 @@ void pUsageLog(remote::Servers& servers) {
     const UsageValues v = collectUsageValues(servers.config().externalIpUrl);
     remote::Connection& base = servers.sckiBase();
     servers.connectBase();
-    const QString logdate = remote::fsServerDate(base);
-    remote::DataSet cdstIPCheck;
-    remote::pExecSql(base, cdstIPCheck, QStringLiteral("dstpFind2"),
-                     QStringLiteral("insert into logdataip (logdate, logmid, loguid, logip, "
-                                    "logexip, logmacaddr, logcomname, lgcomment, logworkgroup, "
-                                    "logtime) values ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
-                                    "CURRENT_TIMESTAMP)"),
-                     {logdate, g.gsMId, g.gsUser, v.logip, v.logexip, v.logmacaddr, v.logcomname,
-                      v.lgcomment, v.logworkgroup});
+    DirectoryStore(base).logUsage(remote::fsServerDate(base), g.gsMId, g.gsUser, v);
     base.disconnect();
 }
 

@@ -1,0 +1,92 @@
+#include "session/directory_store.h"
+
+#include "remote/remote_sql.h"
+
+namespace pomini::session {
+namespace {
+
+const QString kFind1 = QStringLiteral("dstpFind1");
+
+}  // namespace
+
+std::optional<QString> DirectoryStore::serverDbAddress(const QString& appdomain) {
+    remote::DataSet set;
+    if (!remote::fbTableOpen(
+            m_connection, set, kFind1,
+            QStringLiteral("select dbaddress from serverinfo where appdomain = $1"), {appdomain}) ||
+        set.isEmpty()) {
+        return std::nullopt;
+    }
+    return set.asString(QStringLiteral("dbaddress"));
+}
+
+std::optional<MemberServers> DirectoryStore::memberServers(const QString& mid) {
+    remote::DataSet set;
+    if (!remote::fbTableOpen(m_connection, set, kFind1,
+                             QStringLiteral("select s.pldbaddress, s.dbaddress "
+                                            "from member m, serverinfo s "
+                                            "where m.mid = $1 and m.mserver = s.appdomain"),
+                             {mid}) ||
+        set.isEmpty()) {
+        return std::nullopt;
+    }
+    return MemberServers{set.asString(QStringLiteral("pldbaddress")),
+                         set.asString(QStringLiteral("dbaddress"))};
+}
+
+std::optional<MemberEntry> DirectoryStore::memberEntry(const QString& mid) {
+    remote::DataSet set;
+    if (!remote::fbTableOpen(m_connection, set, kFind1,
+                             QStringLiteral("select mid, mserver, mchk, modate from member "
+                                            "where mid = $1 and mid > '0'"),
+                             {mid}) ||
+        set.isEmpty()) {
+        return std::nullopt;
+    }
+    return MemberEntry{set.asString(QStringLiteral("mserver")).trimmed(),
+                       set.asString(QStringLiteral("mchk")).trimmed(),
+                       set.asString(QStringLiteral("modate")).trimmed()};
+}
+
+bool DirectoryStore::openOperatorNotices(remote::DataSet& set, const QString& date,
+                                         const QString& mid, const QString& user,
+                                         const QString& memberLink) {
+    // The user's hidden notices come from the member database through its link.
+    const QString sql = QStringLiteral(
+        "select n.ntdate, n.ntno, n.ntdesc, n.ntdesc1 from notice n "
+        "where n.ntedate >= $1 and n.program_prgcode in ('00', '20') "
+        "and coalesce(n.ntupgrade, '') in ('', '1', '2', '3') "
+        "and not exists (select 1 from dblink($4, format("
+        "'select program_prgcode, ntdate, ntno, ntedate from noticechk "
+        "where nmid = %L and nuser = %L and ntedate >= %L', $2::text, $3::text, $1::text)) "
+        "as c(program_prgcode varchar(2), ntdate varchar(8), ntno varchar(2), "
+        "ntedate varchar(8)) "
+        "where c.program_prgcode = n.program_prgcode and c.ntdate = n.ntdate "
+        "and c.ntno = n.ntno and c.ntedate = n.ntedate) "
+        "order by n.ntdate, n.ntno desc");
+    return remote::fbTableOpen(m_connection, set, kFind1, sql, {date, mid, user, memberLink});
+}
+
+bool DirectoryStore::openUnpaidFees(remote::DataSet& set, const QString& mid,
+                                    const QString& fromMonth) {
+    return remote::fbTableOpen(m_connection, set, kFind1,
+                               QStringLiteral("select innal, incontents from arvnotice "
+                                              "where member_mid = $1 and innal >= $2 "
+                                              "and coalesce(incontents, '') <> '' "
+                                              "and coalesce(inchknal, '') = '' order by innal"),
+                               {mid, fromMonth});
+}
+
+void DirectoryStore::logUsage(const QString& logdate, const QString& mid, const QString& uid,
+                              const UsageValues& v) {
+    remote::DataSet cdstIPCheck;
+    remote::pExecSql(m_connection, cdstIPCheck, QStringLiteral("dstpFind2"),
+                     QStringLiteral("insert into logdataip (logdate, logmid, loguid, logip, "
+                                    "logexip, logmacaddr, logcomname, lgcomment, logworkgroup, "
+                                    "logtime) values ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+                                    "CURRENT_TIMESTAMP)"),
+                     {logdate, mid, uid, v.logip, v.logexip, v.logmacaddr, v.logcomname,
+                      v.lgcomment, v.logworkgroup});
+}
+
+}  // namespace pomini::session

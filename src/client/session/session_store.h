@@ -1,0 +1,44 @@
+#pragma once
+// The SQL of the session on the application server: the member's row and
+// program users for the login, the session keys of the administrator and the
+// users, the duplicate-login record (pusermulti) and the logout.  Every value
+// travels as a bound parameter; the writes raise the remote errors.
+#include <QString>
+#include <optional>
+
+#include "remote/connection.h"
+#include "remote/dataset.h"
+
+namespace pomini::session {
+
+class SessionStore {
+public:
+    explicit SessionStore(remote::Connection& connection) : m_connection(connection) {}
+
+    // Member `mid`'s row with its companies.  False when the open failed.
+    bool openMember(remote::DataSet& set, const QString& mid);
+    // Member `mid`'s program users with their site and company, by ID.
+    bool openUsers(remote::DataSet& set, const QString& mid);
+
+    // The administrator's key of member `mid`: cleared for administrator
+    // `mmsid`, or (at logout) whoever holds it.
+    void clearAdminKey(const QString& mid, const QString& mmsid);
+    void clearAdminKey(const QString& mid);
+    // User `puid`'s key cleared; `signedOff` also marks the user as signed off.
+    void clearUserKey(const QString& mid, const QString& puid, bool signedOff);
+    // User `puid` signed on with session key `key`.
+    void setUserKey(const QString& mid, const QString& puid, const QString& key);
+    // Logout: user `puid` signed off, if `key` is still the user's key.
+    void releaseUser(const QString& mid, const QString& key, const QString& puid);
+
+    // The user's current session in pusermulti replaced by `key`, in one transaction.
+    void recordUserSession(const QString& mid, const QString& puid, const QString& key);
+    // The key of the user's latest session; nullopt when there is none or the
+    // open failed.
+    std::optional<QString> userSessionKey(const QString& mid, const QString& puid);
+
+private:
+    remote::Connection& m_connection;
+};
+
+}  // namespace pomini::session
