@@ -21,9 +21,8 @@ namespace pomini::app {
 
 inline const QString kMsgHoliday =
     QStringLiteral("기초/설정 - 기본설정의 휴일 지정작업을 진행하신 후 사용하세요.");
-inline const QString kMsgSessionEnded =
-    QStringLiteral("연결이 종료되었습니다.\r다시 재접속 하시기 바랍니다.");
-inline const QString kCaptionSessionEnded = QStringLiteral("세션종료");
+using session::kCaptionSessionEnded;
+using session::kMsgSessionEnded;
 inline const QString kMsgQuit = QStringLiteral("작업을 종료하시겠습니까?");
 
 // One sub-item of the section menu.

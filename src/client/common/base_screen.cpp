@@ -18,30 +18,15 @@
 namespace pomini::ui {
 namespace {
 
-std::function<void()>& sessionEndHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 const char* const kSyncing = "pominiGridSyncing";
 
 }  // namespace
-
-void setSessionEndHandler(std::function<void()> handler) { sessionEndHandler() = std::move(handler); }
-
-void pSessionEnded() {
-    if (sessionEndHandler()) {
-        sessionEndHandler()();
-        return;
-    }
-    fnMsgBox(kMsgSessionEnded, kCaptionSessionEnded, QMessageBox::Ok, QMessageBox::Critical);
-}
 
 void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption) {
     if (dynamic_cast<const remote::ConnectionError*>(&error)) {
         pApplicationError(error);
     } else if (dynamic_cast<const remote::SessionError*>(&error)) {
-        pSessionEnded();
+        // The connection's refusal handler has already ended the session.
     } else if (!failMessage.isEmpty()) {
         fnMsgBox(failMessage, caption, QMessageBox::Ok, QMessageBox::Warning);
     }
@@ -49,14 +34,6 @@ void pScreenError(const std::exception& error, const QString& failMessage, const
 
 TfrmBaseScreen::TfrmBaseScreen(QWidget* parent)
     : QWidget(parent), m_enterFlow(new EnterFlow(this)) {}
-
-TfrmBaseScreen::Mode TfrmBaseScreen::mode() const {
-    if (m_mainSet && m_mainSet->state() == remote::DataSet::State::Insert) return Mode::Insert;
-    if (m_mainSet && m_mode == Mode::Insert) return Mode::Browse;
-    return m_mode;
-}
-
-bool TfrmBaseScreen::hasNewRow() const { return mode() == Mode::Insert; }
 
 void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add, QAbstractButton* save,
                                 QAbstractButton* remove) {
@@ -69,12 +46,11 @@ void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add, QA
 
 void TfrmBaseScreen::setMode(Mode mode) {
     m_mode = mode;
-    const Mode now = this->mode();
-    const bool entering = now == Mode::Insert || now == Mode::Edit;
+    const bool entering = mode == Mode::Insert || mode == Mode::Edit;
     if (m_query) m_query->setEnabled(!entering);
-    if (m_add) m_add->setEnabled(now != Mode::Insert);
-    if (m_save) m_save->setEnabled(now != Mode::NotQueried);
-    if (m_remove) m_remove->setEnabled(now == Mode::Browse || now == Mode::Edit);
+    if (m_add) m_add->setEnabled(mode != Mode::Insert);
+    if (m_save) m_save->setEnabled(mode != Mode::NotQueried);
+    if (m_remove) m_remove->setEnabled(mode == Mode::Browse || mode == Mode::Edit);
 }
 
 bool TfrmBaseScreen::fbQueried(const QString& message) {
@@ -83,10 +59,7 @@ bool TfrmBaseScreen::fbQueried(const QString& message) {
     return false;
 }
 
-void TfrmBaseScreen::cancelNew() {
-    if (m_mainSet && m_mainSet->state() == remote::DataSet::State::Insert) m_mainSet->cancel();
-    setMode(Mode::Browse);
-}
+void TfrmBaseScreen::cancelNew() { setMode(Mode::Browse); }
 
 QPushButton* TfrmBaseScreen::makeCloseButton(QWidget* parent) {
     auto* button = new QPushButton(QStringLiteral("닫기"), parent ? parent : this);
@@ -116,12 +89,6 @@ bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<
         pScreenError(e, failMessage, windowTitle());
     }
     return false;
-}
-
-void TfrmBaseScreen::bindGrid(QTableView* grid, remote::DataSetModel* model,
-                              std::initializer_list<remote::ColumnSpec> columns,
-                              std::function<void(int row)> rowPicked) {
-    pBindGrid(grid, model, columns, std::move(rowPicked));
 }
 
 void pBindGrid(QTableView* grid, remote::DataSetModel* model,
@@ -167,7 +134,7 @@ void TfrmBaseScreen::showEvent(QShowEvent* event) {
 
 void TfrmBaseScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && mode() == Mode::Insert) {
-        cancelNewRow();
+        cancelNew();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -36,16 +36,14 @@ public:
     virtual void load() {}
     virtual void save() {}
     virtual void remove() {}
+    // Esc on a new row runs it; the default returns to Browse.
     virtual void cancelNew();
 
-    Mode mode() const;
+    Mode mode() const { return m_mode; }
     // Buttons whose enabled state follows the mode (any may be null).
     void setButtons(QAbstractButton* query, QAbstractButton* add, QAbstractButton* save,
                     QAbstractButton* remove);
     void setMode(Mode mode);
-    // The data set whose Insert state is the screen's new row.
-    void setMainSet(remote::DataSet* set) { m_mainSet = set; }
-    bool hasNewRow() const;
 
     // True when the list was queried; otherwise shows `message` and is false.
     bool fbQueried(const QString& message = kMsgQueryFirst);
@@ -58,30 +56,21 @@ public:
     void setDefaultButton(QAbstractButton* button);
 
     // Runs `fn`; any remote, database or rule error becomes the one message
-    // policy: no server → "서버 연결 오류"; a refused session → the session
-    // end; anything else → `failMessage` (a warning under the screen's
-    // caption).  True when `fn` finished.
+    // policy: no server → "서버 연결 오류"; a refused session → nothing more
+    // (the session layer has ended it, with its message); anything else →
+    // `failMessage` (a warning under the screen's caption).  True when `fn`
+    // finished.
     bool runGuarded(const QString& failMessage, const std::function<void()>& fn);
 
-    // Sets `grid` up over `model` (whole-row selection, row height, header,
-    // Enter as Tab), adds `columns`, and keeps the grid's current row and the
-    // set's current record together.  `rowPicked` runs when the user moves to
-    // another row (never while the set moves the grid).
-    void bindGrid(QTableView* grid, remote::DataSetModel* model,
-                  std::initializer_list<remote::ColumnSpec> columns,
-                  std::function<void(int row)> rowPicked = {});
     // Moves the grid's current row to the set's current record.
     static void syncGrid(QTableView* grid);
 
 protected:
-    // Esc while a new row is being entered: the screen drops the row.
-    virtual void cancelNewRow() { cancelNew(); }
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     Mode m_mode = Mode::NotQueried;
-    remote::DataSet* m_mainSet = nullptr;
     QPointer<QAbstractButton> m_query;
     QPointer<QAbstractButton> m_add;
     QPointer<QAbstractButton> m_save;
@@ -89,19 +78,15 @@ private:
     EnterFlow* m_enterFlow;
 };
 
-// bindGrid for a grid outside a screen class (a panel of one).
+// Sets `grid` up over `model` (whole-row selection, row height, header; Enter
+// in it is Tab by the form's Enter rule), adds `columns`, and keeps the grid's
+// current row and the set's current record together.  `rowPicked` runs when
+// the user moves to another row (never while the set moves the grid).
 void pBindGrid(QTableView* grid, remote::DataSetModel* model,
                std::initializer_list<remote::ColumnSpec> columns,
                std::function<void(int row)> rowPicked = {});
 
 // The one message policy for an error outside a screen (dialogs, panels).
 void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption);
-
-// The session end: set by the session layer; by default the message alone.
-void setSessionEndHandler(std::function<void()> handler);
-void pSessionEnded();
-inline const QString kMsgSessionEnded =
-    QStringLiteral("연결이 종료되었습니다.\r다시 재접속 하시기 바랍니다.");
-inline const QString kCaptionSessionEnded = QStringLiteral("세션종료");
 
 }  // namespace pomini::ui

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "common/globals.h"
 #include "common/msgbox.h"
 #include "core/checks.h"
 #include "core/numbers.h"
@@ -20,17 +21,19 @@
 namespace pomini::ui {
 namespace {
 
-double number(const QString& text) {
-    try {
-        return core::fdStrToFloat(text.toStdString());
-    } catch (const std::invalid_argument&) {
-        return 0;
-    }
-}
-
 bool keepsFocusReason(Qt::FocusReason reason) {
     // A message box or another window taking the focus is not leaving the field.
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+double amountNumber(const QString& typed) {
+    try {
+        return core::fdStrToFloat(typed.toStdString());
+    } catch (const std::invalid_argument&) {
+        return 0;
+    }
 }
 
 QPushButton* smallButton(const QString& text, const QString& hint, QWidget* parent) {
@@ -41,8 +44,6 @@ QPushButton* smallButton(const QString& text, const QString& hint, QWidget* pare
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
-
-}  // namespace
 
 QString dateDisplay(const QString& yyyymmdd) {
     if (yyyymmdd.size() != 8) return yyyymmdd;
@@ -64,7 +65,7 @@ QString amountDisplay(const QString& value) {
 
 QString amountValue(const QString& typed) {
     if (typed.trimmed().isEmpty()) return QStringLiteral("0");
-    return QString::fromStdString(core::fsFloattostr(number(typed)));
+    return QString::fromStdString(core::fsFloattostr(amountNumber(typed)));
 }
 
 const QStringList& mobilePrefixes() {
@@ -226,7 +227,7 @@ DateField::DateField(QWidget* parent)
         clear();
         emit changed();
     });
-    connect(m_pick, &QPushButton::clicked, this, [this] { openCalendar(QString()); });
+    connect(m_pick, &QPushButton::clicked, this, [this] { openCalendar(); });
 }
 
 void DateField::setCalendarPanel(CalendarPanel* panel, QList<QWidget*> disable) {
@@ -234,9 +235,10 @@ void DateField::setCalendarPanel(CalendarPanel* panel, QList<QWidget*> disable) 
     m_disable = std::move(disable);
 }
 
-void DateField::openCalendar(const QString& today) {
+void DateField::openCalendar() {
     if (!m_panel) m_panel = new CalendarPanel(window());
-    m_panel->open(m_pick, value(), today.isEmpty() ? QDate::currentDate().toString("yyyyMMdd") : today,
+    const QString today = globals().gsDate.isEmpty() ? fsToday() : globals().gsDate;
+    m_panel->open(m_pick, value(), today,
                   [this](const QString& chosen) {
                       setValue(chosen);
                       emit changed();

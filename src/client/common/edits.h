@@ -22,6 +22,11 @@ QString dateValue(const QString& shown);
 QString amountDisplay(const QString& value);
 // A typed amount as the number the SQL receives: separators dropped, blank "0".
 QString amountValue(const QString& typed);
+// The number a typed amount reads as (lenient; blank or unreadable is 0).
+double amountNumber(const QString& typed);
+
+// The small "…" / "X" button beside an edit: no focus, no Enter default.
+QPushButton* smallButton(const QString& text, const QString& hint, QWidget* parent);
 
 // The mobile prefixes in the order of the drop-down.
 const QStringList& mobilePrefixes();
@@ -93,7 +98,8 @@ public:
     void clear() { m_edit->clear(); }
     // The panel "…" opens (one per form); without one the field makes its own.
     void setCalendarPanel(CalendarPanel* panel, QList<QWidget*> disable = {});
-    void openCalendar(const QString& today);
+    // Opens on the field's date, or the working date when it has none.
+    void openCalendar();
 
 signals:
     void changed();

@@ -8,7 +8,6 @@ HelpCodeArgs areaCodeLookup() {
     args.fields = QStringLiteral("ddno/ddname");
     args.titles = QStringLiteral("지역번호;지역명");
     args.widths = QStringLiteral("80;140");
-    args.resultFields = QStringLiteral("ddno");
     return args;
 }
 
@@ -20,7 +19,6 @@ HelpCodeArgs siteLookup(const QString& mid) {
     args.fields = QStringLiteral("sname");
     args.titles = QStringLiteral("현장명");
     args.widths = QStringLiteral("220");
-    args.resultFields = QStringLiteral("scode;sname");
     return args;
 }
 

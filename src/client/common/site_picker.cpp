@@ -12,7 +12,6 @@ namespace pomini::ui {
 SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, Period period,
                        bool hideWhenSiteBound)
     : QWidget(screen),
-      m_connection(connection),
       m_store(connection),
       m_periodKind(period),
       m_model(new remote::DataSetModel(&m_sites, this)),
@@ -33,7 +32,7 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
     auto* group = new QButtonGroup(this);
     for (QRadioButton* rb : {m_rbAll, m_rbIng, m_rbEnd}) group->addButton(rb);
 
-    screen->bindGrid(m_grid, m_model,
+    pBindGrid(m_grid, m_model,
                      {{QStringLiteral("sname"), QStringLiteral("현장 명칭"), 170},
                       {QStringLiteral("scode"), QStringLiteral("현장코드"), 70, Qt::AlignCenter},
                       {QStringLiteral("magam"), QStringLiteral("상태"), 44, Qt::AlignCenter}},
@@ -64,7 +63,8 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
     v->addLayout(radioRow);
     v->addWidget(m_grid, 1);
 
-    connect(m_btnView, &QPushButton::clicked, this, [this] { query(); });
+    // "조회" is the screen's load, which queries the list with what it needs.
+    connect(m_btnView, &QPushButton::clicked, screen, [screen] { screen->load(); });
     const std::pair<QRadioButton*, SiteFilter> radios[] = {
         {m_rbAll, SiteFilter::All}, {m_rbIng, SiteFilter::InProgress}, {m_rbEnd, SiteFilter::Closed}};
     for (const auto& [rb, filter] : radios) {

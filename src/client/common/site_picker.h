@@ -2,7 +2,8 @@
 // The site and period chooser of the screens: a search box, "전체현장" /
 // "진행현장" / "마감현장", "조회", and the list of name, code and status;
 // optionally a month or a day.  For a user bound to a site it hides itself
-// (unless told otherwise) and its list holds that site alone.
+// (unless told otherwise) and its list holds that site alone.  Its "조회"
+// runs the screen's load(), which calls query() with whatever else it loads.
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,7 +69,6 @@ signals:
     void periodChanged(const QString& period);
 
 private:
-    remote::Connection& m_connection;
     SiteListStore m_store;
     Opener m_opener;
     std::function<bool()> m_searchAllowed;

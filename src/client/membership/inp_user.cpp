@@ -84,7 +84,7 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     m_edtPuscode->setVisible(false);
 
     m_dbgUser->setObjectName(QStringLiteral("dbgUser"));
-    bindGrid(m_dbgUser,
+    ui::pBindGrid(m_dbgUser,
              m_model,
              {{QStringLiteral("puid"), QStringLiteral("사용자ID"), 90},
               {QStringLiteral("pupw"), QStringLiteral("비밀번호"), 90},
@@ -325,7 +325,6 @@ void TfrmInpUser::deleteClicked() {
 void TfrmInpUser::siteClicked() {
     ui::HelpCodeArgs args = ui::siteLookup(ui::globals().gsMId);
     args.startValue = m_edtSname->text();
-    args.resultFields.clear();
     args.targets = {{m_edtPuscode, QStringLiteral("scode"), {}},
                     {m_edtSname, QStringLiteral("sname"), {}}};
     ui::pHelpCodeC(args);

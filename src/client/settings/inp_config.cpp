@@ -173,8 +173,6 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
     layout->addWidget(m_tabMain);
     resize(1060, 720);
 
-    disconnect(m_picker->btnView(), nullptr, m_picker, nullptr);
-    connect(m_picker->btnView(), &QPushButton::clicked, this, [this] { load(); });
     connect(m_edtApw, &QLineEdit::returnPressed, this, [this] { confirmClicked(); });
     connect(m_btnEdit, &QPushButton::clicked, this, [this] { editClicked(); });
     connect(m_btnConfirm, &QPushButton::clicked, this, [this] { confirmClicked(); });

@@ -43,15 +43,6 @@ QLabel* label(const QString& text, QWidget* parent) {
     return l;
 }
 
-QPushButton* smallButton(const QString& text, const QString& hint, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setToolTip(hint);
-    b->setFixedWidth(26);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = false) {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
@@ -106,8 +97,6 @@ TfrmInpSite::TfrmInpSite(remote::Connection& connection, QString supportTel, QWi
             [this](const QModelIndex& current) {
                 if (current.isValid() && mode() == Mode::Insert) cancelNew();
             });
-    disconnect(m_picker->btnView(), nullptr, m_picker, nullptr);
-    connect(m_picker->btnView(), &QPushButton::clicked, this, [this] { load(); });
 
     m_lblStatus = new QLabel(siteStatusText(m_supportTel), this);
     m_lblStatus->setObjectName(QStringLiteral("stbStatus"));
@@ -206,8 +195,6 @@ QWidget* TfrmInpSite::buildRight() {
         m_edits.insert(column, e);
         field->pickButton()->setObjectName(QStringLiteral("btnDate%1").arg(i));
         field->clearButton()->setObjectName(QStringLiteral("btnDateDel%1").arg(i));
-        disconnect(field->pickButton(), nullptr, field, nullptr);
-        connect(field->pickButton(), &QPushButton::clicked, this, [this, i] { openCalendar(i); });
         m_dates << field;
         g->addWidget(label(QString::fromUtf8(kDates[i].label), p), r + i / 2, (i % 2) * 2);
         g->addWidget(field, r + i / 2, (i % 2) * 2 + 1);
@@ -230,8 +217,8 @@ QWidget* TfrmInpSite::buildRight() {
     g->addWidget(label(QStringLiteral("카드종류"), p), r, 2);
     g->addWidget(row(p, {m_cmbSyschk}, true), r++, 3);
 
-    auto* zipPick = smallButton(QStringLiteral("..."), QStringLiteral("우편번호조회"), p);
-    auto* zipDrop = smallButton(QStringLiteral("X"), QStringLiteral("우편번호삭제"), p);
+    auto* zipPick = ui::smallButton(QStringLiteral("..."), QStringLiteral("우편번호조회"), p);
+    auto* zipDrop = ui::smallButton(QStringLiteral("X"), QStringLiteral("우편번호삭제"), p);
     zipPick->setObjectName(QStringLiteral("btnZip"));
     zipDrop->setObjectName(QStringLiteral("btnZipDel"));
     connect(zipPick, &QPushButton::clicked, this, [this] { searchAddress(); });
@@ -244,8 +231,8 @@ QWidget* TfrmInpSite::buildRight() {
     g->addWidget(addEdit(QStringLiteral("saddr2"), 40), r, 1);
     g->addWidget(addEdit(QStringLiteral("saddr3"), 30, true), r++, 2, 1, 2);
 
-    auto* dddPick = smallButton(QStringLiteral("..."), QStringLiteral("지역번호 조회"), p);
-    auto* faxPick = smallButton(QStringLiteral("..."), QStringLiteral("지역번호 조회"), p);
+    auto* dddPick = ui::smallButton(QStringLiteral("..."), QStringLiteral("지역번호 조회"), p);
+    auto* faxPick = ui::smallButton(QStringLiteral("..."), QStringLiteral("지역번호 조회"), p);
     dddPick->setObjectName(QStringLiteral("btnDdd"));
     faxPick->setObjectName(QStringLiteral("btnDddFax"));
     connect(dddPick, &QPushButton::clicked, this, [this] { lookupAreaCode(false); });
@@ -462,7 +449,6 @@ void TfrmInpSite::lookupAreaCode(bool fax) {
     QLineEdit* target = m_edits.value(fax ? QStringLiteral("ddd_ddno_fax") : QStringLiteral("ddd_ddno"));
     ui::HelpCodeArgs args = ui::areaCodeLookup();
     args.startValue = target->text();
-    args.resultFields.clear();
     args.targets = {{target, QStringLiteral("ddno"), {}}};
     const int result = ui::pHelpCodeC(args);
     if (!fax) {
@@ -498,7 +484,7 @@ void TfrmInpSite::clearAddress() {
 }
 
 void TfrmInpSite::openCalendar(int which) {
-    if (which >= 0 && which < m_dates.size()) m_dates[which]->openCalendar(today());
+    if (which >= 0 && which < m_dates.size()) m_dates[which]->openCalendar();
 }
 
 void TfrmInpSite::calendarChoose() { m_pnlCalendar->choose(); }

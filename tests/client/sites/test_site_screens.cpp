@@ -529,7 +529,6 @@ private slots:
         QCOMPARE(s->sites().recordCount(), 1);
         ui::HelpCodeArgs args = ui::areaCodeLookup();
         args.startValue = QStringLiteral("031");
-        args.resultFields.clear();
         args.targets = {{&s->sites(), QStringLiteral("ddno"), QStringLiteral("ddd_ddno")}};
         onModal<ui::TfrmHlpOne>([](ui::TfrmHlpOne* d) {
             d->searchBox()->setText(QStringLiteral("031"));
