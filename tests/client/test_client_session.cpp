@@ -524,7 +524,7 @@ private slots:
         auto main = mainAs(QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw));
         QVERIFY(main);
         m_msg.clear();
-        main->openItem(0, 0);
+        main->openScreen(QStringLiteral("TfrmNmiLabor"));
         QCOMPARE(m_msg.texts, QStringList{"근로자 등록 화면은 준비 중입니다."});
         main->close();
     }
@@ -535,7 +535,7 @@ private slots:
         const std::string january = ui::globals().gsDate.left(4).toStdString() + "01";
         m_stack->admin("pomini_member", "delete from plday where member_mid = $1", {kMid});
         m_msg.clear();
-        main->openItem(1, 0);
+        main->openScreen(QStringLiteral("TfrmNMIBWDayState"));
         QCOMPARE(m_msg.texts.value(0),
                  QStringLiteral("기초/설정 - 기본설정의 휴일 지정작업을 진행하신 후 사용하세요."));
         // The screen opens all the same (here: the "not built yet" message follows).
@@ -543,7 +543,7 @@ private slots:
         m_stack->admin("pomini_member", "insert into plday (member_mid, bdyyyymm) values ($1, $2)",
                        {kMid, january});
         m_msg.clear();
-        main->openItem(2, 1);
+        main->openScreen(QStringLiteral("TfrmNMIWMonS"));
         QCOMPARE(m_msg.texts.size(), 1);
         QVERIFY(!m_msg.texts.contains(app::kMsgHoliday));
         m_stack->admin("pomini_member", "delete from plday where member_mid = $1", {kMid});

@@ -45,39 +45,48 @@ const Section kSections[] = {{" 근로자관리", true}, {" 출/퇴근 사진", 
                              {" 집계/조회", true},  {" 얼굴인식", true},
                              {" 기초/설정", true},  {" 프로그램 종료", false}};
 
+// The menu: every sub-item with the screen it opens and what the menu checks
+// first.  Sections 1 and 2 work on days, so they warn when the year has no
+// holiday rows; member and user information ask a program user for the
+// administrator's password; the site totals are for the head office only.
+enum ItemFlag : unsigned {
+    kNeedsHolidays = 1u << 0,
+    kNeedsAdmin = 1u << 1,
+    kHeadOfficeOnly = 1u << 2,
+};
 struct Item {
     int section;
     const char* caption;
     const char* className;
     const char* loading;
+    unsigned flags;
+    const char* gubun;  // what the administrator confirmation opens afterwards
 };
+constexpr unsigned kDays = kNeedsHolidays;
 const Item kItems[] = {
-    {0, "근로자 등록", "TfrmNmiLabor", "근로자 등록"},
-    {0, "근로자 조회", "TfrmNMLaborView", "근로자 조회"},
-    {1, "일일 출/퇴근 현황", "TfrmNMIBWDayState", "일일 출/퇴근 현황"},
-    {1, "일일 출/퇴근 사진", "TfrmNmIBWDay", "일일 출/퇴근 사진"},
-    {1, "일일 근무시간 관리 ", "TfrmNMIBWrite", "일일 근무시간 관리"},
-    {1, "일일 출/퇴근 작업일보", "TfrmNMIBWMemo", "일일 출/퇴근 직종별 작업일보"},
-    {1, "월별 출/퇴근 관리", "TfrmNMIBMon", "월별 출/퇴근 관리"},
-    {1, "월별 일일 출/퇴근 인원", "TfrmNMIBMoncnt", "월별 일일 출/퇴근 인원"},
-    {1, "월별 주간 근무시간", "TfrmNMIBWeekTime", "월별 주간 근무시간"},
-    {1, "개인 월별 출/퇴근 시간", "TfrmNMIBMonTime", "개인 월별 출/퇴근 시간"},
-    {1, "개인 월별 출/퇴근 사진", "TfrmNMIBMonPic", "개인 월별 출/퇴근 사진"},
-    {2, "일용노무비명세서", "TfrmNMIWMonV2", "근로자 일용노무비명세서"},
-    {2, "현장 기간별 조회", "TfrmNMIWMonS", "현장 월별 집계 조회"},
-    {3, "근로자 얼굴인식 자료등록", "TfrmNMILaborFMgr", "근로자 얼굴인식 자료등록"},
-    {3, "얼굴인식률 낮은 사진조회", "TfrmNMILaborFRec", "얼굴인식율 낮은 사진조회"},
-    {4, "현장관리", "TfrmInpSite", "현장정보"},
-    {4, "기초관리", "TfrmInpBase", "기초관리"},
-    {4, "기본설정", "TfrmInpConfig", "기본설정"},
-    {4, "회원정보", "TfrmInpReMem", "회원 정보 수정"},
-    {4, "사용자정보", "TfrmInpUser", "사용자정보"},
-};
-// Added to " 집계/조회" for users who are not bound to a site.
-const Item kHeadOfficeItems[] = {
-    {2, "현장별 일집계 조회", "TfrmNMIWDayView", "현장별 일집계 조회"},
-    {2, "현장별 월집계 조회", "TfrmNMIWMonView", "현장별 월집계 조회"},
-    {2, "현장별 연집계 조회", "TfrmNMIWYearView", "현장별 연집계 조회"},
+    {0, "근로자 등록", "TfrmNmiLabor", "근로자 등록", 0, ""},
+    {0, "근로자 조회", "TfrmNMLaborView", "근로자 조회", 0, ""},
+    {1, "일일 출/퇴근 현황", "TfrmNMIBWDayState", "일일 출/퇴근 현황", kDays, ""},
+    {1, "일일 출/퇴근 사진", "TfrmNmIBWDay", "일일 출/퇴근 사진", kDays, ""},
+    {1, "일일 근무시간 관리 ", "TfrmNMIBWrite", "일일 근무시간 관리", kDays, ""},
+    {1, "일일 출/퇴근 작업일보", "TfrmNMIBWMemo", "일일 출/퇴근 직종별 작업일보", kDays, ""},
+    {1, "월별 출/퇴근 관리", "TfrmNMIBMon", "월별 출/퇴근 관리", kDays, ""},
+    {1, "월별 일일 출/퇴근 인원", "TfrmNMIBMoncnt", "월별 일일 출/퇴근 인원", kDays, ""},
+    {1, "월별 주간 근무시간", "TfrmNMIBWeekTime", "월별 주간 근무시간", kDays, ""},
+    {1, "개인 월별 출/퇴근 시간", "TfrmNMIBMonTime", "개인 월별 출/퇴근 시간", kDays, ""},
+    {1, "개인 월별 출/퇴근 사진", "TfrmNMIBMonPic", "개인 월별 출/퇴근 사진", kDays, ""},
+    {2, "일용노무비명세서", "TfrmNMIWMonV2", "근로자 일용노무비명세서", kDays, ""},
+    {2, "현장 기간별 조회", "TfrmNMIWMonS", "현장 월별 집계 조회", kDays, ""},
+    {2, "현장별 일집계 조회", "TfrmNMIWDayView", "현장별 일집계 조회", kDays | kHeadOfficeOnly, ""},
+    {2, "현장별 월집계 조회", "TfrmNMIWMonView", "현장별 월집계 조회", kDays | kHeadOfficeOnly, ""},
+    {2, "현장별 연집계 조회", "TfrmNMIWYearView", "현장별 연집계 조회", kDays | kHeadOfficeOnly, ""},
+    {3, "근로자 얼굴인식 자료등록", "TfrmNMILaborFMgr", "근로자 얼굴인식 자료등록", 0, ""},
+    {3, "얼굴인식률 낮은 사진조회", "TfrmNMILaborFRec", "얼굴인식율 낮은 사진조회", 0, ""},
+    {4, "현장관리", "TfrmInpSite", "현장정보", 0, ""},
+    {4, "기초관리", "TfrmInpBase", "기초관리", 0, ""},
+    {4, "기본설정", "TfrmInpConfig", "기본설정", 0, ""},
+    {4, "회원정보", "TfrmInpReMem", "회원 정보 수정", kNeedsAdmin, "M"},
+    {4, "사용자정보", "TfrmInpUser", "사용자정보", kNeedsAdmin, "U"},
 };
 
 std::function<bool(TfrmMain&)>& versionCheck() {
@@ -86,8 +95,13 @@ std::function<bool(TfrmMain&)>& versionCheck() {
 }
 
 MenuItem toMenuItem(const Item& i) {
-    return {i.section, QString::fromUtf8(i.caption), QString::fromLatin1(i.className),
-            QString::fromUtf8(i.loading)};
+    return {i.section,
+            QString::fromUtf8(i.caption),
+            QString::fromLatin1(i.className),
+            QString::fromUtf8(i.loading),
+            (i.flags & kNeedsHolidays) != 0,
+            (i.flags & kNeedsAdmin) != 0,
+            QString::fromLatin1(i.gubun)};
 }
 
 // "frmNmiLabor" for "TfrmNmiLabor".
@@ -219,7 +233,9 @@ void TfrmMain::buildMenu() {
         QStringLiteral("QTreeWidget { background: #f4f6f0; border: none; }"
                        "QTreeWidget::item:selected { background: %1; color: black; }")
             .arg(kSelectionColor.name()));
-    for (const Item& i : kItems) m_items.push_back(toMenuItem(i));
+    for (const Item& i : kItems) {
+        if (!(i.flags & kHeadOfficeOnly)) m_items.push_back(toMenuItem(i));
+    }
     QFont sectionFont = tree->font();
     sectionFont.setBold(true);
     int index = 0;
@@ -348,22 +364,35 @@ bool TfrmMain::checkHolidays() {
 }
 
 void TfrmMain::openItem(int section, int index) {
-    const MenuItem* item = itemAt(section, index);
-    if (!item) return;
+    if (const MenuItem* item = itemAt(section, index)) openMenuItem(*item);
+}
+
+bool TfrmMain::openScreen(const QString& className) {
+    for (const MenuItem& m : m_items) {
+        if (m.className == className) {
+            openMenuItem(m);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmMain::openMenuItem(const MenuItem& item) {
     auto& g = globals();
-    QString className = item->className;
+    QString className = item.className;
     QString formName = formNameOf(className);
-    QString loading = item->loadingText;
-    if (section == 1 || section == 2) checkHolidays();
-    if (section == 4 && (index == 3 || index == 4)) {
-        // Member and user information: the administrator goes straight in,
-        // anyone else confirms the administrator's password first.
-        if (index == 3) g.gsGubun = QStringLiteral("M");
+    QString loading = item.loadingText;
+    if (item.needsHolidays) checkHolidays();
+    if (item.needsAdmin) {
+        // The member screen is marked even when it is only brought forward.
+        if (item.gubun == QLatin1String("M")) g.gsGubun = item.gubun;
         if (QWidget* open = ui::foFormByName(formName)) {
             ui::pRunApp([](QWidget*) { return nullptr; }, open->objectName(), loading);
             return;
         }
-        if (index == 4) g.gsGubun = QStringLiteral("U");
+        g.gsGubun = item.gubun;
+        // The administrator goes straight in; anyone else confirms the
+        // administrator's password first.
         if (g.gsUser != g.gsAid) {
             className = QStringLiteral("TfrmViwId");
             formName = QStringLiteral("frmViwId");
@@ -372,7 +401,7 @@ void TfrmMain::openItem(int section, int index) {
     }
     const ui::ScreenEntry* entry = ui::findScreen(className);
     if (!entry) {
-        fnMsgBox(item->caption.trimmed() + QStringLiteral(" 화면은 준비 중입니다."),
+        fnMsgBox(item.caption.trimmed() + QStringLiteral(" 화면은 준비 중입니다."),
                  QStringLiteral("준비 중"));
         return;
     }
@@ -481,10 +510,11 @@ bool TfrmMain::firstShow() {
         return false;
     }
     if (!g.gHyunchk) {
-        QTreeWidgetItem* top = m_sectionListBox1->topLevelItem(2);
-        for (const Item& i : kHeadOfficeItems) {
+        for (const Item& i : kItems) {
+            if (!(i.flags & kHeadOfficeOnly)) continue;
             m_items.push_back(toMenuItem(i));
-            auto* sub = new QTreeWidgetItem(top, {QString::fromUtf8(i.caption)});
+            auto* sub = new QTreeWidgetItem(m_sectionListBox1->topLevelItem(i.section),
+                                            {QString::fromUtf8(i.caption)});
             sub->setSizeHint(0, QSize(180, kItemHeight));
         }
     }

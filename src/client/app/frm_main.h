@@ -31,6 +31,9 @@ struct MenuItem {
     QString caption;
     QString className;
     QString loadingText;
+    bool needsHolidays;  // warns first when the year has no holiday rows
+    bool needsAdmin;     // a program user confirms the administrator's password
+    QString gubun;       // what that confirmation opens afterwards ("M" / "U")
 };
 
 class TfrmMain : public QMainWindow {
@@ -65,6 +68,9 @@ public:
     QStringList subItems(int section) const;
     // A click on a sub-item / a section header.
     void openItem(int section, int index);
+    // What a click on the menu item of `className` does; false when the menu
+    // shows no such item to this user.
+    bool openScreen(const QString& className);
     void sectionClicked(int section);
     // The holiday guard before sections 1 and 2 (true when the year has its rows).
     bool checkHolidays();
@@ -89,6 +95,7 @@ private:
     void showUserNotices();
     void showArvNotice();
     const MenuItem* itemAt(int section, int index) const;
+    void openMenuItem(const MenuItem& item);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<remote::Servers> m_servers;

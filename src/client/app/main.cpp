@@ -1,14 +1,11 @@
 // pelmoramini: the attendance and daily-wage client.
 #include "app/application.h"
 #include "app/frm_main.h"
+#include "app/screens.h"
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
-#include "membership/inp_user.h"
 #include "session/frm_memlogin.h"
-#include "settings/inp_base.h"
-#include "settings/inp_config.h"
-#include "workers/workers_screens.h"
 
 int main(int argc, char** argv) {
     using namespace pomini;
@@ -16,10 +13,7 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
     const QStringList args = application.arguments();
     ui::globals().observerMode = args.size() == 2 && args[1] == QLatin1String("admin");
-    settings::registerConfigScreens();
-    membership::registerUserScreens();
-    settings::registerInpBaseScreens();
-    workers::registerWorkersScreens();
+    app::registerScreens();
 
     auto* frmMain = new app::TfrmMain(remote::ClientConfig::load());
     int result = 0;

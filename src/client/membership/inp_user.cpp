@@ -335,15 +335,4 @@ void TfrmInpUser::siteClearClicked() {
     m_edtSname->clear();
 }
 
-void registerUserScreens() {
-    ui::registerScreen({QStringLiteral("TfrmInpUser"), QStringLiteral("frmInpUser"),
-                        [](QWidget* parent) -> QWidget* {
-                            return new TfrmInpUser(ui::globals().servers->sckiTotal(), parent);
-                        }});
-    ui::registerScreen(
-        {QStringLiteral("TfrmViwId"), QStringLiteral("frmViwId"), [](QWidget* parent) -> QWidget* {
-             return new TfrmViwId(ui::globals().servers->sckiTotal(), parent);
-         }});
-}
-
 }  // namespace pomini::membership

@@ -76,7 +76,4 @@ private:
     bool m_showing = false;
 };
 
-// Makes the user screen and the administrator confirmation known to the menu.
-void registerUserScreens();
-
 }  // namespace pomini::membership

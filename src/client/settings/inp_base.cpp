@@ -372,14 +372,4 @@ void TfrmInpBase::releaseBase() {
     if (m_base) m_base->disconnect();
 }
 
-void registerInpBaseScreens() {
-    ui::registerScreen({QStringLiteral("TfrmInpBase"), QStringLiteral("frmInpBase"),
-                        [](QWidget* parent) -> QWidget* {
-                            remote::Servers* servers = ui::globals().servers;
-                            if (!servers) return nullptr;
-                            return new TfrmInpBase(servers->sckiTotal(), &servers->sckiBase(),
-                                                   parent);
-                        }});
-}
-
 }  // namespace pomini::settings

@@ -128,7 +128,4 @@ private:
     CodePanel* m_banks;
 };
 
-// Makes "TfrmInpBase" known to the menu.
-void registerInpBaseScreens();
-
 }  // namespace pomini::settings

@@ -508,11 +508,4 @@ void TfrmInpConfig::calendarClicked() {
     calendar.exec();
 }
 
-void registerConfigScreens() {
-    ui::registerScreen({QStringLiteral("TfrmInpConfig"), QStringLiteral("frmInpConfig"),
-                        [](QWidget* parent) -> QWidget* {
-                            return new TfrmInpConfig(ui::globals().servers->sckiTotal(), parent);
-                        }});
-}
-
 }  // namespace pomini::settings

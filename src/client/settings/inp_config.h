@@ -111,7 +111,4 @@ private:
 // be generated or the rows could not be stored, after saying so.
 bool pEnsureHolidayYear(remote::Connection& connection, int year);
 
-// Makes the settings screen known to the main window's menu.
-void registerConfigScreens();
-
 }  // namespace pomini::settings

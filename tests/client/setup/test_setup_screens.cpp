@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/frm_main.h"
+#include "app/screens.h"
 #include "client_stack.h"
 #include "message_recorder.h"
 #include "common/forms.h"
@@ -181,8 +182,7 @@ private slots:
         QDir().mkpath(m_shots);
         m_stack = std::make_unique<clienttest::ClientStack>();
         provision();
-        settings::registerConfigScreens();
-        membership::registerUserScreens();
+        app::registerScreens();
         m_msg.install();
     }
 
@@ -763,7 +763,7 @@ private slots:
                 dlg->confirmClicked();
                 if (dlg->isVisible()) dlg->reject();
             });
-            main->openItem(4, 4);
+            main->openScreen(QStringLiteral("TfrmInpUser"));
             QVERIFY(sawConfirmation);
             QCOMPARE(ui::foFormByName(QStringLiteral("frmInpUser")) != nullptr, c.opens);
             QCOMPARE(m_msg.last(), c.message);
@@ -785,7 +785,7 @@ private slots:
             QTRY_VERIFY(!dlg->isVisible());
             confirmedByEnter = dlg->result() == QDialog::Accepted;
         });
-        main->openItem(4, 4);
+        main->openScreen(QStringLiteral("TfrmInpUser"));
         QVERIFY(confirmedByEnter);
         QVERIFY(ui::foFormByName(QStringLiteral("frmInpUser")));
         main->mdiArea()->closeAllSubWindows();
@@ -793,7 +793,7 @@ private slots:
 
         auto admin = mainAs(QStringLiteral("ADMIN"));
         QVERIFY(admin);
-        admin->openItem(4, 4);
+        admin->openScreen(QStringLiteral("TfrmInpUser"));
         QVERIFY(ui::foFormByName(QStringLiteral("frmInpUser")));
         admin->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/frm_main.h"
+#include "app/screens.h"
 #include "client_stack.h"
 #include "message_recorder.h"
 #include "common/forms.h"
@@ -27,7 +28,6 @@
 #include "session/frm_memlogin.h"
 #include "settings/inp_base.h"
 #include "workers/inp_site.h"
-#include "workers/workers_screens.h"
 
 using namespace pomini;
 
@@ -140,12 +140,12 @@ private:
     }
 
     template <typename Screen>
-    Screen* open(app::TfrmMain& main, int index, const char* formName) {
-        main.openItem(4, index);
+    Screen* open(app::TfrmMain& main, const char* className) {
+        if (!main.openScreen(QString::fromLatin1(className))) return nullptr;
         // The loading window took the activation; typing needs it back.
         main.activateWindow();
         if (!QTest::qWaitForWindowActive(&main)) return nullptr;
-        return qobject_cast<Screen*>(ui::foFormByName(QString::fromLatin1(formName)));
+        return qobject_cast<Screen*>(ui::foFormByName(QString::fromLatin1(className + 1)));
     }
 
     db::Result sql(const std::string& text, const db::Params& params = {}) {
@@ -203,8 +203,7 @@ private slots:
         } catch (const db::DbError& e) {
             QVERIFY2(e.sqlstate() == "23505", e.what());
         }
-        workers::registerWorkersScreens();
-        settings::registerInpBaseScreens();
+        app::registerScreens();
         m_msg.install();
     }
 
@@ -233,7 +232,7 @@ private slots:
         }
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         QVERIFY(s);
         s->addSite();
         QCOMPARE(m_msg.texts, QStringList{workers::kMsgQueryFirst});
@@ -253,7 +252,7 @@ private slots:
     void newSiteWithEverything() {
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         QVERIFY(s);
         startNewSite(s, QStringLiteral("O'Neil 현장"));
 
@@ -399,7 +398,7 @@ private slots:
         addSiteRow("000002", "강북현장");
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         QVERIFY(s->sites().locate(QStringLiteral("scode"), {QStringLiteral("000002")}));
         QCOMPARE(s->edit(QStringLiteral("sname"))->text(), QStringLiteral("강북현장"));
@@ -445,7 +444,7 @@ private slots:
     void codeTakenMeanwhile() {
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         startNewSite(s, QStringLiteral("동시현장"));
         QCOMPARE(s->edit("scode")->text(), QStringLiteral("000001"));
         s->edit("smanager")->setText(QStringLiteral("이소장"));
@@ -484,7 +483,7 @@ private slots:
         sql("insert into subconst (site_member_mid, site_scode, sucode, suname) "
             "values ($1, '000001', '##########', '옛공종')",
             {kSiteMid});
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         startNewSite(s, QStringLiteral("새현장"));
         QCOMPARE(s->edit("scode")->text(), QStringLiteral("000001"));
         s->saveSite();
@@ -524,7 +523,7 @@ private slots:
         auto main = loginSiteMember();
         QVERIFY(main);
         addSiteRow("000001", "조회현장");
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         QCOMPARE(s->sites().recordCount(), 1);
         ui::HelpCodeArgs args = ui::areaCodeLookup();
@@ -573,7 +572,7 @@ private slots:
             {kSiteMid});
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         QCOMPARE(s->cmbHp()->currentText(), QStringLiteral("019"));
         s->cmbHp()->setCurrentIndex(prefix);
@@ -601,7 +600,7 @@ private slots:
         addSiteRow("000002", "나현장", "1");
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         auto names = [s] {
             QStringList n;
             for (int r = 0; r < s->sites().recordCount(); ++r) {
@@ -633,7 +632,7 @@ private slots:
         addSiteRow("000001", "가현장");
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         s->deleteSite();
         QCOMPARE(m_msg.texts, QStringList{workers::siteDeleteMessage("02-555-0100")});
@@ -653,7 +652,7 @@ private slots:
         addSiteRow("000001", "가현장");
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         typeAndLeave(s->edit("stel"), QStringLiteral("1111111"), s->edit("sfax"));
         QCOMPARE(m_msg.texts, QStringList{});
@@ -677,7 +676,7 @@ private slots:
             {kSiteMid});
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         QCOMPARE(s->sites().asString("sadminjuno"), QStringLiteral("800101-1234567"));
         s->sites().next();
@@ -695,7 +694,7 @@ private slots:
             QString::fromLatin1(clienttest::kMid), QString::fromLatin1(clienttest::kMemberPw),
             QString::fromLatin1(clienttest::kSiteUser), QString::fromLatin1(clienttest::kUserPw));
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         QVERIFY(s);
         s->setFilter(workers::SiteFilter::All);
         s->query();
@@ -716,7 +715,7 @@ private slots:
             {kSiteMid});
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->query();
         s->addSite();
         s->searchAddress();
@@ -770,7 +769,7 @@ private slots:
     void baseFirstCodes() {
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* b = open<settings::TfrmInpBase>(*main, 1, "frmInpBase");
+        auto* b = open<settings::TfrmInpBase>(*main, "TfrmInpBase");
         QVERIFY(b);
         const struct {
             settings::CodePanel* panel;
@@ -810,7 +809,7 @@ private slots:
         QFETCH(QString, next);
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* b = open<settings::TfrmInpBase>(*main, 1, "frmInpBase");
+        auto* b = open<settings::TfrmInpBase>(*main, "TfrmInpBase");
         settings::CodePanel* p = panel == 0   ? b->customers()
                                  : panel == 1 ? b->occupations()
                                               : b->banks();
@@ -836,7 +835,7 @@ private slots:
     void baseCodesWork() {
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* b = open<settings::TfrmInpBase>(*main, 1, "frmInpBase");
+        auto* b = open<settings::TfrmInpBase>(*main, "TfrmInpBase");
         settings::CodePanel* c = b->customers();
         c->query();
         QCOMPARE(c->rows().asString("cname"), QStringLiteral("직영"));
@@ -957,14 +956,14 @@ private slots:
         }
         auto main = loginSiteMember();
         QVERIFY(main);
-        auto* s = open<workers::TfrmInpSite>(*main, 0, "frmInpSite");
+        auto* s = open<workers::TfrmInpSite>(*main, "TfrmInpSite");
         s->setFilter(workers::SiteFilter::All);
         s->query();
         shot(s, QStringLiteral("inp_site"));
         s->openCalendar(0);
         shot(s, QStringLiteral("inp_site_calendar"));
         s->calendarClose();
-        auto* b = open<settings::TfrmInpBase>(*main, 1, "frmInpBase");
+        auto* b = open<settings::TfrmInpBase>(*main, "TfrmInpBase");
         for (settings::CodePanel* p : {b->customers(), b->occupations(), b->banks()}) p->query();
         shot(b, QStringLiteral("inp_base"));
         shot(main.get(), QStringLiteral("main_with_screens"));

@@ -1,4 +1,4 @@
-#include "workers/workers_screens.h"
+#include "workers/screens.h"
 
 #include "common/forms.h"
 #include "common/globals.h"

@@ -1,0 +1,15 @@
+#include "app/screens.h"
+
+#include "membership/screens.h"
+#include "settings/screens.h"
+#include "workers/screens.h"
+
+namespace pomini::app {
+
+void registerScreens() {
+    membership::registerMembershipScreens();
+    settings::registerSettingsScreens();
+    workers::registerWorkersScreens();
+}
+
+}  // namespace pomini::app
