@@ -135,7 +135,7 @@ void DataSet::setResult(QueryResult result) {
     m_editSource = -1;
     m_columns = std::move(result.columns);
     m_rows = std::move(result.rows);
-    m_state = State::Browse;
+    setState(State::Browse);
     m_modified = false;
     // The order stays for the new rows, as far as the new columns have its
     // fields (a shared data set is reopened with other queries).
@@ -148,7 +148,7 @@ void DataSet::setResult(QueryResult result) {
 void DataSet::createDataSet(std::vector<Column> columns) { setResult({std::move(columns), {}}); }
 
 void DataSet::close() {
-    m_state = State::Inactive;
+    setState(State::Inactive);
     m_columns.clear();
     m_rows.clear();
     m_view.clear();
@@ -171,6 +171,12 @@ int DataSet::columnOrThrow(const QString& field) const {
     const int c = fieldIndex(field);
     if (c < 0) throw FieldNotFound(field);
     return c;
+}
+
+void DataSet::setState(State state) {
+    if (m_state == state) return;
+    m_state = state;
+    emit stateChanged();
 }
 
 void DataSet::requireBrowse(const char* what) const {
@@ -472,7 +478,7 @@ void DataSet::edit() {
     m_editSource = m_view[m_current];
     m_buffer = m_rows[m_editSource];
     m_modified = false;
-    m_state = State::Edit;
+    setState(State::Edit);
 }
 
 void DataSet::append() {
@@ -482,7 +488,7 @@ void DataSet::append() {
     m_insertAt = static_cast<int>(m_rows.size());
     m_editSource = -1;
     m_modified = false;
-    m_state = State::Insert;
+    setState(State::Insert);
 }
 
 void DataSet::insert() {
@@ -492,7 +498,7 @@ void DataSet::insert() {
     m_insertAt = m_current >= 0 ? m_view[m_current] : static_cast<int>(m_rows.size());
     m_editSource = -1;
     m_modified = false;
-    m_state = State::Insert;
+    setState(State::Insert);
 }
 
 void DataSet::setValue(const QString& field, const QVariant& value) {
@@ -513,7 +519,7 @@ void DataSet::post() {
         m_rows[source] = std::move(m_buffer);
         m_buffer.clear();
         m_editSource = -1;
-        m_state = State::Browse;
+        setState(State::Browse);
         m_modified = false;
         if (inPlace)
             emit rowChanged(m_current);
@@ -523,7 +529,7 @@ void DataSet::post() {
         const int at = std::clamp(m_insertAt, 0, static_cast<int>(m_rows.size()));
         m_rows.insert(m_rows.begin() + at, std::move(m_buffer));
         m_buffer.clear();
-        m_state = State::Browse;
+        setState(State::Browse);
         m_modified = false;
         rebuildView(at);
     }
@@ -534,7 +540,7 @@ void DataSet::cancel() {
     const bool wasEdit = m_state == State::Edit;
     m_buffer.clear();
     m_editSource = -1;
-    m_state = State::Browse;
+    setState(State::Browse);
     m_modified = false;
     if (wasEdit) emit rowChanged(m_current);
 }

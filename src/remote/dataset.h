@@ -135,8 +135,11 @@ signals:
     // The values of one visible row changed in place.
     void rowChanged(int row);
     void currentChanged(int row);
+    // Opened, closed, or an edit or a new row started or ended.
+    void stateChanged();
 
 private:
+    void setState(State state);
     void rebuildView(int keepSourceRow);
     void setCurrent(int row);
     int columnOrThrow(const QString& field) const;

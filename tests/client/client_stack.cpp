@@ -77,6 +77,17 @@ db::Result ClientStack::admin(const char* database, const std::string& sql,
     return conn.exec(sql, params);
 }
 
+void provisionOnce(const testing::PgEnv& env, const db::NewMember& member) {
+    // Test programs run side by side on one cluster: one provisions at a time,
+    // and a member made by another is used as it is.
+    db::Connection lock(env.adminDsn(), {{"dbname", db::kBaseDb}});
+    lock.exec("select pg_advisory_lock(7093201)");
+    const bool exists =
+        lock.exec("select 1 from member where mid = $1", {member.mid}).rows() > 0;
+    if (!exists) db::provisionMember({env.adminDsn(), db::readSecretFile(env.secretFile())}, member);
+    lock.exec("select pg_advisory_unlock(7093201)");
+}
+
 void ClientStack::provision() {
     db::NewMember m;
     m.mid = kMid;
@@ -84,11 +95,7 @@ void ClientStack::provision() {
     m.adminPassword = kAdminPw;
     m.companyName = "클라이언트건설";
     m.mserver = "127.0.0.1";
-    try {
-        db::provisionMember({m_env.adminDsn(), m_secret}, m);
-    } catch (const db::DbError& e) {
-        if (e.sqlstate() != "23505") throw;
-    }
+    provisionOnce(m_env, m);
     admin(db::kMemberDb,
           "insert into site (member_mid, scode, sname) values ($1, '000001', '강남현장') "
           "on conflict do nothing",

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "db/connection.h"
+#include "db/provision.h"
 #include "fixtures/pg_env.h"
 #include "remote/client_config.h"
 #include "server/server.h"
@@ -22,6 +23,9 @@ inline constexpr const char* kSiteUser = "SITEU";  // bound to site 000001
 inline constexpr const char* kHeadUser = "HEADU";  // head office, no site
 inline constexpr const char* kOffUser = "OFFU";    // switched off (pnuse "1")
 inline constexpr const char* kUserPw = "User-Pw1";
+
+// Provisions `member` unless it exists, one test program at a time.
+void provisionOnce(const testing::PgEnv& env, const db::NewMember& member);
 
 // One pomini-server serving on its own thread until stopped.
 class RunningServer {

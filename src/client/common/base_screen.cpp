@@ -41,11 +41,38 @@ void TfrmBaseScreen::setButtons(QAbstractButton* query, QAbstractButton* add, QA
     m_add = add;
     m_save = save;
     m_remove = remove;
-    setMode(m_mode);
+    refreshButtons();
+}
+
+void TfrmBaseScreen::watchSets(std::initializer_list<remote::DataSet*> sets) {
+    for (remote::DataSet* set : sets) {
+        m_sets.emplace_back(set);
+        connect(set, &remote::DataSet::stateChanged, this, [this] { refreshButtons(); });
+    }
+    refreshButtons();
+}
+
+TfrmBaseScreen::Mode TfrmBaseScreen::mode() const {
+    if (m_sets.empty()) return m_mode;
+    using State = remote::DataSet::State;
+    auto any = [this](State state) {
+        for (const auto& set : m_sets)
+            if (set && set->state() == state) return true;
+        return false;
+    };
+    if (any(State::Insert)) return Mode::Insert;
+    if (any(State::Edit)) return Mode::Edit;
+    if (!m_sets.front() || !m_sets.front()->active()) return Mode::NotQueried;
+    return Mode::Browse;
 }
 
 void TfrmBaseScreen::setMode(Mode mode) {
     m_mode = mode;
+    refreshButtons();
+}
+
+void TfrmBaseScreen::refreshButtons() {
+    const Mode mode = this->mode();
     const bool entering = mode == Mode::Insert || mode == Mode::Edit;
     if (m_query) m_query->setEnabled(!entering);
     if (m_add) m_add->setEnabled(mode != Mode::Insert);
@@ -54,12 +81,16 @@ void TfrmBaseScreen::setMode(Mode mode) {
 }
 
 bool TfrmBaseScreen::fbQueried(const QString& message) {
-    if (m_mode != Mode::NotQueried) return true;
+    if (mode() != Mode::NotQueried) return true;
     fnMsgBox(message, windowTitle());
     return false;
 }
 
-void TfrmBaseScreen::cancelNew() { setMode(Mode::Browse); }
+void TfrmBaseScreen::cancelNew() {
+    for (const auto& set : m_sets)
+        if (set && set->state() == remote::DataSet::State::Insert) set->cancel();
+    if (m_sets.empty()) setMode(Mode::Browse);
+}
 
 QPushButton* TfrmBaseScreen::makeCloseButton(QWidget* parent) {
     auto* button = new QPushButton(QStringLiteral("닫기"), parent ? parent : this);
@@ -81,12 +112,13 @@ void TfrmBaseScreen::setDefaultButton(QAbstractButton* button) {
     m_enterFlow->setDefaultButton(button);
 }
 
-bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<void()>& fn) {
+bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<void()>& fn,
+                                const QString& caption) {
     try {
         fn();
         return true;
     } catch (const std::exception& e) {
-        pScreenError(e, failMessage, windowTitle());
+        pScreenError(e, failMessage, caption.isEmpty() ? windowTitle() : caption);
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "remote/dataset_model.h"
 
@@ -36,10 +37,16 @@ public:
     virtual void load() {}
     virtual void save() {}
     virtual void remove() {}
-    // Esc on a new row runs it; the default returns to Browse.
+    // Esc on a new row runs it; the default cancels the new rows of the
+    // watched sets.
     virtual void cancelNew();
 
-    Mode mode() const { return m_mode; }
+    // The sets whose state is the screen's mode: NotQueried while the first
+    // is closed, Insert while any holds a new row, Edit while any is being
+    // edited, else Browse.  A screen without sets sets its mode itself.
+    void watchSets(std::initializer_list<remote::DataSet*> sets);
+    Mode mode() const;
+    bool newRow() const { return mode() == Mode::Insert; }
     // Buttons whose enabled state follows the mode (any may be null).
     void setButtons(QAbstractButton* query, QAbstractButton* add, QAbstractButton* save,
                     QAbstractButton* remove);
@@ -59,8 +66,9 @@ public:
     // policy: no server → "서버 연결 오류"; a refused session → nothing more
     // (the session layer has ended it, with its message); anything else →
     // `failMessage` (a warning under the screen's caption).  True when `fn`
-    // finished.
-    bool runGuarded(const QString& failMessage, const std::function<void()>& fn);
+    // finished.  The caption is the screen's unless given.
+    bool runGuarded(const QString& failMessage, const std::function<void()>& fn,
+                    const QString& caption = QString());
 
     // Moves the grid's current row to the set's current record.
     static void syncGrid(QTableView* grid);
@@ -70,7 +78,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void refreshButtons();
+
     Mode m_mode = Mode::NotQueried;
+    std::vector<QPointer<remote::DataSet>> m_sets;
     QPointer<QAbstractButton> m_query;
     QPointer<QAbstractButton> m_add;
     QPointer<QAbstractButton> m_save;

@@ -16,6 +16,7 @@
 #include "common/msgbox.h"
 #include "core/checks.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "remote/display_format.h"
 
 namespace pomini::ui {
@@ -43,6 +44,51 @@ QPushButton* smallButton(const QString& text, const QString& hint, QWidget* pare
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch) {
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    for (QWidget* x : widgets) h->addWidget(x);
+    if (stretch) h->addStretch(1);
+    return w;
+}
+
+QLabel* headingLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, QColor(0x9C, 0xB4, 0xB0));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+void setUpperCase(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString up = QString::fromStdString(core::upperAscii(text.toStdString()));
+        if (up == text) return;
+        const int pos = edit->cursorPosition();
+        edit->setText(up);
+        edit->setCursorPosition(pos);
+    });
+}
+
+void setReadOnlyLook(QLineEdit* edit, bool readOnly) {
+    edit->setReadOnly(readOnly);
+    edit->setStyleSheet(readOnly ? QStringLiteral("background: #eef0f2;") : QString());
 }
 
 QString dateDisplay(const QString& yyyymmdd) {

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class QCalendarWidget;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace pomini::ui {
@@ -27,6 +29,16 @@ double amountNumber(const QString& typed);
 
 // The small "…" / "X" button beside an edit: no focus, no Enter default.
 QPushButton* smallButton(const QString& text, const QString& hint, QWidget* parent);
+
+// Form layout pieces: a right-aligned field label, widgets side by side in one
+// cell (with a stretch after them when asked), the shaded heading over a block
+// of inputs, and the grey of a field the user cannot type in.
+QLabel* fieldLabel(const QString& text, QWidget* parent);
+QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = false);
+QLabel* headingLabel(const QString& text, QWidget* parent);
+void setReadOnlyLook(QLineEdit* edit, bool readOnly = true);
+// Latin letters typed into `edit` become capitals (IDs), the cursor staying put.
+void setUpperCase(QLineEdit* edit);
 
 // The mobile prefixes in the order of the drop-down.
 const QStringList& mobilePrefixes();

@@ -27,6 +27,11 @@ QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+bool fbAsk(const QString& text, const QString& caption) {
+    return fnMsgBox(text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) ==
+           QMessageBox::Yes;
+}
+
 void setMsgBoxHandler(MsgBoxHandler h) { handler() = std::move(h); }
 
 }  // namespace pomini::ui

@@ -25,6 +25,8 @@ inline const QString kProgramTitle = QStringLiteral("펠모라 출퇴근관리")
 QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption = QString(),
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                      QMessageBox::Icon icon = QMessageBox::Information);
+// A Yes/No question; true when the answer is Yes.
+bool fbAsk(const QString& text, const QString& caption);
 // Replaces the real box (an empty handler puts it back).
 void setMsgBoxHandler(MsgBoxHandler handler);
 

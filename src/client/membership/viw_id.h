@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/admin_check.h"
 #include "remote/connection.h"
 
 namespace pomini::membership {
@@ -15,24 +16,17 @@ class TfrmViwId : public QDialog {
 public:
     explicit TfrmViwId(remote::Connection& connection, QWidget* parent = nullptr);
 
-    QLineEdit* edtAid() const { return m_edtAid; }
-    QLineEdit* edtApw() const { return m_edtApw; }
+    QLineEdit* edtAid() const { return m_check->aid(); }
+    QLineEdit* edtApw() const { return m_check->apw(); }
 
     // "확인": on success the window closes and the chosen screen opens
     // ("회원 정보 수정" when gsGubun is "M", else "사용자정보").
     void confirmClicked();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool idOk(bool showMessage);
-    bool passwordOk(bool showMessage);
     void openTarget();
 
-    remote::Connection& m_connection;
-    QLineEdit* m_edtAid;
-    QLineEdit* m_edtApw;
+    ui::AdminCheck* m_check;
     QPushButton* m_btnOk;
     QPushButton* m_btnClose;
 };

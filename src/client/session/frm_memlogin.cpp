@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "common/edits.h"
 #include "common/globals.h"
 #include "remote/servers.h"
 #include "session/remembered.h"
@@ -20,15 +21,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, bool password, bool uppe
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(10);
     if (password) edit->setEchoMode(QLineEdit::Password);
-    if (upper) {
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-            const QString up = text.toUpper();
-            if (up == text) return;
-            const int pos = edit->cursorPosition();
-            edit->setText(up);
-            edit->setCursorPosition(pos);
-        });
-    }
+    if (upper) ui::setUpperCase(edit);
     return edit;
 }
 

@@ -1,7 +1,6 @@
 #include "settings/inp_config.h"
 
 #include <QDate>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,9 +11,8 @@
 #include "common/globals.h"
 #include "common/msgbox.h"
 #include "core/holidays.h"
-#include "remote/display_format.h"
 #include "common/holiday_store.h"
-#include "common/member_store.h"
+#include "common/edits.h"
 #include "remote/servers.h"
 #include "settings/inp_config_store.h"
 #include "settings/nmi_calen.h"
@@ -27,9 +25,6 @@ const QString kCaption = QStringLiteral("설정");
 const QString kBanner = QStringLiteral("★ 프로그램에 필요한 설정작업입니다.");
 const QString kTabTime = QStringLiteral("    시간/공수 계산    ");
 const QString kTabText = QStringLiteral("    근로계약서    ");
-const QString kAdminOnly = QStringLiteral("관리자만 변경이 가능합니다.");
-const QString kWrongAid = QStringLiteral("관리자 아이디가 틀렸습니다.");
-const QString kWrongApw = QStringLiteral("관리자 암호가 틀렸습니다.");
 const QString kAskTime = QStringLiteral(" 시간설정을 저장하시겠습니까?");
 const QString kAskTimeCaption = QStringLiteral("시간설정 저장");
 const QString kAskText = QStringLiteral("근로계약서 내용을 저장하시겠습니까?");
@@ -43,7 +38,6 @@ const QString kCalView = QStringLiteral("휴일보기");
 const QString kCalEdit = QStringLiteral("휴일지정");
 const QString kYearOutside = QStringLiteral(
     "%1년의 휴일은 만들 수 없습니다.\r(음력 달력이 있는 1881년~2043년만 가능합니다.)");
-const QString kMinutesTitle = QStringLiteral("  인정   근무시간  (분)");
 
 const char* const kPageCaptions[3] = {"일반", "토요일", "일요일/휴일"};
 
@@ -76,41 +70,6 @@ const char* const kLegend[][2] = {
     {"ⓥ", "날자"},       {"ⓧ", "사업장전화"},
 };
 
-// "##0.###" of a stored number; empty and non-numbers show 0.
-QString numberText(const QString& value) {
-    const QString v = value.trimmed();
-    if (!remote::isDecimalText(v)) return QStringLiteral("0");
-    return remote::formatNumber(v, QStringLiteral("##0.###"));
-}
-
-// The typed number as decimal text for the database ("0" when empty).
-QString typedNumber(const QLineEdit* edit) {
-    const QString t = edit->text().trimmed();
-    return remote::isDecimalText(t) ? t : QStringLiteral("0");
-}
-
-QSpinBox* spin(QWidget* parent, int max) {
-    auto* s = new QSpinBox(parent);
-    s->setRange(0, max);
-    s->setAlignment(Qt::AlignRight);
-    s->setFixedWidth(52);
-    return s;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, QColor(0x9C, 0xB4, 0xB0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 }  // namespace
 
 TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
@@ -126,8 +85,7 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
       m_pnlTextHints(new QWidget(this)),
       m_btnEdit(new QPushButton(QStringLiteral("수정"), this)),
       m_pnlAdmin(new QGroupBox(this)),
-      m_edtAid(new QLineEdit(QStringLiteral("ADMIN"), this)),
-      m_edtApw(new QLineEdit(this)),
+      m_admin(new ui::AdminCheck(connection, kCaption, this, false)),
       m_btnConfirm(new QPushButton(QStringLiteral("확인"), this)) {
     setObjectName(QStringLiteral("frmInpConfig"));
     setWindowTitle(kCaption);
@@ -143,15 +101,12 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
     // Administrator panel: ID, password, "확인".
     m_pnlAdmin->setObjectName(QStringLiteral("pnlAdmin"));
     auto* adminLayout = new QHBoxLayout(m_pnlAdmin);
-    adminLayout->addWidget(new QLabel(kAdminOnly, m_pnlAdmin));
+    adminLayout->addWidget(new QLabel(ui::kAdminOnly, m_pnlAdmin));
     adminLayout->addWidget(new QLabel(QStringLiteral("관리자 ID"), m_pnlAdmin));
-    adminLayout->addWidget(m_edtAid);
+    adminLayout->addWidget(edtAid());
     adminLayout->addWidget(new QLabel(QStringLiteral("관리자 암호"), m_pnlAdmin));
-    adminLayout->addWidget(m_edtApw);
+    adminLayout->addWidget(edtApw());
     adminLayout->addWidget(m_btnConfirm);
-    m_edtAid->setMaxLength(10);
-    m_edtApw->setMaxLength(72);
-    m_edtApw->setEchoMode(QLineEdit::Password);
     m_pnlAdmin->setVisible(false);
 
     auto* top = new QHBoxLayout;
@@ -173,12 +128,13 @@ TfrmInpConfig::TfrmInpConfig(remote::Connection& connection, QWidget* parent)
     layout->addWidget(m_tabMain);
     resize(1060, 720);
 
-    connect(m_edtApw, &QLineEdit::returnPressed, this, [this] { confirmClicked(); });
+    connect(edtApw(), &QLineEdit::returnPressed, this, [this] { confirmClicked(); });
     connect(m_btnEdit, &QPushButton::clicked, this, [this] { editClicked(); });
     connect(m_btnConfirm, &QPushButton::clicked, this, [this] { confirmClicked(); });
     connect(m_btnSaveTime, &QPushButton::clicked, this, [this] { saveTimeClicked(); });
     connect(m_btnSaveText, &QPushButton::clicked, this, [this] { saveTextClicked(); });
     connect(m_btnCalendar, &QPushButton::clicked, this, [this] { calendarClicked(); });
+    watchSets({&cdsSite()});
     setEditMode(false);
     if (m_siteBound) {
         m_btnEdit->setVisible(false);
@@ -201,8 +157,8 @@ void TfrmInpConfig::buildTimeTab(QWidget* tab) {
 
     // Right: the three day-type pages.
     for (int i = 0; i < 3; ++i) {
-        buildPage(m_pages[i]);
-        m_pc1->addTab(m_pages[i].page, QString::fromUtf8(kPageCaptions[i]));
+        m_pages[i] = new BandPage;
+        m_pc1->addTab(m_pages[i], QString::fromUtf8(kPageCaptions[i]));
     }
     m_pc1->setObjectName(QStringLiteral("pc1"));
     connect(m_pc1, &QTabWidget::currentChanged, this, [this](int index) { loadPage(index); });
@@ -230,68 +186,6 @@ void TfrmInpConfig::buildTimeTab(QWidget* tab) {
     layout->addLayout(right, 1);
 }
 
-void TfrmInpConfig::buildPage(BandPage& p) {
-    p.page = new QWidget;
-    p.body = new QWidget(p.page);
-    auto* grid = new QGridLayout(p.body);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(heading(QString(), p.body), 0, 0);
-    grid->addWidget(heading(QStringLiteral("퇴근"), p.body), 0, 1, 1, 7);
-    grid->addWidget(heading(QStringLiteral("공수"), p.body), 0, 8);
-    grid->addWidget(heading(kMinutesTitle, p.body), 0, 9, 2, 1);
-    grid->addWidget(heading(QStringLiteral("출근"), p.body), 1, 0, 1, 8);
-    grid->addWidget(heading(QStringLiteral("기본"), p.body), 1, 8);
-
-    p.inHour = spin(p.body, 24);
-    p.inMin = spin(p.body, 59);
-    grid->addWidget(new QLabel(QStringLiteral("출근"), p.body), 2, 1);
-    grid->addWidget(p.inHour, 2, 3);
-    grid->addWidget(new QLabel(QStringLiteral("시"), p.body), 2, 4);
-    grid->addWidget(p.inMin, 2, 5);
-    grid->addWidget(new QLabel(QStringLiteral("분부터"), p.body), 2, 6);
-
-    auto* validator = new QDoubleValidator(0, 9999.999, 3, p.body);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale::c());
-    for (int b = 0; b < kBands; ++b) {
-        const int row = 3 + b;
-        auto* number = new QLabel(QString::number(b + 1), p.body);
-        number->setAlignment(Qt::AlignCenter);
-        grid->addWidget(number, row, 0);
-        auto* title = new QComboBox(p.body);
-        title->setEditable(true);
-        title->addItems({QStringLiteral("퇴근"), QStringLiteral("휴게시간")});
-        title->setCurrentIndex(-1);
-        title->lineEdit()->setMaxLength(20);
-        title->setMinimumWidth(110);
-        p.title[b] = title;
-        p.nextDay[b] = new QCheckBox(QStringLiteral("익일"), p.body);
-        p.outHour[b] = spin(p.body, 24);
-        p.outMin[b] = spin(p.body, 59);
-        for (QLineEdit** e : {&p.units[b], &p.minutes[b]}) {
-            *e = new QLineEdit(QStringLiteral("0"), p.body);
-            (*e)->setAlignment(Qt::AlignRight);
-            (*e)->setValidator(validator);
-            (*e)->setFixedWidth(90);
-        }
-        grid->addWidget(title, row, 1);
-        grid->addWidget(p.nextDay[b], row, 2);
-        grid->addWidget(p.outHour[b], row, 3);
-        grid->addWidget(new QLabel(QStringLiteral("시"), p.body), row, 4);
-        grid->addWidget(p.outMin[b], row, 5);
-        grid->addWidget(new QLabel(QStringLiteral("분까지"), p.body), row, 6);
-        grid->addWidget(p.units[b], row, 8);
-        grid->addWidget(p.minutes[b], row, 9);
-    }
-    grid->setColumnMinimumWidth(7, 24);
-    grid->setColumnMinimumWidth(9, 150);
-    grid->setColumnStretch(10, 1);
-    auto* layout = new QVBoxLayout(p.page);
-    layout->addWidget(p.body);
-    layout->addStretch();
-}
-
 void TfrmInpConfig::buildContractTab(QWidget* tab) {
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
@@ -303,7 +197,7 @@ void TfrmInpConfig::buildContractTab(QWidget* tab) {
         grid->addWidget(m_lines[i], i, 1);
     }
     for (const Section& s : kSections) {
-        auto* label = heading(QString::fromUtf8(s.label), content);
+        auto* label = ui::headingLabel(QString::fromUtf8(s.label), content);
         label->setWordWrap(true);
         label->setFixedWidth(96);
         grid->addWidget(label, s.first - 1, 0, s.last - s.first + 1, 1);
@@ -342,7 +236,7 @@ void TfrmInpConfig::buildContractTab(QWidget* tab) {
 void TfrmInpConfig::setEditMode(bool on) {
     m_editMode = on;
     const bool editable = on && !m_siteBound;
-    for (BandPage& p : m_pages) p.body->setEnabled(editable);
+    for (BandPage* p : m_pages) p->body->setEnabled(editable);
     for (QLineEdit* line : m_lines) line->setReadOnly(!editable);
     m_btnSaveTime->setVisible(editable);
     m_btnSaveText->setVisible(editable);
@@ -350,23 +244,11 @@ void TfrmInpConfig::setEditMode(bool on) {
 }
 
 void TfrmInpConfig::clearPages() {
-    for (BandPage& p : m_pages) {
-        p.inHour->setValue(0);
-        p.inMin->setValue(0);
-        for (int b = 0; b < kBands; ++b) {
-            p.title[b]->setCurrentIndex(-1);
-            p.title[b]->setEditText(QString());
-            p.nextDay[b]->setChecked(false);
-            p.outHour[b]->setValue(0);
-            p.outMin[b]->setValue(0);
-            p.units[b]->setText(QStringLiteral("0"));
-            p.minutes[b]->setText(QStringLiteral("0"));
-        }
-    }
+    for (BandPage* p : m_pages) p->setSetting({});
 }
 
 void TfrmInpConfig::load() {
-    if (m_picker->query()) setMode(Mode::Browse);
+    m_picker->query();
 }
 
 bool TfrmInpConfig::selectSite(const QString& scode) {
@@ -380,52 +262,21 @@ void TfrmInpConfig::loadPage(int index) {
     const QString scode = currentScode();
     if (scode.isEmpty()) return;
     const auto& g = ui::globals();
-    const DayTypeSetting s = loadDayType(m_connection, g.gsMId, scode, index, g.gsUser);
-    BandPage& p = m_pages[index];
-    p.inHour->setValue(s.inHour);
-    p.inMin->setValue(s.inMin);
-    for (int b = 0; b < kBands; ++b) {
-        const BandSetting& band = s.bands[b];
-        p.title[b]->setCurrentIndex(-1);
-        p.title[b]->setEditText(band.title);
-        p.nextDay[b]->setChecked(band.nextDay);
-        p.outHour[b]->setValue(band.outHour);
-        p.outMin[b]->setValue(band.outMin);
-        p.units[b]->setText(numberText(band.units));
-        p.minutes[b]->setText(numberText(band.minutes));
-    }
+    m_pages[index]->setSetting(loadDayType(m_connection, g.gsMId, scode, index, g.gsUser));
 }
 
 void TfrmInpConfig::saveTimeClicked() {
     const int index = m_pc1->currentIndex();
     const QString scode = currentScode();
     if (!m_editMode || m_siteBound || scode.isEmpty()) return;
-    if (ui::fnMsgBox(QString::fromUtf8(kPageCaptions[index]) + kAskTime, kAskTimeCaption,
-                     QMessageBox::Yes | QMessageBox::No,
-                     QMessageBox::Question) != QMessageBox::Yes) {
-        return;
-    }
-    const BandPage& p = m_pages[index];
-    DayTypeSetting setting;
-    setting.inHour = p.inHour->value();
-    setting.inMin = p.inMin->value();
-    for (int b = 0; b < kBands; ++b) {
-        BandSetting& band = setting.bands[b];
-        band.title = p.title[b]->currentText();
-        band.nextDay = p.nextDay[b]->isChecked();
-        band.outHour = p.outHour[b]->value();
-        band.outMin = p.outMin[b]->value();
-        band.units = typedNumber(p.units[b]);
-        band.minutes = typedNumber(p.minutes[b]);
-    }
+    if (!ui::fbAsk(QString::fromUtf8(kPageCaptions[index]) + kAskTime, kAskTimeCaption)) return;
+    const DayTypeSetting setting = m_pages[index]->setting();
     const auto& g = ui::globals();
-    try {
-        saveDayType(m_connection, g.gsMId, scode, index, g.gsUser, setting);
-    } catch (const std::exception& e) {
-        ui::pScreenError(e, kSaveFailed, kAskTimeCaption);
-        return;
+    if (runGuarded(kSaveFailed,
+                   [&] { saveDayType(m_connection, g.gsMId, scode, index, g.gsUser, setting); },
+                   kAskTimeCaption)) {
+        ui::fnMsgBox(kSaved, kAskTimeCaption);
     }
-    ui::fnMsgBox(kSaved, kAskTimeCaption);
 }
 
 void TfrmInpConfig::loadContract() {
@@ -438,49 +289,27 @@ void TfrmInpConfig::loadContract() {
 
 void TfrmInpConfig::saveTextClicked() {
     if (!m_editMode || m_siteBound) return;
-    if (ui::fnMsgBox(kAskText, kAskTextCaption, QMessageBox::Yes | QMessageBox::No,
-                     QMessageBox::Question) != QMessageBox::Yes) {
-        return;
-    }
+    if (!ui::fbAsk(kAskText, kAskTextCaption)) return;
     std::array<QString, kContractLineCount> lines;
     for (int i = 0; i < kContractLineCount; ++i) lines[i] = m_lines[i]->text();
-    try {
-        saveContractLines(m_connection, ui::globals().gsMId, lines);
-    } catch (const std::exception& e) {
-        ui::pScreenError(e, kSaveFailed, kAskTextCaption);
-        return;
+    if (runGuarded(kSaveFailed,
+                   [&] { saveContractLines(m_connection, ui::globals().gsMId, lines); },
+                   kAskTextCaption)) {
+        ui::fnMsgBox(kSaved, kAskTextCaption);
     }
-    ui::fnMsgBox(kSaved, kAskTextCaption);
 }
 
 void TfrmInpConfig::editClicked() {
     m_pnlAdmin->setVisible(true);
-    m_edtApw->clear();
-    m_edtApw->setFocus();
+    edtApw()->clear();
+    edtApw()->setFocus();
 }
 
 void TfrmInpConfig::confirmClicked() {
-    const QString aid = m_edtAid->text().trimmed();
-    const QString apw = m_edtApw->text().trimmed();
-    if (aid.isEmpty() || apw.isEmpty()) {
-        m_pnlAdmin->setVisible(false);
-        return;
-    }
-    if (aid != ui::globals().gsAid) {
-        ui::fnMsgBox(kWrongAid, kCaption);
-        m_edtAid->clear();
-        m_edtAid->setFocus();
-        return;
-    }
-    // Compared with the stored hash by the database, exactly (case matters).
-    if (!ui::MemberStore(m_connection).adminPasswordOk(ui::globals().gsAid, apw)) {
-        ui::fnMsgBox(kWrongApw, kCaption);
-        m_edtApw->clear();
-        m_edtApw->setFocus();
-        return;
-    }
-    m_edtApw->clear();
+    const auto result = m_admin->confirm();
+    if (result == ui::AdminCheck::Result::Wrong) return;
     m_pnlAdmin->setVisible(false);
+    if (result == ui::AdminCheck::Result::Blank) return;
     m_btnEdit->setVisible(false);
     setEditMode(true);
 }

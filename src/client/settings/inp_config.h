@@ -17,11 +17,13 @@
 #include <QWidget>
 #include <array>
 
+#include "common/admin_check.h"
 #include "common/base_screen.h"
 #include "common/site_picker.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
+#include "settings/band_page.h"
 #include "settings/inp_config_store.h"
 
 namespace pomini::settings {
@@ -29,25 +31,11 @@ namespace pomini::settings {
 class TfrmInpConfig : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
-    // The widgets of one day-type page.
-    struct BandPage {
-        QWidget* page = nullptr;
-        QWidget* body = nullptr;  // everything editable on the page
-        QSpinBox* inHour = nullptr;
-        QSpinBox* inMin = nullptr;
-        std::array<QComboBox*, kBands> title{};
-        std::array<QCheckBox*, kBands> nextDay{};
-        std::array<QSpinBox*, kBands> outHour{};
-        std::array<QSpinBox*, kBands> outMin{};
-        std::array<QLineEdit*, kBands> units{};    // 공수 "기본"
-        std::array<QLineEdit*, kBands> minutes{};  // 인정 근무시간 (분)
-    };
-
     explicit TfrmInpConfig(remote::Connection& connection, QWidget* parent = nullptr);
 
     QTabWidget* tabMain() const { return m_tabMain; }
     QTabWidget* pc1() const { return m_pc1; }
-    const BandPage& page(int index) const { return m_pages[index]; }
+    const BandPage& page(int index) const { return *m_pages[index]; }
     QTableView* dbgSite() const { return m_picker->grid(); }
     remote::DataSet& cdsSite() { return m_picker->sites(); }
     QLineEdit* edtSearch() const { return m_picker->searchBox(); }
@@ -56,8 +44,8 @@ public:
     QRadioButton* rbEnd() const { return m_picker->rbEnd(); }
     QPushButton* btnEdit() const { return m_btnEdit; }
     QWidget* pnlAdmin() const { return m_pnlAdmin; }
-    QLineEdit* edtAid() const { return m_edtAid; }
-    QLineEdit* edtApw() const { return m_edtApw; }
+    QLineEdit* edtAid() const { return m_admin->aid(); }
+    QLineEdit* edtApw() const { return m_admin->apw(); }
     QPushButton* btnSaveTime() const { return m_btnSaveTime; }
     QPushButton* btnSaveText() const { return m_btnSaveText; }
     QPushButton* btnCalendar() const { return m_btnCalendar; }
@@ -78,7 +66,6 @@ public:
 
 private:
     void buildTimeTab(QWidget* tab);
-    void buildPage(BandPage& p);
     void buildContractTab(QWidget* tab);
     void setEditMode(bool on);
     void clearPages();
@@ -90,7 +77,7 @@ private:
     QTabWidget* m_tabMain;
     ui::SitePicker* m_picker;
     QTabWidget* m_pc1;
-    std::array<BandPage, 3> m_pages;
+    std::array<BandPage*, 3> m_pages{};
     QSpinBox* m_spnYear;
     QPushButton* m_btnCalendar;
     QPushButton* m_btnSaveTime;
@@ -99,8 +86,7 @@ private:
     QWidget* m_pnlTextHints;
     QPushButton* m_btnEdit;
     QWidget* m_pnlAdmin;
-    QLineEdit* m_edtAid;
-    QLineEdit* m_edtApw;
+    ui::AdminCheck* m_admin;
     QPushButton* m_btnConfirm;
     bool m_editMode = false;
     bool m_siteBound = false;

@@ -37,41 +37,11 @@ QString objectNameOf(const QString& column) {
     return QStringLiteral("edt") + column.left(1).toUpper() + column.mid(1);
 }
 
-QLabel* label(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = false) {
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    for (QWidget* x : widgets) h->addWidget(x);
-    if (stretch) h->addStretch(1);
-    return w;
-}
-
 ui::AmountEdit* amountEdit(const QMap<QString, QLineEdit*>& edits, const char* column) {
     return static_cast<ui::AmountEdit*>(edits.value(QLatin1String(column)));
 }
 
 }  // namespace
-
-QString siteDeleteMessage(const QString& supportTel) {
-    return QStringLiteral("※ 현장삭제는 모든 자료에 연결되므로 모니락(") + supportTel +
-           QStringLiteral(
-               ")으로 삭제를 요청하기 바랍니다. \r\r  명칭을 변경하여 상태를 마감으로 하여 "
-               "사용안함으로 처리할 수 있습니다. ");
-}
-
-QString siteStatusText(const QString& supportTel) {
-    return QStringLiteral("※ 현장삭제는 모든 자료에 연결되므로 모니락(") + supportTel +
-           QStringLiteral(
-               ")으로 삭제를 요청하기 바랍니다.    (또는 상태를 마감으로 하여 "
-               "사용안함으로 처리) ");
-}
 
 TfrmInpSite::TfrmInpSite(remote::Connection& connection, QString supportTel, QWidget* parent)
     : TfrmBaseScreen(parent),
@@ -84,18 +54,15 @@ TfrmInpSite::TfrmInpSite(remote::Connection& connection, QString supportTel, QWi
     m_picker->setOpener([this](remote::DataSet& set, SiteFilter filter, const QString& only) {
         return m_store.openList(set, ui::globals().gsMId, filter, only);
     });
-    m_picker->setSearchAllowed([this] { return mode() != Mode::Insert; });
+    m_picker->setSearchAllowed([this] { return !newRow(); });
     connect(m_picker, &ui::SitePicker::siteChosen, this, [this] {
-        if (mode() != Mode::Insert) loadRow();
+        if (!newRow()) loadRow();
     });
-    connect(m_picker, &ui::SitePicker::listClosed, this, [this] {
-        setMode(Mode::NotQueried);
-        clearFields();
-    });
+    connect(m_picker, &ui::SitePicker::listClosed, this, [this] { clearFields(); });
     // Leaving a new row discards it.
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && mode() == Mode::Insert) cancelNew();
+                if (current.isValid() && newRow()) cancelNew();
             });
 
     m_lblStatus = new QLabel(siteStatusText(m_supportTel), this);
@@ -117,6 +84,7 @@ TfrmInpSite::TfrmInpSite(remote::Connection& connection, QString supportTel, QWi
         d->setCalendarPanel(m_pnlCalendar, {m_picker, m_pnlRight});
     }
 
+    watchSets({&sites()});
     setButtons(m_picker->btnView(), m_btnAdd, findChild<QPushButton*>("btnSave"),
                findChild<QPushButton*>("btnDel"));
     if (ui::globals().gHyunchk) {
@@ -135,15 +103,14 @@ QLineEdit* TfrmInpSite::addEdit(const QString& column, int maxLength, bool readO
         e = new ui::AmountEdit(m_pnlRight);
     } else if (column == QLatin1String("stel")) {
         m_tel = new ui::TelEdit(m_pnlRight);
-        m_tel->setCheck([this] { return mode() == Mode::Insert; }, kCaption);
+        m_tel->setCheck([this] { return newRow(); }, kCaption);
         e = m_tel;
     } else {
         e = new QLineEdit(m_pnlRight);
     }
     if (!qobject_cast<ui::AmountEdit*>(e)) e->setMaxLength(maxLength);
     e->setObjectName(objectNameOf(column));
-    e->setReadOnly(readOnly);
-    if (readOnly) e->setStyleSheet(QStringLiteral("background: #eef0f2;"));
+    if (readOnly) ui::setReadOnlyLook(e);
     e->installEventFilter(this);
     m_edits.insert(column, e);
     return e;
@@ -174,14 +141,14 @@ QWidget* TfrmInpSite::buildRight() {
     g->setVerticalSpacing(5);
     int r = 0;
     auto* codeNote = new QLabel(QStringLiteral("(자동생성)"), p);
-    g->addWidget(label(QStringLiteral("현장코드"), p), r, 0);
-    g->addWidget(row(p, {addEdit(QStringLiteral("scode"), 10, true), codeNote}), r, 1);
+    g->addWidget(ui::fieldLabel(QStringLiteral("현장코드"), p), r, 0);
+    g->addWidget(ui::fieldRow(p, {addEdit(QStringLiteral("scode"), 10, true), codeNote}), r, 1);
     m_cmbSnuse = new QComboBox(p);
     m_cmbSnuse->setObjectName(QStringLiteral("cmbSnuse"));
     m_cmbSnuse->addItems({QStringLiteral("진행"), QStringLiteral("마감")});
-    g->addWidget(label(QStringLiteral("상태"), p), r, 2);
-    g->addWidget(row(p, {m_cmbSnuse}, true), r++, 3);
-    g->addWidget(label(QStringLiteral("현장명칭"), p), r, 0);
+    g->addWidget(ui::fieldLabel(QStringLiteral("상태"), p), r, 2);
+    g->addWidget(ui::fieldRow(p, {m_cmbSnuse}, true), r++, 3);
+    g->addWidget(ui::fieldLabel(QStringLiteral("현장명칭"), p), r, 0);
     g->addWidget(addEdit(QStringLiteral("sname"), 40), r++, 1, 1, 3);
 
     for (int i = 0; i < 4; ++i) {
@@ -189,14 +156,13 @@ QWidget* TfrmInpSite::buildRight() {
         const QString column = QLatin1String(kDates[i].column);
         QLineEdit* e = field->edit();
         e->setObjectName(objectNameOf(column));
-        e->setReadOnly(true);
-        e->setStyleSheet(QStringLiteral("background: #eef0f2;"));
+        ui::setReadOnlyLook(e);
         e->installEventFilter(this);
         m_edits.insert(column, e);
         field->pickButton()->setObjectName(QStringLiteral("btnDate%1").arg(i));
         field->clearButton()->setObjectName(QStringLiteral("btnDateDel%1").arg(i));
         m_dates << field;
-        g->addWidget(label(QString::fromUtf8(kDates[i].label), p), r + i / 2, (i % 2) * 2);
+        g->addWidget(ui::fieldLabel(QString::fromUtf8(kDates[i].label), p), r + i / 2, (i % 2) * 2);
         g->addWidget(field, r + i / 2, (i % 2) * 2 + 1);
     }
     r += 2;
@@ -205,17 +171,17 @@ QWidget* TfrmInpSite::buildRight() {
                                 {"sakumk", "계약금액"},
                                 {"spkumk", "선 수 금"}};
     for (int i = 0; i < 4; ++i) {
-        g->addWidget(label(QString::fromUtf8(amounts[i][1]), p), r + i / 2, (i % 2) * 2);
+        g->addWidget(ui::fieldLabel(QString::fromUtf8(amounts[i][1]), p), r + i / 2, (i % 2) * 2);
         g->addWidget(addEdit(QLatin1String(amounts[i][0]), 20), r + i / 2, (i % 2) * 2 + 1);
     }
     r += 2;
-    g->addWidget(label(QStringLiteral("현장소장"), p), r, 0);
+    g->addWidget(ui::fieldLabel(QStringLiteral("현장소장"), p), r, 0);
     g->addWidget(addEdit(QStringLiteral("smanager"), 20), r, 1);
     m_cmbSyschk = new QComboBox(p);
     m_cmbSyschk->setObjectName(QStringLiteral("cmbSyschk"));
     m_cmbSyschk->addItems({QStringLiteral("rfcard"), QStringLiteral("얼굴인식")});
-    g->addWidget(label(QStringLiteral("카드종류"), p), r, 2);
-    g->addWidget(row(p, {m_cmbSyschk}, true), r++, 3);
+    g->addWidget(ui::fieldLabel(QStringLiteral("카드종류"), p), r, 2);
+    g->addWidget(ui::fieldRow(p, {m_cmbSyschk}, true), r++, 3);
 
     auto* zipPick = ui::smallButton(QStringLiteral("..."), QStringLiteral("우편번호조회"), p);
     auto* zipDrop = ui::smallButton(QStringLiteral("X"), QStringLiteral("우편번호삭제"), p);
@@ -223,10 +189,10 @@ QWidget* TfrmInpSite::buildRight() {
     zipDrop->setObjectName(QStringLiteral("btnZipDel"));
     connect(zipPick, &QPushButton::clicked, this, [this] { searchAddress(); });
     connect(zipDrop, &QPushButton::clicked, this, [this] { clearAddress(); });
-    g->addWidget(label(QStringLiteral("우편번호"), p), r, 0);
-    g->addWidget(row(p, {addEdit(QStringLiteral("szipcode"), 7, true), zipPick, zipDrop}, true),
+    g->addWidget(ui::fieldLabel(QStringLiteral("우편번호"), p), r, 0);
+    g->addWidget(ui::fieldRow(p, {addEdit(QStringLiteral("szipcode"), 7, true), zipPick, zipDrop}, true),
                  r++, 1);
-    g->addWidget(label(QStringLiteral(" 소 재 지"), p), r, 0);
+    g->addWidget(ui::fieldLabel(QStringLiteral(" 소 재 지"), p), r, 0);
     g->addWidget(addEdit(QStringLiteral("saddr1"), 60, true), r++, 1, 1, 3);
     g->addWidget(addEdit(QStringLiteral("saddr2"), 40), r, 1);
     g->addWidget(addEdit(QStringLiteral("saddr3"), 30, true), r++, 2, 1, 2);
@@ -241,20 +207,20 @@ QWidget* TfrmInpSite::buildRight() {
     QLineEdit* dddFax = addEdit(QStringLiteral("ddd_ddno_fax"), 4, true);
     ddd->setFixedWidth(48);
     dddFax->setFixedWidth(48);
-    g->addWidget(label(QStringLiteral("전화번호"), p), r, 0);
-    g->addWidget(row(p, {ddd, dddPick, addEdit(QStringLiteral("stel"), 10)}), r, 1);
-    g->addWidget(label(QStringLiteral("팩스번호"), p), r, 2);
-    g->addWidget(row(p, {dddFax, faxPick, addEdit(QStringLiteral("sfax"), 10)}), r++, 3);
+    g->addWidget(ui::fieldLabel(QStringLiteral("전화번호"), p), r, 0);
+    g->addWidget(ui::fieldRow(p, {ddd, dddPick, addEdit(QStringLiteral("stel"), 10)}), r, 1);
+    g->addWidget(ui::fieldLabel(QStringLiteral("팩스번호"), p), r, 2);
+    g->addWidget(ui::fieldRow(p, {dddFax, faxPick, addEdit(QStringLiteral("sfax"), 10)}), r++, 3);
 
     m_mobile = new ui::MobileEdit(p);
     m_mobile->prefix()->setObjectName(QStringLiteral("cmbHp"));
     m_mobile->middle()->setObjectName(QStringLiteral("edtHp2"));
     m_mobile->last()->setObjectName(QStringLiteral("edtHp3"));
-    g->addWidget(label(QStringLiteral("휴 대 폰"), p), r, 0);
+    g->addWidget(ui::fieldLabel(QStringLiteral("휴 대 폰"), p), r, 0);
     g->addWidget(m_mobile, r++, 1);
-    g->addWidget(label(QStringLiteral("공사구조"), p), r, 0);
+    g->addWidget(ui::fieldLabel(QStringLiteral("공사구조"), p), r, 0);
     g->addWidget(addEdit(QStringLiteral("sframe"), 40), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("비고"), p), r, 0);
+    g->addWidget(ui::fieldLabel(QStringLiteral("비고"), p), r, 0);
     g->addWidget(addEdit(QStringLiteral("sremark"), 40), r++, 1, 1, 3);
     // The site's address on the terminal network is kept but not shown.
     addEdit(QStringLiteral("siteip"), 19)->hide();
@@ -280,13 +246,10 @@ void TfrmInpSite::load() {
         m_btnAdd->hide();
         m_addHidden = true;
     }
-    if (mode() == Mode::Insert) setMode(Mode::Browse);
     if (!m_picker->query()) {
-        setMode(Mode::NotQueried);
-        clearFields();
+        sites().close();
         return;
     }
-    setMode(Mode::Browse);
     loadRow();
 }
 
@@ -361,7 +324,7 @@ void TfrmInpSite::addSite() {
     if (!runGuarded({}, [&] { code = nextSiteCode(m_store.maxCode(ui::globals().gsMId)); })) {
         return;
     }
-    setMode(Mode::Insert);
+    sites().append();
     clearFields();
     m_newCode = code;
     m_edits.value(QStringLiteral("scode"))->setText(code);
@@ -369,14 +332,14 @@ void TfrmInpSite::addSite() {
 }
 
 void TfrmInpSite::cancelNew() {
-    setMode(Mode::Browse);
+    sites().cancel();
     m_newCode.clear();
     loadRow();
 }
 
 void TfrmInpSite::save() {
     if (!fbQueried(kMsgQueryFirst)) return;
-    const bool isNew = mode() == Mode::Insert;
+    const bool isNew = newRow();
     if (!isNew && (!sites().active() || sites().isEmpty())) {
         ui::fnMsgBox(kMsgAddFirst, kCaption);
         return;
@@ -412,7 +375,6 @@ void TfrmInpSite::save() {
             m_edits.value(QStringLiteral("scode"))->setText(m_newCode);
             return;
         }
-        setMode(Mode::Browse);
         m_newCode.clear();
     } else {
         qint64 changed = 0;
@@ -442,7 +404,7 @@ void TfrmInpSite::vatLeft() {
 }
 
 void TfrmInpSite::telLeft() {
-    if (mode() == Mode::Insert) m_tel->check();
+    if (newRow()) m_tel->check();
 }
 
 void TfrmInpSite::lookupAreaCode(bool fax) {
@@ -459,7 +421,7 @@ void TfrmInpSite::lookupAreaCode(bool fax) {
 }
 
 void TfrmInpSite::searchAddress() {
-    const bool hasRow = mode() == Mode::Insert || (sites().active() && !sites().isEmpty());
+    const bool hasRow = newRow() || (sites().active() && !sites().isEmpty());
     if (!hasRow || m_edits.value(QStringLiteral("scode"))->text().trimmed().isEmpty()) {
         ui::fnMsgBox(kMsgNeedCode, kCaption);
         return;

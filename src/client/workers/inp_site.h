@@ -18,6 +18,7 @@
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
+#include "workers/site_rules.h"
 #include "workers/site_store.h"
 
 namespace pomini::workers {
@@ -33,9 +34,6 @@ inline const QString kMsgNeedCode = QStringLiteral("코드를 입력하신후 �
 inline const QString kMsgNeedName = QStringLiteral("명칭을 입력하신후 진행하세요.");
 
 using ui::telWarning;
-// The delete button's message and the status bar, around the support number.
-QString siteDeleteMessage(const QString& supportTel);
-QString siteStatusText(const QString& supportTel);
 
 class TfrmInpSite : public ui::TfrmBaseScreen {
     Q_OBJECT

@@ -30,4 +30,8 @@ QString vatOfSupply(const QString& supply);
 QString contractOfSupply(const QString& supply);
 QString contractOf(const QString& supply, const QString& vat);
 
+// The delete button's message and the status bar, around the support number.
+QString siteDeleteMessage(const QString& supportTel);
+QString siteStatusText(const QString& supportTel);
+
 }  // namespace pomini::workers

@@ -91,11 +91,7 @@ private:
         m.adminPassword = kAdminPw;
         m.companyName = "설정건설";
         m.mserver = "127.0.0.1";
-        try {
-            db::provisionMember({env.adminDsn(), db::readSecretFile(env.secretFile())}, m);
-        } catch (const db::DbError& e) {
-            if (e.sqlstate() != "23505") throw;
-        }
+        clienttest::provisionOnce(env, m);
     }
 
     // The member's rows as every test starts from them: two sites in progress

@@ -198,11 +198,7 @@ private slots:
         m.adminPassword = kSiteAdminPw;
         m.companyName = "현장시험건설";
         m.mserver = "127.0.0.1";
-        try {
-            db::provisionMember({env.adminDsn(), db::readSecretFile(env.secretFile())}, m);
-        } catch (const db::DbError& e) {
-            QVERIFY2(e.sqlstate() == "23505", e.what());
-        }
+        clienttest::provisionOnce(env, m);
         app::registerScreens();
         m_msg.install();
     }
