@@ -1,6 +1,7 @@
 #include "remote/dataset_model.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QSize>
 
 #include "remote/display_format.h"
@@ -105,6 +106,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             // As an int: views and exporters read the role with toInt().
             return static_cast<int>(b->spec.alignment);
+        case Qt::FontRole:
+            if (b->spec.bold) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
         default:
             return {};
     }

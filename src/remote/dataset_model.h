@@ -17,6 +17,7 @@ struct ColumnSpec {
     QString displayFormat{};  // numbers: "###,###,###,##0"; timestamps: "yyyy-mm-dd"
     QString displayMask{};    // "999999-9******", "9999-99-99"
     bool readOnly = true;
+    bool bold = false;  // the column that names the row (an ID, a name)
 };
 
 class DataSetModel : public QAbstractTableModel {

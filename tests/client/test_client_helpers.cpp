@@ -251,6 +251,37 @@ private slots:
         ui::setMsgBoxHandler({});
     }
 
+    // A screen watching its sets takes its mode from their state: a new row is
+    // the set's Insert state, and Esc cancels it there.
+    void baseScreenModeFollowsTheSets() {
+        ui::TfrmBaseScreen screen;
+        QPushButton query, add, save, remove;
+        screen.setButtons(&query, &add, &save, &remove);
+        remote::DataSet list, other;
+        screen.watchSets({&list, &other});
+        using M = ui::TfrmBaseScreen::Mode;
+        QCOMPARE(screen.mode(), M::NotQueried);
+        QVERIFY(!save.isEnabled());
+        list.createDataSet({{QStringLiteral("name"), remote::FieldType::Text}});
+        other.createDataSet({{QStringLiteral("name"), remote::FieldType::Text}});
+        QCOMPARE(screen.mode(), M::Browse);
+        QVERIFY(save.isEnabled() && remove.isEnabled());
+        other.append();
+        QVERIFY(screen.newRow());
+        QVERIFY(!query.isEnabled() && !add.isEnabled() && !remove.isEnabled());
+        screen.cancelNew();
+        QCOMPARE(other.state(), remote::DataSet::State::Browse);
+        QCOMPARE(screen.mode(), M::Browse);
+        QVERIFY(add.isEnabled());
+        list.append();
+        list.post();
+        list.edit();
+        QCOMPARE(screen.mode(), M::Edit);
+        list.post();
+        list.close();
+        QCOMPARE(screen.mode(), M::NotQueried);
+    }
+
     void messageLineBreaks() {
         QCOMPARE(ui::msgDisplayText(QStringLiteral("a\r\rb\r\nc")), QStringLiteral("a\n\nb\nc"));
     }

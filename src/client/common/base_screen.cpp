@@ -114,11 +114,16 @@ void TfrmBaseScreen::setDefaultButton(QAbstractButton* button) {
 
 bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<void()>& fn,
                                 const QString& caption) {
+    return pRunGuarded(failMessage, caption.isEmpty() ? windowTitle() : caption, fn);
+}
+
+bool pRunGuarded(const QString& failMessage, const QString& caption,
+                 const std::function<void()>& fn) {
     try {
         fn();
         return true;
     } catch (const std::exception& e) {
-        pScreenError(e, failMessage, caption.isEmpty() ? windowTitle() : caption);
+        pScreenError(e, failMessage, caption);
     }
     return false;
 }
@@ -152,7 +157,7 @@ void TfrmBaseScreen::syncGrid(QTableView* grid) {
     const int r = model->dataSet()->recNo();
     if (r < 0) return;
     const QModelIndex current = grid->currentIndex();
-    if (current.isValid() && current.row() == r) return;
+    if (current.isValid() && current.row() == r && grid->selectionModel()->isRowSelected(r)) return;
     grid->setProperty(kSyncing, true);
     grid->setCurrentIndex(model->index(r, 0));
     grid->setProperty(kSyncing, false);

@@ -99,5 +99,8 @@ void pBindGrid(QTableView* grid, remote::DataSetModel* model,
 
 // The one message policy for an error outside a screen (dialogs, panels).
 void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption);
+// runGuarded for a panel or dialog that is not a screen.
+bool pRunGuarded(const QString& failMessage, const QString& caption,
+                 const std::function<void()>& fn);
 
 }  // namespace pomini::ui

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "common/forms.h"
@@ -39,18 +38,6 @@ const QString kDeleted = QStringLiteral("삭제가 완료 되었습니다.");
 const QString kInUse = QStringLiteral("사용중");
 const QString kNotInUse = QStringLiteral("미사용");
 const QString kPwUnchanged = QStringLiteral("변경할 때만 입력");
-// The user ID column is shown in bold.
-class BoldDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->font.setBold(true);
-    }
-};
-
 QString upperLatin(const QString& text) {
     return QString::fromStdString(core::upperAscii(text.toStdString()));
 }
@@ -86,17 +73,16 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     m_dbgUser->setObjectName(QStringLiteral("dbgUser"));
     ui::pBindGrid(m_dbgUser,
              m_model,
-             {{QStringLiteral("puid"), QStringLiteral("사용자ID"), 90},
+             {{QStringLiteral("puid"), QStringLiteral("사용자ID"), 90, Qt::AlignLeft | Qt::AlignVCenter,
+               {}, {}, true, true},
               {QStringLiteral("pupw"), QStringLiteral("비밀번호"), 90},
               {QStringLiteral("puname"), QStringLiteral("사용자명"), 100},
               {QStringLiteral("sname"), QStringLiteral("현장"), 150}},
              [this](int row) {
-                 if (m_showing) return;
                  if (newRow()) cancelNew();
                  m_cdsUser.setRecNo(row);
                  showRow();
              });
-    m_dbgUser->setItemDelegateForColumn(0, new BoldDelegate(m_dbgUser));
     m_dbgUser->setTabKeyNavigation(false);
     m_dbgUser->setFixedWidth(450);
 
@@ -112,11 +98,7 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     m_btnSite->setFixedWidth(30);
     m_btnSiteClear->setFixedWidth(30);
     m_cmbLogin->addItems({kInUse, kNotInUse});
-    connect(m_edtPuid, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int pos = m_edtPuid->cursorPosition();
-        m_edtPuid->setText(upperLatin(text));
-        m_edtPuid->setCursorPosition(pos);
-    });
+    ui::setUpperCase(m_edtPuid);
     m_edtPuid->installEventFilter(this);
     m_edtPthp->setCheck([this] { return newRow(); }, kInputError, {1, 2, 3, 5}, true);
 
@@ -156,6 +138,7 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
     layout->addLayout(right, 1);
     resize(820, 420);
 
+    watchSets({&m_cdsUser});
     setButtons(nullptr, m_btnAdd, m_btnSave, m_btnDelete);
     connect(m_btnAdd, &QPushButton::clicked, this, [this] { addClicked(); });
     connect(m_btnSave, &QPushButton::clicked, this, [this] { saveClicked(); });
@@ -166,26 +149,17 @@ TfrmInpUser::TfrmInpUser(remote::Connection& connection, QWidget* parent)
 }
 
 void TfrmInpUser::queryList(const QString& nearPuid) {
-    m_showing = true;
     m_store.openList(m_cdsUser, ui::globals().gsMId);
     m_cdsUser.setIndexFieldNames(QStringLiteral("puid"));
     if (!nearPuid.isEmpty()) m_cdsUser.findNearest({nearPuid});
-    m_showing = false;
-    setMode(m_cdsUser.active() ? Mode::Browse : Mode::NotQueried);
-    if (m_cdsUser.active() && !m_cdsUser.isEmpty()) {
-        m_showing = true;
-        m_dbgUser->setCurrentIndex(m_model->index(m_cdsUser.recNo(), 0));
-        m_showing = false;
-    }
+    syncGrid(m_dbgUser);
     showRow();
 }
 
 bool TfrmInpUser::selectUser(const QString& puid) {
     if (!m_cdsUser.active() || !m_cdsUser.locate(QStringLiteral("puid"), {puid})) return false;
     if (newRow()) cancelNew();
-    m_showing = true;
-    m_dbgUser->setCurrentIndex(m_model->index(m_cdsUser.recNo(), 0));
-    m_showing = false;
+    syncGrid(m_dbgUser);
     showRow();
     return true;
 }
@@ -209,10 +183,8 @@ void TfrmInpUser::showRow() {
 
 void TfrmInpUser::addClicked() {
     if (!fbQueried(ui::kMsgQueryFirst)) return;
-    setMode(Mode::Insert);
-    m_showing = true;
+    m_cdsUser.append();
     m_dbgUser->clearSelection();
-    m_showing = false;
     for (QLineEdit* e : std::initializer_list<QLineEdit*>
          {m_edtPuid, m_edtPupw, m_edtPuname, m_edtPtemail, m_edtPthp, m_edtSname, m_edtPuscode}) {
         e->clear();
@@ -225,11 +197,7 @@ void TfrmInpUser::addClicked() {
 
 void TfrmInpUser::cancelNew() {
     ui::TfrmBaseScreen::cancelNew();
-    if (m_cdsUser.active() && !m_cdsUser.isEmpty()) {
-        m_showing = true;
-        m_dbgUser->setCurrentIndex(m_model->index(m_cdsUser.recNo(), 0));
-        m_showing = false;
-    }
+    syncGrid(m_dbgUser);
     showRow();
 }
 
@@ -312,11 +280,7 @@ void TfrmInpUser::deleteClicked() {
     if (!fbQueried(kQueryFirstDelete)) return;
     if (newRow() || !m_cdsUser.active() || m_cdsUser.isEmpty()) return;
     const QString puid = m_cdsUser.asString(QStringLiteral("puid"));
-    if (ui::fnMsgBox(QStringLiteral("\r\r") + puid + kAskDelete, QStringLiteral("삭제"),
-                     QMessageBox::Yes | QMessageBox::No,
-                     QMessageBox::Question) != QMessageBox::Yes) {
-        return;
-    }
+    if (!ui::fbAsk(QStringLiteral("\r\r") + puid + kAskDelete, QStringLiteral("삭제"))) return;
     if (!runGuarded({}, [&] { m_store.remove(ui::globals().gsMId, puid); })) return;
     ui::fnMsgBox(kDeleted, kCaption);
     queryList(puid);

@@ -33,7 +33,6 @@ public:
     QLineEdit* edtSname() const { return m_edtSname; }
     QLineEdit* edtPuscode() const { return m_edtPuscode; }
     QComboBox* cmbLogin() const { return m_cmbLogin; }
-    bool newRow() const { return mode() == Mode::Insert; }
 
     void queryList(const QString& nearPuid = QString());
     // Moves to a user of the list; false when he is not listed.
@@ -73,7 +72,6 @@ private:
     QPushButton* m_btnSave;
     QPushButton* m_btnDelete;
     QPushButton* m_btnClose;
-    bool m_showing = false;
 };
 
 }  // namespace pomini::membership

@@ -1,14 +1,12 @@
 #include "settings/code_list_store.h"
 
 #include "remote/remote_sql.h"
-#include "settings/inp_base.h"
+#include "settings/code_lists.h"
 
 namespace pomini::settings {
 namespace {
 
 const QString kProvider = QStringLiteral("dstpFind1");
-
-bool isCustomer(const CodeList& list) { return list.table == QLatin1String("customer"); }
 
 }  // namespace
 

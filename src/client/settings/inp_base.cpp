@@ -15,78 +15,18 @@
 #include "common/input_mode.h"
 #include "common/msgbox.h"
 #include "core/text.h"
-#include "remote/remote_error.h"
 #include "remote/servers.h"
 
 namespace pomini::settings {
 namespace {
 
 const QString kCaption = QStringLiteral("기초관리");
-const QString kOwnWorkforce = QStringLiteral("####");
 const QString kBanner =
     QStringLiteral(" ※ 근로자등록에서 사용하는 외주업체, 직종, 은행을 등록합니다. ");
 const QString kStatus = QStringLiteral(
     " 동일한 명칭은 등록 할 수 없습니다.  / 외주업체 \"직영\"은 삭제/수정 할 수 없습니다.");
 
-bool isCustomer(const CodeList& list) { return list.table == QLatin1String("customer"); }
-
 }  // namespace
-
-QString codesExhaustedMessage(int width) {
-    return QStringLiteral("더 이상 추가할 수 없습니다.\r(코드는 %1 까지 사용할 수 있습니다.)")
-        .arg(QString(width, QLatin1Char('9')));
-}
-
-QString nextBaseCode(const QString& maxCode, int width) {
-    const qint64 next = maxCode.trimmed().isEmpty() ? 1 : maxCode.trimmed().toLongLong() + 1;
-    const QString code = QString::number(next).rightJustified(width, QLatin1Char('0'));
-    return code.size() > width ? QString() : code;
-}
-
-const CodeList& customerList() {
-    static const CodeList l{QStringLiteral("C"),
-                            QStringLiteral("외주업체"),
-                            QStringLiteral("customer"),
-                            QStringLiteral("ccode"),
-                            QStringLiteral("cname"),
-                            4,
-                            QStringLiteral("dstpOpen1"),
-                            QStringLiteral("dgrdCust"),
-                            QStringLiteral("외주업체명"),
-                            QStringLiteral("검색할 외주업체를 입력하세요"),
-                            QStringLiteral(" 거래처를 삭제하시겠습니까? ")};
-    return l;
-}
-
-const CodeList& occupationList() {
-    static const CodeList l{QStringLiteral("O"),
-                            QStringLiteral("직종"),
-                            QStringLiteral("occtype"),
-                            QStringLiteral("ocode"),
-                            QStringLiteral("oname"),
-                            3,
-                            QStringLiteral("dstpOpen2"),
-                            QStringLiteral("dgrdOcc"),
-                            QStringLiteral("직종명"),
-                            QStringLiteral("검색할 직종명를 입력하세요."),
-                            QStringLiteral(" 직종을 삭제하시겠습니까? ")};
-    return l;
-}
-
-const CodeList& bankList() {
-    static const CodeList l{QStringLiteral("B"),
-                            QStringLiteral("은행"),
-                            QStringLiteral("bank"),
-                            QStringLiteral("bcode"),
-                            QStringLiteral("bname"),
-                            2,
-                            QStringLiteral("dstpOpen3"),
-                            QStringLiteral("dgrdBank"),
-                            QStringLiteral("은행명"),
-                            QStringLiteral("검색할 은행명를 입력하세요."),
-                            QStringLiteral(" 은행을 삭제하시겠습니까? ")};
-    return l;
-}
 
 CodePanel::CodePanel(remote::Connection& connection, CodeList list, QWidget* parent)
     : QWidget(parent),
@@ -172,7 +112,6 @@ bool CodePanel::checkQueried() {
 }
 
 void CodePanel::query() {
-    const bool hadNew = hasNewRow();
     m_rows.cancel();
     m_queried = m_store.open(m_rows, m_list, ui::globals().gsMId);
     if (m_queried) {
@@ -180,7 +119,6 @@ void CodePanel::query() {
         m_rows.first();
     }
     showName();
-    if (hadNew) emit newRowChanged();
 }
 
 void CodePanel::requeryAt(const QString& name) {
@@ -191,10 +129,7 @@ void CodePanel::requeryAt(const QString& name) {
 void CodePanel::add() {
     if (!checkQueried()) return;
     QString max;
-    try {
-        max = m_store.maxCode(m_list, ui::globals().gsMId);
-    } catch (const std::exception& e) {
-        ui::pScreenError(e, {}, kCaption);
+    if (!ui::pRunGuarded({}, kCaption, [&] { max = m_store.maxCode(m_list, ui::globals().gsMId); })) {
         return;
     }
     const QString code = nextBaseCode(max, m_list.width);
@@ -210,14 +145,12 @@ void CodePanel::add() {
     m_edtName->clear();
     m_edtName->setFocus();
     ui::pHanEngMode(1, m_edtName);
-    emit newRowChanged();
 }
 
 bool CodePanel::cancelNewRow() {
     if (!hasNewRow()) return false;
     m_rows.cancel();
     showName();
-    emit newRowChanged();
     return true;
 }
 
@@ -243,33 +176,30 @@ void CodePanel::save() {
         return;
     }
     const ui::SessionGlobals& g = ui::globals();
-    try {
-        if (m_store.nameTaken(m_list, g.gsMId, name)) {
-            ui::fnMsgBox(kMsgNameTaken, kCaption);
-            const bool wasNew = cancelNewRow();
-            m_rows.cancel();
-            query();
-            if (!wasNew && !m_rows.isEmpty()) m_rows.locate(m_list.codeColumn, {code});
-            return;
-        }
-        qint64 changed = 0;
-        try {
-            changed = m_store.save(m_list, g.gsMId, code, name, g.gsDate);
-        } catch (const remote::DatabaseError&) {
-            changed = 0;
-        }
-        if (changed <= 0) {
-            ui::fnMsgBox(kMsgBaseSaveFailed, kCaption);
-            return;
-        }
-    } catch (const std::exception& e) {
-        ui::pScreenError(e, {}, kCaption);
+    bool taken = false;
+    if (!ui::pRunGuarded({}, kCaption, [&] { taken = m_store.nameTaken(m_list, g.gsMId, name); })) {
+        return;
+    }
+    if (taken) {
+        ui::fnMsgBox(kMsgNameTaken, kCaption);
+        const bool wasNew = cancelNewRow();
+        m_rows.cancel();
+        query();
+        if (!wasNew && !m_rows.isEmpty()) m_rows.locate(m_list.codeColumn, {code});
+        return;
+    }
+    // A refused statement (a name taken meanwhile) is the save failing.
+    qint64 changed = 0;
+    if (!ui::pRunGuarded(kMsgBaseSaveFailed, kCaption,
+                         [&] { changed = m_store.save(m_list, g.gsMId, code, name, g.gsDate); })) {
+        return;
+    }
+    if (changed <= 0) {
+        ui::fnMsgBox(kMsgBaseSaveFailed, kCaption);
         return;
     }
     ui::fnMsgBox(kMsgBaseSaved, kCaption);
-    const bool wasNew = hasNewRow();
     m_rows.cancel();
-    if (wasNew) emit newRowChanged();
     emit saved();
     requeryAt(name);
 }
@@ -288,15 +218,9 @@ void CodePanel::remove() {
     m_rows.cancel();
     showName();
     const QString name = m_rows.asString(m_list.nameColumn);
-    if (ui::fnMsgBox(name + m_list.deleteQuestion, QStringLiteral("삭제"),
-                     QMessageBox::Yes | QMessageBox::No,
-                     QMessageBox::Question) != QMessageBox::Yes) {
-        return;
-    }
-    try {
-        m_store.remove(m_list, ui::globals().gsMId, code);
-    } catch (const std::exception& e) {
-        ui::pScreenError(e, kMsgBaseDeleteFailed, kCaption);
+    if (!ui::fbAsk(name + m_list.deleteQuestion, QStringLiteral("삭제"))) return;
+    if (!ui::pRunGuarded(kMsgBaseDeleteFailed, kCaption,
+                         [&] { m_store.remove(m_list, ui::globals().gsMId, code); })) {
         return;
     }
     ui::fnMsgBox(kMsgBaseDeleted, kCaption);
@@ -337,7 +261,6 @@ TfrmInpBase::TfrmInpBase(remote::Connection& connection, remote::Connection* bas
     auto* panels = new QHBoxLayout;
     for (CodePanel* p : {m_customers, m_occupations, m_banks}) {
         panels->addWidget(p, 1);
-        connect(p, &CodePanel::newRowChanged, this, [this] { followNewRows(); });
         connect(p, &CodePanel::saved, this, [this] { releaseBase(); });
     }
     auto* v = new QVBoxLayout(this);
@@ -345,7 +268,7 @@ TfrmInpBase::TfrmInpBase(remote::Connection& connection, remote::Connection* bas
     v->addLayout(top);
     v->addLayout(panels, 1);
     v->addWidget(status);
-    setMode(Mode::Browse);
+    watchSets({&m_customers->rows(), &m_occupations->rows(), &m_banks->rows()});
     resize(sizeHint());
 }
 
@@ -356,15 +279,8 @@ void TfrmInpBase::closeEvent(QCloseEvent* event) {
     TfrmBaseScreen::closeEvent(event);
 }
 
-void TfrmInpBase::followNewRows() {
-    const bool anyNew =
-        m_customers->hasNewRow() || m_occupations->hasNewRow() || m_banks->hasNewRow();
-    setMode(anyNew ? Mode::Insert : Mode::Browse);
-}
-
 void TfrmInpBase::cancelNew() {
     for (CodePanel* p : {m_customers, m_occupations, m_banks}) p->cancelNewRow();
-    followNewRows();
 }
 
 void TfrmInpBase::releaseBase() {

@@ -13,6 +13,7 @@
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
 #include "settings/code_list_store.h"
+#include "settings/code_lists.h"
 
 namespace pomini::settings {
 
@@ -26,32 +27,6 @@ inline const QString kMsgCannotDelete = QStringLiteral("삭제할 수 없습니�
 inline const QString kMsgBaseDeleted = QStringLiteral("삭제가 완료 되었습니다.");
 inline const QString kMsgBaseSaveFailed = QStringLiteral("저장 실패");
 inline const QString kMsgBaseDeleteFailed = QStringLiteral("삭제 실패");
-// No code of the list's width is left ("9999", "999", "99" reached).
-QString codesExhaustedMessage(int width);
-
-// The code after `maxCode` (the highest all-digit code of the list's width, or
-// empty): 1 when there is none, else the number plus one, padded with "0" to
-// `width`.  Empty when the next code would not fit the width.
-QString nextBaseCode(const QString& maxCode, int width);
-
-// What distinguishes the three lists.
-struct CodeList {
-    QString suffix;      // "C", "O", "B": the controls' name endings
-    QString title;       // panel caption
-    QString table;       // customer, occtype, bank
-    QString codeColumn;  // ccode, ocode, bcode
-    QString nameColumn;  // cname, oname, bname
-    int width;           // 4, 3, 2
-    QString provider;    // dstpOpen1..3 for the list
-    QString gridName;    // dgrdCust, dgrdOcc, dgrdBank
-    QString header;      // grid header and name box label
-    QString searchHint;
-    QString deleteQuestion;  // after the row's name
-};
-const CodeList& customerList();
-const CodeList& occupationList();
-const CodeList& bankList();
-
 // One panel: query, search, list, name box, add, save, delete.
 class CodePanel : public QWidget {
     Q_OBJECT
@@ -74,8 +49,6 @@ public:
     QLineEdit* nameBox() const { return m_edtName; }
 
 signals:
-    // A new row was started or ended (the screen's Esc follows it).
-    void newRowChanged();
     // A save went through (the screen lets the base connection go).
     void saved();
 
@@ -119,7 +92,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void followNewRows();
     void releaseBase();
 
     remote::Connection* m_base;
