@@ -986,4 +986,4 @@ private slots:
 };
 
 QTEST_MAIN(ClientSessionTest)
-#include "test_client_session.moc"
+#include "test_login.moc"

@@ -806,4 +806,4 @@ private slots:
 };
 
 QTEST_MAIN(SetupScreensTest)
-#include "test_setup_screens.moc"
+#include "test_inp_config.moc"

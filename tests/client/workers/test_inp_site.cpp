@@ -972,4 +972,4 @@ private slots:
 };
 
 QTEST_MAIN(SiteScreensTest)
-#include "test_site_screens.moc"
+#include "test_inp_site.moc"
