@@ -77,18 +77,24 @@ db::Result ClientStack::admin(const char* database, const std::string& sql,
     return conn.exec(sql, params);
 }
 
-void ClientStack::provision() {
+void ClientStack::provisionMember(const Member& member) {
     db::NewMember m;
-    m.mid = kMid;
-    m.password = kMemberPw;
-    m.adminPassword = kAdminPw;
-    m.companyName = "클라이언트건설";
+    m.mid = member.mid;
+    m.password = member.password;
+    m.adminPassword = member.adminPassword;
+    m.companyName = member.companyName;
     m.mserver = "127.0.0.1";
+    db::Connection lock(m_env.adminDsn(), {{"dbname", db::kBaseDb}});
+    lock.exec("select pg_advisory_lock(hashtext('pomini client test members'))");
     try {
         db::provisionMember({m_env.adminDsn(), m_secret}, m);
     } catch (const db::DbError& e) {
         if (e.sqlstate() != "23505") throw;
     }
+}
+
+void ClientStack::provision() {
+    provisionMember({kMid, kMemberPw, kAdminPw, "클라이언트건설"});
     admin(db::kMemberDb,
           "insert into site (member_mid, scode, sname) values ($1, '000001', '강남현장') "
           "on conflict do nothing",
