@@ -86,7 +86,7 @@ TfrmNmiLabor::TfrmNmiLabor(remote::Connection& connection, QString termLink, QWi
     resize(sizeHint());
 }
 
-QSize TfrmNmiLabor::sizeHint() const { return {1180, 720}; }
+QSize TfrmNmiLabor::sizeHint() const { return {1100, 700}; }
 
 QPushButton* TfrmNmiLabor::button(const QString& objectName) const {
     return findChild<QPushButton*>(objectName);
@@ -152,7 +152,7 @@ QWidget* TfrmNmiLabor::buildLeft() {
     ui::pBindGrid(m_dbgLabor, m_model,
                   {{QStringLiteral("lname"), QStringLiteral("이름"), 70},
                    {QStringLiteral("ljuno"), QStringLiteral("주민등록번호"), 110},
-                   {QStringLiteral("sname"), QStringLiteral("현장"), 110},
+                   {QStringLiteral("sname"), QStringLiteral("현장"), 100},
                    {QStringLiteral("rfcode"), QStringLiteral("카드번호"), 70},
                    {QStringLiteral("lscode"), QStringLiteral("현장코드"), 0}},
                   [this](int row) { moveTo([this, row] { m_set.setRecNo(row); }); });
@@ -177,7 +177,7 @@ QWidget* TfrmNmiLabor::buildLeft() {
     v->addLayout(r3);
     v->addLayout(nav);
     v->addWidget(m_dbgLabor, 1);
-    p->setFixedWidth(400);
+    p->setFixedWidth(370);
     return p;
 }
 

@@ -18,6 +18,9 @@
 #include "db/provision.h"
 #include "message_recorder.h"
 #include "session/frm_memlogin.h"
+#include "workers/hlp_labor.h"
+#include "workers/hlp_labor_pass.h"
+#include "workers/labor_files_panel.h"
 #include "workers/nmi_labor.h"
 
 using namespace pomini;
@@ -45,12 +48,21 @@ void onModal(Step step, int triesLeft = 250) {
     });
 }
 
-// Types into a field as a user does (the row goes into edit mode).
+// Types into a field as a user does (the row goes into edit mode); Korean
+// arrives through the input method as a committed string.
 void type(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    bool latin = true;
+    for (const QChar c : text) latin = latin && c.unicode() < 128;
+    if (latin) {
+        QTest::keyClicks(edit, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+    }
 }
 
 std::string jpeg(QColor colour) {
@@ -78,14 +90,15 @@ private:
     Messages m_msg;
     QString m_shots;
 
-    std::unique_ptr<app::TfrmMain> login() {
+    std::unique_ptr<app::TfrmMain> login(const QString& user = QStringLiteral("ADMIN"),
+                                         const QString& password = QString::fromLatin1(kLabAdminPw)) {
         ui::resetGlobals();
         auto main = std::make_unique<app::TfrmMain>(m_stack->config());
         session::TfrmMemlogin dialog(main->servers());
         dialog.edtMid()->setText(QString::fromLatin1(kLabMid));
         dialog.edtMpw()->setText(QString::fromLatin1(kLabPw));
-        dialog.edtPuid()->setText(QStringLiteral("ADMIN"));
-        dialog.edtPupw()->setText(QString::fromLatin1(kLabAdminPw));
+        dialog.edtPuid()->setText(user);
+        dialog.edtPupw()->setText(password);
         dialog.setResult(-1);
         dialog.connectClicked();
         if (dialog.result() != QDialog::Accepted) {
@@ -94,7 +107,7 @@ private:
         }
         main->afterLogin(dialog.adminLogin());
         main->firstShow();
-        main->resize(1400, 860);
+        main->resize(1440, 900);
         main->show();
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main.get())) return nullptr;
@@ -168,6 +181,9 @@ private:
         pickInLookup(QStringLiteral("형틀"));
         s->lookup(TfrmNmiLabor::Lookup::Occtype);
         s->date(QStringLiteral("linal"))->setValue(QStringLiteral("20261201"));
+        // The lookups took the activation; typing needs it back.
+        s->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s->window()));
     }
 
 private slots:
@@ -203,6 +219,7 @@ private slots:
             sql(std::string("delete from ") + t + " where member_mid = $1", {kLabMid});
         }
         sql("delete from tm_labor where tm_mid = $1", {kLabMid});
+        sql("delete from puser where member_mid = $1 and puid = 'LSITE'", {kLabMid});
         sql("delete from customer where member_mid = $1 and ccode <> '####'", {kLabMid});
         term("delete from plrfin where member_mid = $1", {kLabMid});
         term("delete from plrfout where member_mid = $1", {kLabMid});
@@ -233,7 +250,8 @@ private slots:
 
         typeNewWorker(s, QString::fromLatin1(kResident), QStringLiteral("김근로"));
         QCOMPARE(s->edit(QStringLiteral("lscode"))->text(), QStringLiteral("000001"));
-        s->edit(QStringLiteral("lupr"))->clear();  // an emptied wage saves as 0
+        type(s->edit(QStringLiteral("lupr")), QString());  // an emptied wage saves as 0
+        s->edit(QStringLiteral("lname"))->setFocus();
         s->save();
         QCOMPARE(m_msg.texts, QStringList{workers::kMsgLaborSaved});
         QCOMPARE(row("select ljunochk, lname, lscode, lsucode, lccode, locode, linal, lupr::text, "
@@ -253,6 +271,8 @@ private slots:
         typeNewWorker(s, QString::fromLatin1(kForeigner), QStringLiteral("응우옌"));
         auto* wage = static_cast<ui::AmountEdit*>(s->edit(QStringLiteral("lupr")));
         type(wage, QStringLiteral("180000"));
+        s->chkForeign()->setFocus();
+        QCOMPARE(wage->text(), QStringLiteral("180,000"));
         s->chkForeign()->click();
         type(s->edit(QStringLiteral("liename")), QStringLiteral("NGUYEN VAN A"));
         type(s->edit(QStringLiteral("lipassport")), QStringLiteral("M1234567"));
@@ -307,7 +327,7 @@ private slots:
         QTest::keyClicks(juno, QStringLiteral("80010112"));
         s->save();
         QCOMPARE(m_msg.texts, QStringList{workers::kMsgJuno13});
-        QVERIFY(juno->hasFocus());
+        QCOMPARE(s->focusWidget(), juno);
 
         m_msg.clear();
         juno->setText(QStringLiteral("800101-1234563"));
@@ -508,6 +528,66 @@ private slots:
                  QString::fromStdString(hex(departure)));
         s->showPhoto();
         QVERIFY(!s->imgPhoto()->pixmap().isNull());
+        main->close();
+    }
+
+    // A user bound to a site sees its workers, adds to it and cannot change
+    // it; "타현장" replaces " 전체현장".  The other windows wait for a save.
+    void siteBoundUser() {
+        sql("insert into puser (member_mid, puid, pupw, puname, puscode, pcomcode, pnuse, pjuno, "
+            "pustate) values ($1, 'LSITE', 'User-Pw1', '분당담당', '000002', '00', '0', '0', '1') "
+            "on conflict (member_mid, puid) do nothing",
+            {kLabMid});
+        addWorker(kResident, "가근로", "000001", "");
+        addWorker(kForeigner, "나외국", "000002", "");
+        auto main = login(QStringLiteral("LSITE"), QStringLiteral("User-Pw1"));
+        QVERIFY(main);
+        TfrmNmiLabor* s = open(*main);
+        QVERIFY(s);
+        QVERIFY(!s->chkAllSite()->isVisibleTo(s));
+        QVERIFY(s->button(QStringLiteral("btnOther"))->isVisibleTo(s));
+        QVERIFY(!s->button(QStringLiteral("btnHelp_lscode"))->isEnabled());
+        QVERIFY(!s->button(QStringLiteral("btnHelpDel_lscode"))->isEnabled());
+        s->query();
+        QCOMPARE(s->lblCount()->text(), QStringLiteral("1 명"));
+        QCOMPARE(s->edit(QStringLiteral("lname"))->text(), QStringLiteral("나외국"));
+
+        // While editing or adding, the other windows wait.
+        type(s->edit(QStringLiteral("lbankno")), QStringLiteral("123-45"));
+        QCOMPARE(s->mode(), ui::TfrmBaseScreen::Mode::Edit);
+        s->idCards();
+        s->exportContract();
+        QCOMPARE(m_msg.texts, (QStringList{workers::kMsgSaveFirst, workers::kMsgSaveFirst}));
+        m_msg.clear();
+        s->addLabor();
+        QCOMPARE(s->edit(QStringLiteral("sname"))->text(), QStringLiteral("분당현장"));
+        QCOMPARE(s->edit(QStringLiteral("lscode"))->text(), QStringLiteral("000002"));
+        QVERIFY(s->edit(QStringLiteral("lbankno"))->text().isEmpty());
+        s->otherSites();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgSaveFirst});
+        QTest::keyClick(s->edit(QStringLiteral("lname")), Qt::Key_Escape);
+        QCOMPARE(s->edit(QStringLiteral("lname"))->text(), QStringLiteral("나외국"));
+
+        // Workers moved in the search come up at once.
+        sql("update labor set lscode = '000002' where member_mid = $1 and ljuno = $2",
+            {kLabMid, kResident});
+        onModal<workers::TfrmHlpLabor>([](workers::TfrmHlpLabor* d) { d->accept(); });
+        s->otherSites();
+        QCOMPARE(s->lblCount()->text(), QStringLiteral("2 명"));
+        onModal<workers::TfrmHlpLaborPass>([](workers::TfrmHlpLaborPass* d) { d->reject(); });
+        s->idCards();
+
+        // An attachment changed: the list is read again and stays on the worker.
+        sql("insert into laboruseradd (member_mid, lucomcode, lujuno, luseq, lufname, "
+            "lusendfname, updatetime) values ($1, '00', $2, '2', '계약서.pdf', "
+            "'2026/800101-52345632', '2026-12-01 10:00:00')",
+            {kLabMid, kForeigner});
+        emit s->filesPanel()->slotsChanged(QString::fromLatin1(kForeigner));
+        QCOMPARE(s->edit(QStringLiteral("ljuno"))->text(), QString::fromLatin1(kForeigner));
+        QCOMPARE(s->labors().asString("fname2"), QStringLiteral("계약서.pdf"));
+        QCOMPARE(s->labors().asString("fsname2"), QStringLiteral("2026/800101-52345632"));
+        QVERIFY(s->labors().asString("fname1").isEmpty());
+        shot(s, QStringLiteral("nmi_labor_site_user"));
         main->close();
     }
 };
