@@ -137,22 +137,28 @@ const QStringList& isrncColumns() {
     return columns;
 }
 
-bool LaborStore::openList(remote::DataSet& set, const QString& mid, const QString& comcode,
-                          LaborFilter filter, LaborOrder order, const QString& onlyScode) {
+QString laborListSql(LaborFilter filter, LaborOrder order, bool oneSite) {
     QString sql = kListSql;
-    remote::Params params{mid, comcode};
     if (filter == LaborFilter::InProgress) {
-        sql += QStringLiteral(" and coalesce(l.laboruse, '') in ('', ' ')");
+        // Written so the planner can estimate it from the column's statistics
+        // (a coalesce() here made it expect 1 % of the rows and build its hash
+        // tables from the wide worker rows).
+        sql += QStringLiteral(" and (l.laboruse is null or l.laboruse in ('', ' '))");
     } else if (filter == LaborFilter::Closed) {
         sql += QStringLiteral(" and l.laboruse = '1'");
     }
-    if (!onlyScode.isEmpty()) {
-        params << onlyScode;
-        sql += QStringLiteral(" and l.lscode = $3");
-    }
+    if (oneSite) sql += QStringLiteral(" and l.lscode = $3");
     sql += order == LaborOrder::ByName ? QStringLiteral(" order by l.lname, l.ljuno")
                                        : QStringLiteral(" order by l.ljuno");
-    return remote::fbTableOpen(m_connection, set, kProvider, sql, params);
+    return sql;
+}
+
+bool LaborStore::openList(remote::DataSet& set, const QString& mid, const QString& comcode,
+                          LaborFilter filter, LaborOrder order, const QString& onlyScode) {
+    remote::Params params{mid, comcode};
+    if (!onlyScode.isEmpty()) params << onlyScode;
+    return remote::fbTableOpen(m_connection, set, kProvider,
+                               laborListSql(filter, order, !onlyScode.isEmpty()), params);
 }
 
 std::optional<QString> LaborStore::registeredSite(const QString& mid, const QString& comcode,

@@ -27,6 +27,9 @@ const QStringList& isrncColumns();
 enum class LaborFilter { All, InProgress, Closed };
 enum class LaborOrder { ByName, ByNumber };
 
+// The register's list: member $1, company $2 and, with `oneSite`, site $3.
+QString laborListSql(LaborFilter filter, LaborOrder order, bool oneSite);
+
 // A terminal read chosen in the card and photo search; its photo becomes the
 // worker's at the save.
 struct CardPick {
