@@ -1,23 +1,13 @@
 // The worker register as a user works it: real widgets against the real
 // servers, the member database and the terminal database behind its link.
-#include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/application.h"
-#include "app/frm_main.h"
-#include "app/screens.h"
-#include "client_stack.h"
-#include "common/forms.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
 #include "common/msgbox.h"
-#include "db/provision.h"
-#include "message_recorder.h"
-#include "session/frm_memlogin.h"
+#include "screen_kit.h"
 #include "workers/hlp_labor.h"
 #include "workers/hlp_labor_pass.h"
 #include "workers/labor_files_panel.h"
@@ -28,7 +18,7 @@ using workers::TfrmNmiLabor;
 
 namespace {
 
-using clienttest::Messages;
+using clienttest::onModal;
 
 constexpr const char* kLabMid = "LABR";
 constexpr const char* kLabPw = "Labr-Mem1";
@@ -36,17 +26,6 @@ constexpr const char* kLabAdminPw = "Labr-Adm1";
 
 constexpr const char* kResident = "800101-1234560";
 constexpr const char* kForeigner = "800101-5234563";
-
-// Runs `step` on the modal dialog the next call opens.
-template <typename Dialog, typename Step>
-void onModal(Step step, int triesLeft = 250) {
-    QTimer::singleShot(20, [step, triesLeft] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && triesLeft > 0) return onModal<Dialog>(step, triesLeft - 1);
-        QVERIFY2(dialog, "the expected dialog did not open");
-        step(dialog);
-    });
-}
 
 // Types into a field as a user does (the row goes into edit mode); Korean
 // arrives through the input method as a committed string.
@@ -81,55 +60,27 @@ std::string hex(const std::string& bytes) {
 
 }  // namespace
 
-class NmiLaborTest : public QObject {
+class NmiLaborTest : public clienttest::ScreenTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<clienttest::ClientStack> m_stack;
-    QTemporaryDir m_home;
-    Messages m_msg;
-    QString m_shots;
-
     std::unique_ptr<app::TfrmMain> login(const QString& user = QStringLiteral("ADMIN"),
                                          const QString& password = QString::fromLatin1(kLabAdminPw)) {
-        ui::resetGlobals();
-        auto main = std::make_unique<app::TfrmMain>(m_stack->config());
-        session::TfrmMemlogin dialog(main->servers());
-        dialog.edtMid()->setText(QString::fromLatin1(kLabMid));
-        dialog.edtMpw()->setText(QString::fromLatin1(kLabPw));
-        dialog.edtPuid()->setText(user);
-        dialog.edtPupw()->setText(password);
-        dialog.setResult(-1);
-        dialog.connectClicked();
-        if (dialog.result() != QDialog::Accepted) {
-            qWarning() << "login refused:" << m_msg.texts;
-            return nullptr;
-        }
-        main->afterLogin(dialog.adminLogin());
-        main->firstShow();
-        main->resize(1440, 900);
-        main->show();
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get())) return nullptr;
-        m_msg.clear();
-        return main;
+        clienttest::LoginSteps steps;
+        steps.size = QSize(1440, 900);
+        return clienttest::loginMain(
+            m_stack->config(), m_msg,
+            {QString::fromLatin1(kLabMid), QString::fromLatin1(kLabPw), user, password}, steps);
     }
     TfrmNmiLabor* open(app::TfrmMain& main) {
-        if (!main.openScreen(QStringLiteral("TfrmNmiLabor"))) return nullptr;
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main)) return nullptr;
-        return qobject_cast<TfrmNmiLabor*>(ui::foFormByName(QStringLiteral("frmNmiLabor")));
+        return clienttest::openScreen<TfrmNmiLabor>(main, QStringLiteral("TfrmNmiLabor"));
     }
 
-    db::Result sql(const std::string& text, const db::Params& params = {}) {
-        return m_stack->admin("pomini_member", text, params);
-    }
     db::Result term(const std::string& text, const db::Params& params = {}) {
         return m_stack->admin("pomini_term", text, params);
     }
     QString one(const std::string& text, const db::Params& params = {}) {
-        const db::Result r = sql(text, params);
-        return r.rows() && r.value(0, 0) ? QString::fromStdString(r.text(0, 0)) : QString();
+        return value(text, params);
     }
     QStringList row(const std::string& text, const db::Params& params = {}) {
         const db::Result r = sql(text, params);
@@ -153,10 +104,6 @@ private:
             {kLabMid, juno, passport});
         sql("insert into laborphoto (member_mid, lpcomcode, lpjuno) values ($1, '00', $2)",
             {kLabMid, juno});
-    }
-    void shot(QWidget* w, const QString& name) {
-        QApplication::processEvents();
-        QVERIFY(w->grab().save(QDir(m_shots).filePath(name + QStringLiteral(".png"))));
     }
     // Picks the row of a lookup dialog whose name starts with `text`.
     void pickInLookup(const QString& text) {
@@ -188,29 +135,10 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(m_home.isValid());
-        qputenv("POMINI_HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-        app::applyLook(*qApp);
-        m_shots = QStringLiteral(POMINI_SCREENSHOT_DIR);
-        QDir().mkpath(m_shots);
-        m_stack = std::make_unique<clienttest::ClientStack>();
-        testing::PgEnv env;
-        db::NewMember m;
-        m.mid = kLabMid;
-        m.password = kLabPw;
-        m.adminPassword = kLabAdminPw;
-        m.companyName = "근로자시험건설";
-        m.mserver = "127.0.0.1";
-        clienttest::provisionOnce(env, m);
-        app::registerScreens();
-        m_msg.install();
+        startScreenTests();
+        m_stack->provisionMember({kLabMid, kLabPw, kLabAdminPw, "근로자시험건설"});
     }
-
-    void cleanupTestCase() {
-        ui::setMsgBoxHandler({});
-        m_stack.reset();
-    }
+    void cleanupTestCase() { stopScreenTests(); }
 
     void init() {
         for (const char* t : {"labor", "laborisrnc", "laboroption", "laborphoto", "laboruseradd",
