@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/globals.h"
@@ -211,7 +212,8 @@ ui::DateField* TfrmNmiLabor::addDate(const QString& column) {
         if (column == QLatin1String("lidate1")) next = m_cmbStay;
         if (column == QLatin1String("lidate2")) next = button(QStringLiteral("btnSave"));
         if (column == QLatin1String("liyi7")) next = m_edits.value(QStringLiteral("ligi9"));
-        if (next) next->setFocus();
+        // After the calendar has closed and given the form back.
+        if (next) QTimer::singleShot(0, next, [next] { next->setFocus(); });
     });
     m_dates.insert(column, field);
     return field;
@@ -351,11 +353,7 @@ QWidget* TfrmNmiLabor::buildRight() {
     v->addLayout(buttons);
     v->addLayout(top);
     v->addWidget(buildBlocks());
-    v->addWidget(m_files);
-    auto* note = new QLabel(
-        QStringLiteral("* 파일명은 특수문자(/,=,*,.~,…등)을 제거 한 뒤 업로드 하시기 바랍니다!"), p);
-    note->setStyleSheet(QStringLiteral("color: #a03020;"));
-    v->addWidget(note);
+    v->addWidget(m_files);  // the slots carry their own note on file names
     v->addStretch(1);
     return p;
 }

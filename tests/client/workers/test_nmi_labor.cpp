@@ -1,10 +1,12 @@
 // The worker register as a user works it: real widgets against the real
 // servers, the member database and the terminal database behind its link.
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QImage>
 #include <QtTest>
 
 #include "common/globals.h"
+#include "common/edits.h"
 #include "common/hlp_one.h"
 #include "common/msgbox.h"
 #include "screen_kit.h"
@@ -127,7 +129,14 @@ private:
         s->lookup(TfrmNmiLabor::Lookup::Customer);
         pickInLookup(QStringLiteral("형틀"));
         s->lookup(TfrmNmiLabor::Lookup::Occtype);
-        s->date(QStringLiteral("linal"))->setValue(QStringLiteral("20261201"));
+        // A date chosen in the calendar moves the cursor on to the next date.
+        s->date(QStringLiteral("linal"))->openCalendar();
+        auto* calendar = s->findChild<ui::CalendarPanel*>();
+        QVERIFY(calendar && calendar->isVisible() && !s->pnlRight()->isEnabled());
+        calendar->calendar()->setSelectedDate(QDate(2026, 12, 1));
+        calendar->choose();
+        QCOMPARE(s->date(QStringLiteral("linal"))->value(), QStringLiteral("20261201"));
+        QTRY_COMPARE(s->focusWidget(), s->date(QStringLiteral("lonal"))->pickButton());
         // The lookups took the activation; typing needs it back.
         s->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s->window()));
@@ -400,6 +409,7 @@ private slots:
     void cardSearchPhoto() {
         addWorker(kForeigner, "나외국", "000001", "");
         addWorker(kResident, "가근로", "000001", "CARD0005");
+        addWorker("900101-1111111", "다른현장", "000002", "CARD0007");
         const std::string arrival = jpeg(Qt::red);
         const std::string departure = jpeg(Qt::blue);
         const std::string other = jpeg(Qt::green);
@@ -442,7 +452,19 @@ private slots:
         s->readGrid()->selectRow(1);
         QVERIFY(!s->imgRead()->pixmap().isNull());
         shot(s->pnlCard(), QStringLiteral("nmi_labor_card_search"));
+        // The card belongs to a worker of another site: asked first.
+        m_msg.answers = {QMessageBox::No};
         s->chooseRead();
+        QCOMPARE(m_msg.texts, QStringList{QStringLiteral(
+                                  "다른현장에게 등록된 카드번호입니다.\r기존 근로자의 카드번호는 "
+                                  "초기화됩니다. \r진행하시겠습니까?")});
+        QCOMPARE(m_msg.captions, QStringList{QStringLiteral("카드등록")});
+        QVERIFY(s->pnlCard()->isVisible());
+        QVERIFY(s->edit(QStringLiteral("rfcode"))->text().isEmpty());
+        m_msg.clear();
+        s->chooseRead();  // Yes
+        QCOMPARE(m_msg.captions, QStringList{QStringLiteral("카드등록")});
+        m_msg.clear();
         QVERIFY(!s->pnlCard()->isVisible());
         QCOMPARE(s->edit(QStringLiteral("rfcode"))->text(), QStringLiteral("CARD0007"));
         QCOMPARE(one("select coalesce(rfcode, '') from labor where member_mid = $1 and ljuno = $2",
@@ -450,6 +472,9 @@ private slots:
                  QString());
         s->save();
         QCOMPARE(m_msg.texts, QStringList{workers::kMsgLaborSaved});
+        QCOMPARE(one("select coalesce(rfcode, '') from labor where member_mid = $1 and ljuno = $2",
+                     {kLabMid, "900101-1111111"}),
+                 QString());
         QCOMPARE(one("select encode(lpphoto, 'hex') from laborphoto where member_mid = $1 "
                      "and lpjuno = $2",
                      {kLabMid, kForeigner}),
