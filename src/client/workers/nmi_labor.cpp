@@ -119,9 +119,11 @@ QWidget* TfrmNmiLabor::buildLeft() {
     });
     m_edtSearch = new QLineEdit(p);
     m_edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    // Every change moves to the nearest worker by the sort key (leaving an
+    // edited row discards its edits, as any move does).
     connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_set.active() || m_set.state() != remote::DataSet::State::Browse) return;
-        m_set.findNearest({text});
+        if (!m_set.active() || m_set.state() == remote::DataSet::State::Insert) return;
+        moveTo([this, text] { m_set.findNearest({text}); });
     });
     m_chkAllSite = new QCheckBox(QStringLiteral(" 전체현장"), p);
     m_chkAllSite->setObjectName(QStringLiteral("chkAllSite"));
