@@ -876,7 +876,8 @@ void TfrmNmiLabor::clearLookup(Lookup which) {
 void TfrmNmiLabor::searchAddress() {
     beginEdit();
     membership::ZipTarget target;
-    if (m_set.active() && !m_set.isEmpty()) target.gcpCDataSet = &m_set;
+    // The row (a new one too) takes the lot-number address.
+    if (newRow() || (m_set.active() && !m_set.isEmpty())) target.gcpCDataSet = &m_set;
     target.gcpZipCode = m_edits.value(QStringLiteral("lzipcode"));
     target.gcpAddr1 = m_edits.value(QStringLiteral("laddr1"));
     target.gcpAddr2 = m_edits.value(QStringLiteral("laddr2"));

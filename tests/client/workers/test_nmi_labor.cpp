@@ -9,7 +9,8 @@
 #include "common/edits.h"
 #include "common/hlp_one.h"
 #include "common/msgbox.h"
-#include "screen_kit.h"
+#include "membership/zip_help.h"
+#include "site_member_test.h"
 #include "workers/hlp_labor.h"
 #include "workers/hlp_labor_pass.h"
 #include "workers/labor_files_panel.h"
@@ -66,12 +67,16 @@ class NmiLaborTest : public clienttest::ScreenTest {
     Q_OBJECT
 
 private:
+    std::unique_ptr<clienttest::AddressService> m_address;
+
     std::unique_ptr<app::TfrmMain> login(const QString& user = QStringLiteral("ADMIN"),
                                          const QString& password = QString::fromLatin1(kLabAdminPw)) {
         clienttest::LoginSteps steps;
         steps.size = QSize(1440, 900);
+        remote::ClientConfig config = m_stack->config();
+        config.addressSearchUrl = m_address->url();
         return clienttest::loginMain(
-            m_stack->config(), m_msg,
+            config, m_msg,
             {QString::fromLatin1(kLabMid), QString::fromLatin1(kLabPw), user, password}, steps);
     }
     TfrmNmiLabor* open(app::TfrmMain& main) {
@@ -145,9 +150,13 @@ private:
 private slots:
     void initTestCase() {
         startScreenTests();
+        m_address = std::make_unique<clienttest::AddressService>();
         m_stack->provisionMember({kLabMid, kLabPw, kLabAdminPw, "근로자시험건설"});
     }
-    void cleanupTestCase() { stopScreenTests(); }
+    void cleanupTestCase() {
+        m_address.reset();
+        stopScreenTests();
+    }
 
     void init() {
         for (const char* t : {"labor", "laborisrnc", "laboroption", "laborphoto", "laboruseradd",
@@ -187,6 +196,15 @@ private slots:
 
         typeNewWorker(s, QString::fromLatin1(kResident), QStringLiteral("김근로"));
         QCOMPARE(s->edit(QStringLiteral("lscode"))->text(), QStringLiteral("000001"));
+        onModal<membership::TfrmZipHelp>([](membership::TfrmZipHelp* d) {
+            d->edtQuery()->setText(QStringLiteral("세종대로 110"));
+            d->search();
+            d->edtDetail()->setText(QStringLiteral("2층"));
+            d->choose();
+        });
+        s->searchAddress();
+        s->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s->window()));
         type(s->edit(QStringLiteral("lupr")), QString());  // an emptied wage saves as 0
         s->edit(QStringLiteral("lname"))->setFocus();
         s->save();
@@ -197,6 +215,11 @@ private slots:
                      {kLabMid, kResident}),
                  (QStringList{"1", "김근로", "000001", "##########", "0001", "001", "20261201",
                               "0", "010-1234-5678", "", "ADMIN", "true"}));
+        QCOMPARE(row("select lzipcode, laddr1, laddr2, laddr3, laddrold1 from labor "
+                     "where member_mid = $1 and ljuno = $2",
+                     {kLabMid, kResident}),
+                 (QStringList{"04524", "서울특별시 중구 세종대로 110", "2층", "(태평로1가)",
+                              "서울특별시 중구 태평로1가 31"}));
         QCOMPARE(row("select o.lforchk, i.listay, i.liyi5, (p.lpjuno is not null)::text "
                      "from laboroption o join laborisrnc i on i.member_mid = o.member_mid "
                      "and i.lijuno = o.ljuno left join laborphoto p on p.member_mid = o.member_mid "
