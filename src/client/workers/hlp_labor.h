@@ -12,7 +12,6 @@
 
 namespace pomini::workers {
 
-inline const QString kMsgChooseSite = QStringLiteral("현장을 선택하세요.");
 inline const QString kMsgAddMoveWorkers = QStringLiteral("현장 이동할 근로자를 추가하세요.");
 inline const QString kMsgMoveDone = QStringLiteral("작업 완료!");
 

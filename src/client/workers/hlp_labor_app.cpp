@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "common/base_screen.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
 #include "common/msgbox.h"

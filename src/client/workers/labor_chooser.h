@@ -15,6 +15,8 @@
 
 namespace pomini::workers {
 
+inline const QString kMsgChooseSite = QStringLiteral("현장을 선택하세요.");
+
 class LaborChooser : public QWidget {
     Q_OBJECT
 public:

@@ -33,12 +33,19 @@ bool LaborLookupStore::openView(remote::DataSet& set, const QString& mid, const 
     remote::Params p;
     const QString pMid = bind(p, mid);
     const QString pEcode = bind(p, ecode);
-    const QString pToday = bind(p, f.today);
+    // Bound only when a condition uses it (an unused parameter has no type).
+    QString pToday;
+    auto today = [&] {
+        if (pToday.isEmpty()) pToday = bind(p, f.today);
+        return pToday;
+    };
 
     // The stay items as a list of bound pairs, so the names stay those of the register.
     QStringList stayRows;
     for (const auto& item : stayStatusItems()) {
-        stayRows << QStringLiteral("(%1::text, %2::text)").arg(bind(p, item.first), bind(p, item.second));
+        const QString code = bind(p, item.first);
+        const QString text = bind(p, item.second);
+        stayRows << QStringLiteral("(%1::text, %2::text)").arg(code, text);
     }
     const QString dnal =
         f.byMonths ? QStringLiteral("to_char(to_date(l.linal, 'YYYYMMDD') + interval '12 months' "
@@ -99,21 +106,22 @@ bool LaborLookupStore::openView(remote::DataSet& set, const QString& mid, const 
                bind(p, f.ageBirthYear);
     }
     if (f.employed) {
-        sql += QStringLiteral(" and l.linal <= %1 and (%2 or l.lonal >= %1)").arg(pToday, kBlankLonal);
+        sql += QStringLiteral(" and l.linal <= %1 and (%2 or l.lonal >= %1)").arg(today(), kBlankLonal);
     }
     if (f.byMonths) {
+        const QString months = bind(p, f.months);
         sql += QStringLiteral(
                    " and l.linal ~ '^[0-9]{8}$' and to_char(to_date(l.linal, 'YYYYMMDD') + "
                    "make_interval(months => %1::int), 'YYYYMMDD') <= %2 and (%3 or l.lonal > %2)")
-                   .arg(bind(p, f.months), pToday, kBlankLonal);
+                   .arg(months, today(), kBlankLonal);
     }
     if (f.byHire) {
-        sql += QStringLiteral(" and l.linal between %1 and %2")
-                   .arg(bind(p, f.hireFrom), bind(p, f.hireTo));
+        const QString from = bind(p, f.hireFrom);
+        sql += QStringLiteral(" and l.linal between %1 and %2").arg(from, bind(p, f.hireTo));
     }
     if (f.byLeave) {
-        sql += QStringLiteral(" and l.lonal between %1 and %2")
-                   .arg(bind(p, f.leaveFrom), bind(p, f.leaveTo));
+        const QString from = bind(p, f.leaveFrom);
+        sql += QStringLiteral(" and l.lonal between %1 and %2").arg(from, bind(p, f.leaveTo));
     }
     if (f.managed) sql += QStringLiteral(" and l.lmag = '1'");
     if (f.junoOk != f.junoError) {
@@ -159,6 +167,8 @@ void LaborLookupStore::clearTargets(remote::DataSet& target, const QString& tabl
 bool LaborLookupStore::openWorkers(remote::DataSet& set, const ChooserOwner& owner,
                                    const QString& scode, const QString& exceptScode) {
     remote::Params p;
+    const QString pMid = bind(p, owner.mid);
+    const QString pEcode = bind(p, owner.ecode);
     QString sql =
         QStringLiteral(
             "select l.ljuno, l.lname, %1, l.lscode, l.lonal1, l.laboruse, l.lmag, l.lsecno, "
@@ -167,7 +177,7 @@ bool LaborLookupStore::openWorkers(remote::DataSet& set, const ChooserOwner& own
             "left join customer c on c.member_mid = l.member_mid and c.ccode = l.lccode "
             "left join occtype o on o.member_mid = l.member_mid and o.ocode = l.locode "
             "where l.member_mid = %2 and l.lcomcode = %3")
-            .arg(kGubn, bind(p, owner.mid), bind(p, owner.ecode));
+            .arg(kGubn, pMid, pEcode);
     if (!scode.isEmpty()) sql += QStringLiteral(" and l.lscode = ") + bind(p, scode);
     if (!exceptScode.isEmpty()) {
         sql += QStringLiteral(" and coalesce(l.lscode, '') <> ") + bind(p, exceptScode);
