@@ -115,7 +115,7 @@ TfrmHlpLaborApp::TfrmHlpLaborApp(remote::Connection& connection, QString scode, 
     layout->addWidget(m_chooser, 1);
     layout->addLayout(inputs);
     layout->addWidget(m_lblStatus);
-    resize(820, 540);
+    resize(900, 540);
 }
 
 ChooserOwner TfrmHlpLaborApp::owner() const {

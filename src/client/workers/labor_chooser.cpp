@@ -147,14 +147,14 @@ LaborChooser::LaborChooser(bool rightDoubleClickRemoves, QWidget* parent) : QWid
     buttons->addStretch(1);
     for (QPushButton* b : {m_btnAdd, m_btnAddAll, m_btnRemove, m_btnRemoveAll}) buttons->addWidget(b);
     buttons->addStretch(1);
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(m_sourceGrid, 1);
-    lists->addLayout(buttons);
-    lists->addWidget(m_targetGrid, 1);
+    m_lists = new QHBoxLayout;
+    m_lists->addWidget(m_sourceGrid, 1);
+    m_lists->addLayout(buttons);
+    m_lists->addWidget(m_targetGrid, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
-    layout->addLayout(lists, 1);
+    layout->addLayout(m_lists, 1);
 }
 
 void LaborChooser::setTargetColumns(std::initializer_list<remote::ColumnSpec> extra,
@@ -164,6 +164,8 @@ void LaborChooser::setTargetColumns(std::initializer_list<remote::ColumnSpec> ex
         m_targetGrid->setColumnWidth(m_targetModel->columnCount() - 1, c.width);
     }
     m_copies = copies;
+    // The right list carries more columns: it gets the room.
+    m_lists->setStretch(2, 2);
 }
 
 void LaborChooser::addSelected() {

@@ -4,6 +4,7 @@
 // ">", "<", "<<", ordered by a choice or a column title, searched by the
 // nearest row.  It holds no SQL: the dialog fills both lists on "조회".
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -85,6 +86,7 @@ private:
     QPushButton* m_btnAddAll;
     QPushButton* m_btnRemove;
     QPushButton* m_btnRemoveAll;
+    QHBoxLayout* m_lists;
     QList<Copy> m_copies;
     QString m_targetOrder;  // set by a title click on the right list
 };

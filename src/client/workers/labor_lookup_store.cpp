@@ -249,10 +249,12 @@ bool LaborLookupStore::addWorkday(const ChooserOwner& o, const QString& yyyymmdd
               "wdccode, wdocode, wdupr, wdwor1, wdwor2, wdwor3, wdkum, wdsd1, wdsd2, wdsd3, "
               "wdgj1, wdgj2, wdgj3, wdgab, wdju, wdbigo, wddt, wdwor4, wdwor5, wdwor6, wdwor7, "
               "wdwor8, wdchk, wdwor11, wdwor12, wdwor13, wdsecno, wddumy, wdupdateid, "
-              "wdupdatedate) select $1, $2, $3, $4, $5, '##########', $6, $7, 0, $8::numeric, "
-              "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', '1', 0, 0, 0, 0, 0, '', 0, 0, 0, '', '', $9, "
-              "localtimestamp where not exists (select 1 from workday where member_mid = $1 "
-              "and wdcomcode = $2 and wdnal = $3 and wdjuno = $4)"),
+              "wdupdatedate) select $1::text, $2::text, $3::text, $4::text, $5::text, '##########', "
+              "$6::text, $7::text, 0, $8::numeric, "
+              "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', '1', 0, 0, 0, 0, 0, '', 0, 0, 0, '', '', "
+              "$9::text, localtimestamp where not exists (select 1 from workday where "
+              "member_mid = $1::text and wdcomcode = $2::text and wdnal = $3::text and "
+              "wdjuno = $4::text)"),
           {o.mid, o.ecode, yyyymmdd, w.ljuno, w.lscode, w.lccode, w.locode, units, o.user}}});
     return !affected.empty() && affected.front() > 0;
 }

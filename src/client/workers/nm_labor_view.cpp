@@ -57,6 +57,7 @@ TfrmNMLaborView::TfrmNMLaborView(remote::Connection& connection, QWidget* parent
     m_edtName = new QLineEdit(this);
     m_edtName->setObjectName(QStringLiteral("edtName"));
     m_edtName->setMaxLength(20);
+    m_edtName->setMinimumWidth(100);
     m_spnAge = new QSpinBox(this);
     m_spnAge->setObjectName(QStringLiteral("spnAge"));
     m_spnAge->setRange(0, 99);
@@ -68,6 +69,7 @@ TfrmNMLaborView::TfrmNMLaborView(remote::Connection& connection, QWidget* parent
     for (int i = 0; i < 4; ++i) {
         m_dates[i] = new ui::DateField(this);
         m_dates[i]->edit()->setObjectName(QStringLiteral("edtDate%1").arg(i));
+        m_dates[i]->edit()->setMinimumWidth(86);
         // From the first of the month to today.
         m_dates[i]->setValue(i % 2 == 0 ? today().left(6) + QStringLiteral("01") : today());
     }
@@ -92,13 +94,13 @@ TfrmNMLaborView::TfrmNMLaborView(remote::Connection& connection, QWidget* parent
     c->addWidget(addCheck(QStringLiteral("chkLeave"), QStringLiteral(" 퇴사일"), false), 2, 2);
     c->addWidget(ui::fieldRow(this, {m_dates[2], new QLabel(QStringLiteral("~"), this), m_dates[3]}, true),
                  2, 3);
-    g->addWidget(conditions, 0, 1, 3, 1);
 
-    auto* managed = new QGroupBox(QStringLiteral("관리대상"), this);
-    auto* mv = new QVBoxLayout(managed);
-    mv->addWidget(addCheck(QStringLiteral("chkManaged"), QStringLiteral(" 관리근로자"), false));
-    auto* disabled = new QGroupBox(QStringLiteral("장애인"), this);
+    // "관리대상" and "장애인" on the last line of the conditions.
+    c->addWidget(new QLabel(QStringLiteral("관리대상"), this), 3, 0);
+    c->addWidget(addCheck(QStringLiteral("chkManaged"), QStringLiteral(" 관리근로자"), false), 3, 1);
+    auto* disabled = new QWidget(this);
     auto* dv = new QHBoxLayout(disabled);
+    dv->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
     const QString disTexts[] = {QStringLiteral(" 전체"), QStringLiteral(" 장애인"),
                                 QStringLiteral(" 제외")};
@@ -108,9 +110,12 @@ TfrmNMLaborView::TfrmNMLaborView(remote::Connection& connection, QWidget* parent
         group->addButton(m_disability[i]);
         dv->addWidget(m_disability[i]);
     }
+    dv->addStretch(1);
     m_disability[0]->setChecked(true);
-    g->addWidget(managed, 0, 2);
-    g->addWidget(disabled, 1, 2);
+    c->addWidget(new QLabel(QStringLiteral("장애인"), this), 3, 2);
+    c->addWidget(disabled, 3, 3);
+    g->addWidget(conditions, 0, 1, 3, 1);
+    g->setColumnStretch(1, 1);
 
     auto* btnQuery = new QPushButton(QStringLiteral("조회"), this);
     btnQuery->setObjectName(QStringLiteral("btnQuery"));

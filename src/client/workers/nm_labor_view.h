@@ -61,7 +61,7 @@ public:
     QLabel* statusNote() const { return m_lblNote; }
     // The titles of the grid's columns as shown, left to right.
     QStringList shownTitles() const;
-    QSize sizeHint() const override { return {1100, 640}; }
+    QSize sizeHint() const override { return {970, 640}; }
 
 private:
     QCheckBox* addCheck(const QString& name, const QString& text, bool checked);

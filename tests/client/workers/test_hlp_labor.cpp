@@ -63,6 +63,8 @@ private slots:
         QCOMPARE(names(c->source(), "gubn"), (QStringList{"", "관리", "마감"}));
         QVERIFY(c->target().active() && c->target().isEmpty());
         QVERIFY(!c->btnAddAll()->isEnabled());
+        c->sourceGrid()->clearSelection();
+        f.shot(&d, QStringLiteral("hlp_labor_green_rows"));
 
         selectSource(c, {"나관리", "다동현"});
         c->addSelected();

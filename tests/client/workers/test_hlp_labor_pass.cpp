@@ -38,7 +38,13 @@ QList<QList<Word>> pdfWords(const QString& pdf) {
             const auto m = it.next();
             const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
             const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-            words << Word{m.captured(5), QRectF(a * mmPerPt, b * mmPerPt)};
+            QString text = m.captured(5);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            // The fixed-width font's blanks come out of the PDF as control characters.
+            text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
+            words << Word{text, QRectF(a * mmPerPt, b * mmPerPt)};
         }
         pages << words;
     }
@@ -186,16 +192,12 @@ private slots:
         nameAt(1, 10, 10, 10);  // alone at the top of the second page
         QCOMPARE(count(pages[0], QStringLiteral("조회시험건설")), 9);
         QCOMPARE(count(pages[1], QStringLiteral("조회시험건설")), 1);
-        QCOMPARE(count(pages[0], QStringLiteral("사")), 9);
-        QVERIFY(find(pages[0], QStringLiteral("C0000004")));
+        // pdftotext joins the narrow blanks of the fixed-width lines into one word.
+        QCOMPARE(count(pages[0], QStringLiteral("<사진>")), 9);
+        QCOMPARE(count(pages[1], QStringLiteral("<사진>")), 1);
+        QVERIFY(find(pages[0], QStringLiteral("(C0000004)")));
         // The card without a number prints "( " and " )" with nothing between.
-        bool emptyNumber = false;
-        for (int i = 0; i + 1 < pages[0].size(); ++i) {
-            if (pages[0][i].text == QLatin1String("(") && pages[0][i + 1].text == QLatin1String(")")) {
-                emptyNumber = true;
-            }
-        }
-        QVERIFY(emptyNumber);
+        QCOMPARE(count(pages[0], QStringLiteral("()")), 1);
 
         QProcess ppm;
         const QString prefix = QDir(f.shots).filePath(QStringLiteral("id_cards"));
