@@ -190,7 +190,7 @@ write_client_config() {
         services="UpdateServer=http://127.0.0.1:8090/update/
 ExternalIpUrl=http://127.0.0.1:8090/myip
 AddressSearchUrl=http://127.0.0.1:8090/address/search
-FileServerUrl=http://127.0.0.1:8090/miniFile/
+FileServerUrl=http://127.0.0.1:8090
 FaceServiceUrl=https://127.0.0.1:8072"
     fi
     cat >"$VAR/pomini.ini.tmp" <<INI

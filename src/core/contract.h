@@ -31,6 +31,9 @@ struct ContractData {
 
 inline constexpr int kContractLines = 44;
 
+// The contract text a member starts with (kContractLines lines).
+const std::vector<std::string>& defaultContractLines();
+
 // "yyyy-mm-dd" from the characters of a "yyyymmdd" text ("--" for an empty one).
 std::string contractDate(std::string_view yyyymmdd);
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/checks.h"
+#include "core/contract.h"
 #include "core/holidays.h"
 #include "tool_demo_common.h"
 #include "tool_demo_jpeg.h"
@@ -249,6 +250,15 @@ bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
                 {m.mid, u.puid, u.password, u.name, u.scode, *u.scode ? "0" : "1"});
         const int year = std::stoi(today.substr(0, 4));
         insertHolidays(conn, m.mid, year);
+        // The contract text a member starts with, as the settings screen shows it.
+        std::string contract;
+        for (const auto& line : core::defaultContractLines()) {
+            if (!contract.empty()) contract += "\r\n";
+            contract += line;
+        }
+        conn.exec("insert into nmconftext (member_mid, gubn, nctext) values ($1, 'H', $2) "
+                  "on conflict (member_mid, gubn) do nothing",
+                  {m.mid, contract});
         std::set<std::string> numbers, cards;
         for (const auto& s : m.sites)
             workers += insertWorkers(conn, m.mid, s, rng, numbers, cards, today);

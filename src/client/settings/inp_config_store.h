@@ -46,6 +46,8 @@ void saveDayType(remote::Connection& connection, const QString& mid, const QStri
 // The contract text a member starts with.
 const std::array<QString, kContractLineCount>& defaultContractLines();
 // The stored 44 lines, or the default ones when nothing is stored.
+// The member's stored contract text as it is (empty when none).
+QString loadContractText(remote::Connection& connection, const QString& mid);
 std::array<QString, kContractLineCount> loadContractLines(remote::Connection& connection,
                                                           const QString& mid);
 // Stores the lines as one text (line breaks "\r\n").  Throws the remote errors.

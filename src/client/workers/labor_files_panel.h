@@ -1,6 +1,8 @@
 #pragma once
 // The worker register's three attachment slots: upload, delete and
 // download/view through the file server, and the slot rows of laboruseradd.
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <array>
 
@@ -34,15 +36,27 @@ public:
     void setOwner(const FileSlotsOwner& owner);
     void clear();
 
+    // The file name a slot shows (1 to 3).
+    QString fileName(int slot) const;
+    // The slot buttons' work (1 to 3).
+    void upload(int slot);
+    void download(int slot);
+    void removeFile(int slot);
+
 signals:
     // An upload or a delete changed a slot row: the register queries again and
     // stays on the worker.
     void slotsChanged(const QString& ljuno);
 
 private:
+    QString workerFolder(const QString& storedName) const;
+
     remote::Connection& m_connection;
     bool m_queried = false;
     FileSlotsOwner m_owner;
+    std::array<QLabel*, 3> m_names{};
+    std::array<QLabel*, 3> m_times{};
+    std::array<QPushButton*, 3> m_downloads{};
 };
 
 }  // namespace pomini::workers

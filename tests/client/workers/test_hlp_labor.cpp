@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 
-#include "lookup_fixture.h"
+#include "lookup_member_test.h"
 #include "workers/hlp_labor.h"
 
 using namespace pomini;
@@ -33,25 +33,24 @@ void selectSource(LaborChooser* c, const QStringList& wanted) {
 
 }  // namespace
 
-class HlpLaborTest : public QObject {
+class HlpLaborTest : public LookupMemberTest {
     Q_OBJECT
-    Fixture f;
 
 private slots:
-    void initTestCase() { f.start(); }
-    void cleanupTestCase() { f.stop(); }
+    void initTestCase() { startLookupTests(); }
+    void cleanupTestCase() { stopLookupTests(); }
     void init() {
-        f.reset();
-        f.addWorker({"800101-1234567", "김내국", kHome});
-        f.addWorker({"850505-1234567", "다동현", kOther, "0", "A0000001", "1"});
-        f.addWorker({"750303-1234567", "나관리", kOther, "0", "A0000002", "", "1"});
-        f.addWorker({"900909-1234567", "가나다", kOther});
+        resetMember();
+        addWorker({"800101-1234567", "김내국", kHome});
+        addWorker({"850505-1234567", "다동현", kOther, "0", "A0000001", "1"});
+        addWorker({"750303-1234567", "나관리", kOther, "0", "A0000002", "", "1"});
+        addWorker({"900909-1234567", "가나다", kOther});
     }
 
     // ">", ">>", "<", "<<", the sort choice, title clicks, the search and the
     // double-clicks, on the lists of a site-bound user.
     void chooserMovesAndOrders() {
-        auto main = f.login(kSiteUser);
+        auto main = login(kSiteUser);
         QVERIFY(main);
         TfrmHlpLabor d(main->servers().sckiTotal(), main.get());
         d.show();
@@ -64,13 +63,13 @@ private slots:
         QVERIFY(c->target().active() && c->target().isEmpty());
         QVERIFY(!c->btnAddAll()->isEnabled());
         c->sourceGrid()->clearSelection();
-        f.shot(&d, QStringLiteral("hlp_labor_green_rows"));
+        shot(&d, QStringLiteral("hlp_labor_green_rows"));
 
         selectSource(c, {"나관리", "다동현"});
         c->addSelected();
         c->addSelected();  // the same workers are not added twice
         QCOMPARE(names(c->target(), "tm_lname"), (QStringList{"나관리", "다동현"}));
-        f.shot(&d, QStringLiteral("hlp_labor_chooser"));
+        shot(&d, QStringLiteral("hlp_labor_chooser"));
 
         // Double-clicking the right list with a selection removes it.
         c->targetGrid()->selectRow(0);
@@ -111,23 +110,23 @@ private slots:
     // The moved worker keeps his number, loses his card and is in progress at
     // the user's site, with one transfer log and one history row "2".
     void transferMovesWorkers() {
-        auto main = f.login(kSiteUser);
+        auto main = login(kSiteUser);
         QVERIFY(main);
         TfrmHlpLabor d(main->servers().sckiTotal(), main.get());
         d.work();
-        QCOMPARE(f.msg.texts, QStringList{workers::kMsgAddMoveWorkers});
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgAddMoveWorkers});
         d.query();
         d.work();
-        QCOMPARE(f.msg.last(), workers::kMsgAddMoveWorkers);
-        f.msg.clear();
+        QCOMPARE(m_msg.last(), workers::kMsgAddMoveWorkers);
+        m_msg.clear();
         selectSource(d.chooser(), {"다동현"});
         d.chooser()->addSelected();
         d.work();
-        QCOMPARE(f.msg.texts,
+        QCOMPARE(m_msg.texts,
                  (QStringList{"선택한 근로자가 1명 입니다 \r\r 현장 변경작업을 하시겠습니까?",
                               workers::kMsgMoveDone}));
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        const auto row = f.sql("select ljuno, lscode, coalesce(rfcode, '<null>'), laboruse from "
+        const auto row = sql("select ljuno, lscode, coalesce(rfcode, '<null>'), laboruse from "
                                "labor where member_mid = $1 and lname = '다동현'",
                                {kMid});
         QCOMPARE(row.rows(), 1);
@@ -135,12 +134,12 @@ private slots:
         QCOMPARE(row.text(0, 1), std::string(kHome));
         QCOMPARE(row.text(0, 2), std::string(""));
         QCOMPARE(row.text(0, 3), std::string(""));
-        QCOMPARE(f.one("select count(*) || lmpscode || lmnscode || lmuid from labormove where "
+        QCOMPARE(value("select count(*) || lmpscode || lmnscode || lmuid from labormove where "
                        "member_mid = $1 and lmljuno = '850505-1234567' group by lmpscode, "
                        "lmnscode, lmuid",
                        {kMid}),
                  QStringLiteral("1%1%2%3").arg(kOther, kHome, kSiteUser));
-        QCOMPARE(f.one("select count(*) || hchk || hscode || hsecno from history where "
+        QCOMPARE(value("select count(*) || hchk || hscode || hsecno from history where "
                        "member_mid = $1 and hjuno = '850505-1234567' group by hchk, hscode, "
                        "hsecno",
                        {kMid}),
@@ -151,28 +150,28 @@ private slots:
     // A failing worker stops the loop; his statements are undone together and
     // the message names the workers already moved.
     void failureStopsAndNamesTheMoved() {
-        f.sql("alter table history add constraint lookup_test_refuse check (hjuno <> "
+        sql("alter table history add constraint lookup_test_refuse check (hjuno <> "
               "'850505-1234567')");
-        auto main = f.login(kSiteUser);
+        auto main = login(kSiteUser);
         QVERIFY(main);
         TfrmHlpLabor d(main->servers().sckiTotal(), main.get());
         d.query();
         selectSource(d.chooser(), {"가나다", "다동현", "나관리"});
         d.chooser()->addSelected();
         d.work();
-        f.sql("alter table history drop constraint lookup_test_refuse");
-        QCOMPARE(f.msg.texts.size(), 2);
-        QVERIFY2(f.msg.last().contains(QStringLiteral("가나다/나관리")), qPrintable(f.msg.last()));
-        QVERIFY(!f.msg.last().contains(QStringLiteral("다동현")));
-        QCOMPARE(f.one("select lscode || coalesce(rfcode, '') from labor where member_mid = $1 "
+        sql("alter table history drop constraint lookup_test_refuse");
+        QCOMPARE(m_msg.texts.size(), 2);
+        QVERIFY2(m_msg.last().contains(QStringLiteral("가나다/나관리")), qPrintable(m_msg.last()));
+        QVERIFY(!m_msg.last().contains(QStringLiteral("다동현")));
+        QCOMPARE(value("select lscode || coalesce(rfcode, '') from labor where member_mid = $1 "
                        "and lname = '다동현'",
                        {kMid}),
                  QStringLiteral("%1A0000001").arg(kOther));
-        QCOMPARE(f.one("select count(*) from labormove where member_mid = $1 and lmljuno = "
+        QCOMPARE(value("select count(*) from labormove where member_mid = $1 and lmljuno = "
                        "'850505-1234567'",
                        {kMid}),
                  QStringLiteral("0"));
-        QCOMPARE(f.one("select count(*) from labor where member_mid = $1 and lscode = $2",
+        QCOMPARE(value("select count(*) from labor where member_mid = $1 and lscode = $2",
                        {kMid, kHome}),
                  QStringLiteral("3"));
     }

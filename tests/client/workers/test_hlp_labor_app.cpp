@@ -1,7 +1,7 @@
 // "근로자 추가": daily wage rows for chosen workers of the statement's site,
 // real widgets against the real servers and database.
 #include "common/hlp_one.h"
-#include "lookup_fixture.h"
+#include "lookup_member_test.h"
 #include "workers/hlp_labor_app.h"
 
 using namespace pomini;
@@ -19,20 +19,19 @@ void chooseAll(TfrmHlpLaborApp& d) {
 
 }  // namespace
 
-class HlpLaborAppTest : public QObject {
+class HlpLaborAppTest : public LookupMemberTest {
     Q_OBJECT
-    Fixture f;
 
 private slots:
-    void initTestCase() { f.start(); }
-    void cleanupTestCase() { f.stop(); }
+    void initTestCase() { startLookupTests(); }
+    void cleanupTestCase() { stopLookupTests(); }
     void init() {
-        f.reset();
-        f.addWorker({"800101-1234567", "김내국", kHome});
-        f.addWorker({"850505-1234567", "다동현", kOther, "0", "", "", "", "002"});
-        f.addWorker({"900909-1234567", "가나다", kOther});
+        resetMember();
+        addWorker({"800101-1234567", "김내국", kHome});
+        addWorker({"850505-1234567", "다동현", kOther, "0", "", "", "", "002"});
+        addWorker({"900909-1234567", "가나다", kOther});
         // 가나다 already worked that day (at another site).
-        f.sql("insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdwor1) "
+        sql("insert into workday (member_mid, wdcomcode, wdnal, wdjuno, wdscode, wdwor1) "
               "values ($1, '00', $2, '900909-1234567', $3, 1)",
               {kMid, kDay, kHome});
     }
@@ -46,25 +45,25 @@ private slots:
     }
     void unitsMustBeDecimal() {
         QFETCH(QString, units);
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         TfrmHlpLaborApp d(main->servers().sckiTotal(), QString::fromLatin1(kOther), main.get());
         d.work();
-        QCOMPARE(f.msg.texts, QStringList{workers::kMsgAddDayWorkers});
-        f.msg.clear();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgAddDayWorkers});
+        m_msg.clear();
         d.query();
         chooseAll(d);
         d.edtUnits()->setText(units);
         d.work();
-        QCOMPARE(f.msg.texts, QStringList{workers::kMsgBadUnits});
-        QCOMPARE(f.one("select count(*) from workday where member_mid = $1", {kMid}),
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgBadUnits});
+        QCOMPARE(value("select count(*) from workday where member_mid = $1", {kMid}),
                  QStringLiteral("1"));
     }
 
     // "1.5" adds the rest with 1.5 units, a changed subcontractor kept for
     // this addition only, and names the skipped worker.
     void addsAndNamesSkipped() {
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         TfrmHlpLaborApp d(main->servers().sckiTotal(), QString::fromLatin1(kOther), main.get());
         d.show();
@@ -82,27 +81,27 @@ private slots:
         });
         d.pickCode(1, true);
         QCOMPARE(d.chooser()->target().asString(QStringLiteral("cname")), QStringLiteral("두리외주"));
-        f.shot(&d, QStringLiteral("hlp_labor_app"));
+        shot(&d, QStringLiteral("hlp_labor_app"));
         d.workDate()->setValue(QString::fromLatin1(kDay));
         d.edtUnits()->setText(QStringLiteral("1.5"));
         d.work();
-        QCOMPARE(f.msg.texts,
+        QCOMPARE(m_msg.texts,
                  (QStringList{"선택된 인원이 2명 입니다 \r\r2026-12-01 에 이미 출역한 근로자는 "
                               "추가되지 않습니다. \r근로자를 추가 하시겠습니까?",
                               "가나다 제외 근로자추가 작업 완료!"}));
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(f.one("select wdwor1::text || wdscode || wdsucode || wdccode || wdocode || wddt || "
+        QCOMPARE(value("select wdwor1::text || wdscode || wdsucode || wdccode || wdocode || wddt || "
                        "wdupdateid from workday where member_mid = $1 and wdjuno = "
                        "'850505-1234567' and wdnal = $2",
                        {kMid, kDay}),
                  QStringLiteral("1.5%1##########00020021%2").arg(kOther, kHeadUser));
         // The skipped worker's row is untouched, and he got no second one.
-        QCOMPARE(f.one("select count(*) || max(wdwor1)::text from workday where member_mid = $1 "
+        QCOMPARE(value("select count(*) || max(wdwor1)::text from workday where member_mid = $1 "
                        "and wdjuno = '900909-1234567'",
                        {kMid}),
                  QStringLiteral("11"));
         // The worker's own subcontractor stays.
-        QCOMPARE(f.one("select lccode from labor where member_mid = $1 and ljuno = "
+        QCOMPARE(value("select lccode from labor where member_mid = $1 and ljuno = "
                        "'850505-1234567'",
                        {kMid}),
                  QStringLiteral("0001"));

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "lookup_fixture.h"
+#include "lookup_member_test.h"
 #include "workers/hlp_labor_pass.h"
 #include "workers/nmq11000.h"
 
@@ -66,21 +66,20 @@ QString name(int i) { return QStringLiteral("근로자%1").arg(i, 2, 10, QLatin1
 
 }  // namespace
 
-class HlpLaborPassTest : public QObject {
+class HlpLaborPassTest : public LookupMemberTest {
     Q_OBJECT
-    Fixture f;
 
 private slots:
-    void initTestCase() { f.start(); }
-    void cleanupTestCase() { f.stop(); }
+    void initTestCase() { startLookupTests(); }
+    void cleanupTestCase() { stopLookupTests(); }
     void init() {
-        f.reset();
-        f.addWorker({"800101-1234567", "김내국", kHome, "0", "H0000001"});
+        resetMember();
+        addWorker({"800101-1234567", "김내국", kHome, "0", "H0000001"});
         for (int i = 1; i <= 10; ++i) {
             const std::string juno = QStringLiteral("700101-10000%1").arg(i, 2, 10, QLatin1Char('0')).toStdString();
             const std::string rf = i == 5 ? "" : QStringLiteral("C00000%1").arg(i, 2, 10, QLatin1Char('0')).toStdString();
             const std::string n = name(i).toStdString();
-            f.addWorker({juno.c_str(), n.c_str(), kOther, "0", rf.c_str()});
+            addWorker({juno.c_str(), n.c_str(), kOther, "0", rf.c_str()});
         }
         // The first card has a red photo.
         QImage red(200, 150, QImage::Format_RGB32);
@@ -89,14 +88,14 @@ private slots:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         red.save(&buffer, "JPEG");
-        f.sql("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto, lpmflag) values "
+        sql("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto, lpmflag) values "
               "($1, '00', '700101-1000001', $2, 'U')",
               {kMid, db::Param::bytes(jpeg.toStdString())});
     }
 
     // A site-bound user: no site filter, only his site's workers.
     void siteBoundUser() {
-        auto main = f.login(kSiteUser);
+        auto main = login(kSiteUser);
         QVERIFY(main);
         TfrmHlpLaborPass d(main->servers().sckiTotal(), main.get());
         d.show();
@@ -110,24 +109,24 @@ private slots:
     // Nothing chosen stores nothing; ten chosen are stored in one go and the
     // preview opens maximised on two pages fitted to the window.
     void printStoresAndPreviews() {
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         TfrmHlpLaborPass d(main->servers().sckiTotal(), main.get());
         d.show();
         QVERIFY(d.siteFilter()->isVisible());
         d.chkSite()->setChecked(true);
         d.query();
-        QCOMPARE(f.msg.texts, QStringList{workers::kMsgChooseSite});
-        f.msg.clear();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgChooseSite});
+        m_msg.clear();
         d.print();
-        QCOMPARE(f.msg.texts, QStringList{workers::kMsgAddCardWorkers});
-        f.msg.clear();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgAddCardWorkers});
+        m_msg.clear();
         d.setSite(QString::fromLatin1(kOther), QStringLiteral("타현장"));
         d.query();
         QCOMPARE(d.chooser()->source().recordCount(), 10);
         d.chooser()->sourceGrid()->selectAll();
         d.chooser()->addSelected();
-        f.shot(&d, QStringLiteral("hlp_labor_pass"));
+        shot(&d, QStringLiteral("hlp_labor_pass"));
 
         bool previewed = false;
         onModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
@@ -141,17 +140,17 @@ private slots:
         });
         d.print();
         QVERIFY(previewed);
-        QCOMPARE(f.msg.texts,
+        QCOMPARE(m_msg.texts,
                  QStringList{"선택한 근로자가 10명 입니다 \r\r 사원증을 출력 하시겠습니까?"});
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(f.one("select count(*) from tm_labor where tm_mid = $1 and tm_uid = $2 and "
+        QCOMPARE(value("select count(*) from tm_labor where tm_mid = $1 and tm_uid = $2 and "
                        "tm_lname like '근로자%' and tm_lsecno like 'S-%'",
                        {kMid, kHeadUser}),
                  QStringLiteral("10"));
         // A new query clears the stored choice.
         TfrmHlpLaborPass again(main->servers().sckiTotal(), main.get());
         again.query();
-        QCOMPARE(f.one("select count(*) from tm_labor where tm_mid = $1", {kMid}),
+        QCOMPARE(value("select count(*) from tm_labor where tm_mid = $1", {kMid}),
                  QStringLiteral("0"));
     }
 
@@ -159,19 +158,19 @@ private slots:
     // tenth alone at the top of the second; the photo covers its placeholder.
     void cardPages() {
         for (int i = 1; i <= 10; ++i) {
-            f.sql("insert into tm_labor (tm_mid, tm_uid, tm_lcomcode, tm_ljuno, tm_lname) values "
+            sql("insert into tm_labor (tm_mid, tm_uid, tm_lcomcode, tm_ljuno, tm_lname) values "
                   "($1, $2, '00', $3, $4)",
                   {kMid, kHeadUser,
                    QStringLiteral("700101-10000%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
                    name(i).toStdString()});
         }
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         workers::TfrmNMQ11000 report(main->servers().sckiTotal(), main.get());
         QVERIFY(report.open());
         QCOMPARE(report.cards().size(), 10);
         QVERIFY(!report.cards()[0].photo.isNull());
-        const QString pdf = QDir(f.shots).filePath(QStringLiteral("id_cards.pdf"));
+        const QString pdf = QDir(shotDir()).filePath(QStringLiteral("id_cards.pdf"));
         QVERIFY(report.writePdf(pdf));
 
         const auto pages = pdfWords(pdf);
@@ -200,7 +199,7 @@ private slots:
         QCOMPARE(count(pages[0], QStringLiteral("()")), 1);
 
         QProcess ppm;
-        const QString prefix = QDir(f.shots).filePath(QStringLiteral("id_cards"));
+        const QString prefix = QDir(shotDir()).filePath(QStringLiteral("id_cards"));
         ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"),
                                                QStringLiteral("-png"), pdf, prefix});
         QVERIFY(ppm.waitForFinished(60000));

@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "lookup_fixture.h"
+#include "lookup_member_test.h"
 #include "remote/remote_sql.h"
 #include "workers/nm_labor_view.h"
 
@@ -32,9 +32,8 @@ QStringList column(TfrmNMLaborView* s, const QString& field) {
 
 }  // namespace
 
-class NmLaborViewTest : public QObject {
+class NmLaborViewTest : public LookupMemberTest {
     Q_OBJECT
-    Fixture f;
 
     TfrmNMLaborView* open(app::TfrmMain& main) {
         if (!main.openScreen(QStringLiteral("TfrmNMLaborView"))) return nullptr;
@@ -46,15 +45,15 @@ class NmLaborViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { f.start(); }
-    void cleanupTestCase() { f.stop(); }
+    void initTestCase() { startLookupTests(); }
+    void cleanupTestCase() { stopLookupTests(); }
     void init() {
-        f.reset();
-        f.addWorker({"800101-1234567", "김내국", kHome});
-        f.addWorker({"850505-5234567", "응우옌", kOther, "1", "A0000001"});
-        f.addWorker({"650101-1111111", "박육오", kOther});
-        f.addWorker({"050101-3111111", "이영오", kOther});
-        f.sql("insert into laborisrnc (member_mid, licomcode, lijuno, lipassport, listay, "
+        resetMember();
+        addWorker({"800101-1234567", "김내국", kHome});
+        addWorker({"850505-5234567", "응우옌", kOther, "1", "A0000001"});
+        addWorker({"650101-1111111", "박육오", kOther});
+        addWorker({"050101-3111111", "이영오", kOther});
+        sql("insert into laborisrnc (member_mid, licomcode, lijuno, lipassport, listay, "
               "liforeign, liyi5) values ($1, '00', '850505-5234567', 'M1234567', '05D9', 'VNM', "
               "'3')",
               {kMid});
@@ -84,27 +83,27 @@ private slots:
         QFETCH(QStringList, unchecked);
         QFETCH(QStringList, checked);
         QFETCH(QStringList, messages);
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         auto* s = open(*main);
         QVERIFY(s);
         for (const QString& c : unchecked) s->check(c)->setChecked(false);
         for (const QString& c : checked) s->check(c)->setChecked(true);
         s->query();
-        QCOMPARE(f.msg.texts, messages);
+        QCOMPARE(m_msg.texts, messages);
         main->close();
     }
 
     // Only foreigners: the marked worker with the foreigner columns, listed once
     // although both sites have the same sub-construction code.
     void foreignersAndNatives() {
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         auto* s = open(*main);
         QVERIFY(s);
         only(s, "chkForeign", "chkNative");
         s->query();
-        QVERIFY2(f.msg.texts == QStringList{workers::kMsgQueried},
+        QVERIFY2(m_msg.texts == QStringList{workers::kMsgQueried},
                  qPrintable(remote::DiagnosticLog::lines().join('\n').right(300)));
         QCOMPARE(column(s, "lname"), QStringList{"응우옌"});
         for (const char* t : {"외국인", "여권번호", "국적", "체류자격", "장애인"}) {
@@ -115,7 +114,7 @@ private slots:
         QCOMPARE(column(s, "nname"), QStringList{"베트남"});
         QCOMPARE(column(s, "jgubn"), QStringList{"장애인"});
         QCOMPARE(s->statusCount()->text(), QStringLiteral("      1명  "));
-        f.shot(main.get(), QStringLiteral("nm_labor_view_foreign"));
+        shot(main.get(), QStringLiteral("nm_labor_view_foreign"));
 
         only(s, "chkNative", "chkForeign");
         s->disability(2)->setChecked(true);
@@ -129,7 +128,7 @@ private slots:
 
     // Sixty or older: the century comes from the number, so 2005 is not 1905.
     void ageCountsTheCentury() {
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         auto* s = open(*main);
         QVERIFY(s);
@@ -142,14 +141,14 @@ private slots:
 
     // Without gbJunoView the numbers show masked, in the grid and in the workbook.
     void maskedNumbersAndExport() {
-        auto main = f.login(kHeadUser);
+        auto main = login(kHeadUser);
         QVERIFY(main);
         QVERIFY(!ui::globals().gbJunoView);
         auto* s = open(*main);
         QVERIFY(s);
         s->exportExcel();
-        QCOMPARE(f.msg.texts, QStringList{workers::kMsgNothingToDo});
-        f.msg.clear();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgNothingToDo});
+        m_msg.clear();
         s->query();
         s->setOrder(1);
         QCOMPARE(s->shownTitles().first(), QStringLiteral("주민등록번호"));
@@ -164,13 +163,13 @@ private slots:
         s->setOrder(2);
         QCOMPARE(s->shownTitles().first(), QStringLiteral("현장"));
         s->setOrder(0);
-        f.msg.clear();
+        m_msg.clear();
         const QString path = s->exportExcel();
         QVERIFY(!path.isEmpty());
         QVERIFY(path.endsWith(QStringLiteral("근로자조회.xlsx")));
-        QVERIFY(f.msg.texts.first().startsWith(
+        QVERIFY(m_msg.texts.first().startsWith(
             QStringLiteral("근로자조회를 EXCEL 로 저장하시겠습니까?\r\r")));
-        QCOMPARE(f.msg.last(), workers::kMsgExcelDone);
+        QCOMPARE(m_msg.last(), workers::kMsgExcelDone);
         const QString book = workbookText(path);
         QVERIFY(book.contains(QStringLiteral("800101-1******")));
         QVERIFY(book.contains(QStringLiteral("주민등록번호")));
@@ -182,7 +181,7 @@ private slots:
 
     // A site-bound user sees only his site's workers.
     void siteBoundUser() {
-        auto main = f.login(kSiteUser);
+        auto main = login(kSiteUser);
         QVERIFY(main);
         auto* s = open(*main);
         QVERIFY(s);

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "db/connection.h"
-#include "db/provision.h"
 #include "fixtures/pg_env.h"
 #include "remote/client_config.h"
 #include "server/server.h"
@@ -24,8 +23,13 @@ inline constexpr const char* kHeadUser = "HEADU";  // head office, no site
 inline constexpr const char* kOffUser = "OFFU";    // switched off (pnuse "1")
 inline constexpr const char* kUserPw = "User-Pw1";
 
-// Provisions `member` unless it exists, one test program at a time.
-void provisionOnce(const testing::PgEnv& env, const db::NewMember& member);
+// A member a suite provisions for rows of its own.
+struct Member {
+    const char* mid;
+    const char* password;
+    const char* adminPassword;
+    const char* companyName;
+};
 
 // One pomini-server serving on its own thread until stopped.
 class RunningServer {
@@ -49,6 +53,9 @@ public:
     ~ClientStack();
 
     remote::ClientConfig config() const;
+    // Provisions `member` unless it exists.  Test processes provision in
+    // turns, since several may start on a fresh cluster at once.
+    void provisionMember(const Member& member);
     // SQL as the cluster's administrator on a database ("pomini_member", "pomini_base").
     db::Result admin(const char* database, const std::string& sql, const db::Params& params = {});
     void stopApp();

@@ -302,4 +302,4 @@ private slots:
 };
 
 QTEST_MAIN(ClientHelpersTest)
-#include "test_client_helpers.moc"
+#include "test_helpers.moc"

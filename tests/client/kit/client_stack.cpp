@@ -77,25 +77,24 @@ db::Result ClientStack::admin(const char* database, const std::string& sql,
     return conn.exec(sql, params);
 }
 
-void provisionOnce(const testing::PgEnv& env, const db::NewMember& member) {
-    // Test programs run side by side on one cluster: one provisions at a time,
-    // and a member made by another is used as it is.
-    db::Connection lock(env.adminDsn(), {{"dbname", db::kBaseDb}});
-    lock.exec("select pg_advisory_lock(7093201)");
-    const bool exists =
-        lock.exec("select 1 from member where mid = $1", {member.mid}).rows() > 0;
-    if (!exists) db::provisionMember({env.adminDsn(), db::readSecretFile(env.secretFile())}, member);
-    lock.exec("select pg_advisory_unlock(7093201)");
+void ClientStack::provisionMember(const Member& member) {
+    db::NewMember m;
+    m.mid = member.mid;
+    m.password = member.password;
+    m.adminPassword = member.adminPassword;
+    m.companyName = member.companyName;
+    m.mserver = "127.0.0.1";
+    db::Connection lock(m_env.adminDsn(), {{"dbname", db::kBaseDb}});
+    lock.exec("select pg_advisory_lock(hashtext('pomini client test members'))");
+    try {
+        db::provisionMember({m_env.adminDsn(), m_secret}, m);
+    } catch (const db::DbError& e) {
+        if (e.sqlstate() != "23505") throw;
+    }
 }
 
 void ClientStack::provision() {
-    db::NewMember m;
-    m.mid = kMid;
-    m.password = kMemberPw;
-    m.adminPassword = kAdminPw;
-    m.companyName = "클라이언트건설";
-    m.mserver = "127.0.0.1";
-    provisionOnce(m_env, m);
+    provisionMember({kMid, kMemberPw, kAdminPw, "클라이언트건설"});
     admin(db::kMemberDb,
           "insert into site (member_mid, scode, sname) values ($1, '000001', '강남현장') "
           "on conflict do nothing",
