@@ -188,7 +188,7 @@ QCheckBox* TfrmNMLaborView::check(const QString& objectName) const {
 void TfrmNMLaborView::buildColumns(bool foreign, bool disability) {
     const QString mask = junoDisplayMask(ui::globals().gbJunoView);
     const auto center = Qt::AlignCenter;
-    std::vector<remote::ColumnSpec> specs{
+    std::vector<remote::ColumnSpec> columns{
         {QStringLiteral("lname"), QStringLiteral("이름"), 70, Qt::AlignLeft | Qt::AlignVCenter, {}, {}, true, true},
         {QStringLiteral("ljuno"), QStringLiteral("주민등록번호"), 110, center, {}, mask},
         {QStringLiteral("junochk"), QStringLiteral("오류"), 40, center},
@@ -211,18 +211,18 @@ void TfrmNMLaborView::buildColumns(bool foreign, bool disability) {
         {QStringLiteral("lctel"), QStringLiteral("휴대폰"), 100, center},
         {QStringLiteral("lm"), QStringLiteral("관리내용"), 150}};
     if (foreign) {
-        specs.push_back({QStringLiteral("foregubn"), QStringLiteral("외국인"), 50, center});
-        specs.push_back({QStringLiteral("lipassport"), QStringLiteral("여권번호"), 90});
-        specs.push_back({QStringLiteral("nname"), QStringLiteral("국적"), 90});
-        specs.push_back({QStringLiteral("stayname"), QStringLiteral("체류자격"), 130});
+        columns.push_back({QStringLiteral("foregubn"), QStringLiteral("외국인"), 50, center});
+        columns.push_back({QStringLiteral("lipassport"), QStringLiteral("여권번호"), 90});
+        columns.push_back({QStringLiteral("nname"), QStringLiteral("국적"), 90});
+        columns.push_back({QStringLiteral("stayname"), QStringLiteral("체류자격"), 130});
     }
-    if (disability) specs.push_back({QStringLiteral("jgubn"), QStringLiteral("장애인"), 50, center});
+    if (disability) columns.push_back({QStringLiteral("jgubn"), QStringLiteral("장애인"), 50, center});
     m_model->clearColumns();
-    for (const auto& s : specs) m_model->addColumn(s);
+    for (const auto& s : columns) m_model->addColumn(s);
     QHeaderView* header = m_grid->horizontalHeader();
-    for (int i = 0; i < int(specs.size()); ++i) {
+    for (int i = 0; i < int(columns.size()); ++i) {
         header->moveSection(header->visualIndex(i), i);
-        m_grid->setColumnWidth(i, specs[i].width);
+        m_grid->setColumnWidth(i, columns[i].width);
     }
 }
 

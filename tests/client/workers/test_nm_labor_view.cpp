@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "lookup_member_test.h"
+#include "common/globals.h"
 #include "remote/remote_sql.h"
 #include "workers/nm_labor_view.h"
 
