@@ -81,16 +81,26 @@ private slots:
             const std::string n = name(i).toStdString();
             addWorker({juno.c_str(), n.c_str(), kOther, "0", rf.c_str()});
         }
-        // The first card has a red photo.
-        QImage red(200, 150, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "JPEG");
-        sql("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto, lpmflag) values "
-              "($1, '00', '700101-1000001', $2, 'U')",
-              {kMid, db::Param::bytes(jpeg.toStdString())});
+        // The first card has a red upload; the second and third terminal
+        // photos ("M"), one wide enough for the face cut-out, one narrower.
+        const struct {
+            const char* juno;
+            int width, height;
+            const char* mark;
+        } photos[] = {{"700101-1000001", 200, 150, "U"},
+                      {"700101-1000002", 640, 480, "M"},
+                      {"700101-1000003", 300, 200, "M"}};
+        for (const auto& p : photos) {
+            QImage red(p.width, p.height, QImage::Format_RGB32);
+            red.fill(Qt::red);
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            red.save(&buffer, "JPEG");
+            sql("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto, lpmflag) "
+                "values ($1, '00', $2, $3, $4)",
+                {kMid, p.juno, db::Param::bytes(jpeg.toStdString()), p.mark});
+        }
     }
 
     // A site-bound user: no site filter, only his site's workers.
@@ -169,7 +179,10 @@ private slots:
         workers::TfrmNMQ11000 report(main->servers().sckiTotal(), main.get());
         QVERIFY(report.open());
         QCOMPARE(report.cards().size(), 10);
-        QVERIFY(!report.cards()[0].photo.isNull());
+        QCOMPARE(report.cards()[0].photo.size(), QSize(200, 150));
+        QCOMPARE(report.cards()[1].photo.size(), QSize(130, 115));  // the face only
+        QCOMPARE(report.cards()[2].photo.size(), QSize(300, 200));
+        QVERIFY(report.cards()[3].photo.isNull());
         const QString pdf = QDir(shotDir()).filePath(QStringLiteral("id_cards.pdf"));
         QVERIFY(report.writePdf(pdf));
 
@@ -192,7 +205,7 @@ private slots:
         QCOMPARE(count(pages[0], QStringLiteral("조회시험건설")), 9);
         QCOMPARE(count(pages[1], QStringLiteral("조회시험건설")), 1);
         // pdftotext joins the narrow blanks of the fixed-width lines into one word.
-        QCOMPARE(count(pages[0], QStringLiteral("<사진>")), 9);
+        QCOMPARE(count(pages[0], QStringLiteral("<사진>")), 9);  // under the photos too
         QCOMPARE(count(pages[1], QStringLiteral("<사진>")), 1);
         QVERIFY(find(pages[0], QStringLiteral("(C0000004)")));
         // The card without a number prints "( " and " )" with nothing between.
@@ -206,10 +219,10 @@ private slots:
         const QImage page1(prefix + QStringLiteral("-1.png"));
         QVERIFY(!page1.isNull());
         const double px = 60 / 25.4;
-        // Card 1's photo is red where the placeholder was; card 2 has none.
+        // Card 1's photo is red where the placeholder was; card 4 has none.
         const QColor photo = page1.pixelColor(int((10 + 31.0) * px), int((10 + 25.5) * px));
         QVERIFY2(photo.red() > 200 && photo.green() < 80, qPrintable(photo.name()));
-        const QColor empty = page1.pixelColor(int((10 + 31.0) * px), int((10 + 90.2 + 40) * px));
+        const QColor empty = page1.pixelColor(int((10 + 63.2 + 31.0) * px), int((10 + 40) * px));
         QVERIFY2(empty.red() > 200 && empty.green() > 200, qPrintable(empty.name()));
     }
 };

@@ -127,6 +127,53 @@ private slots:
         main->close();
     }
 
+    // The conditions, each alone: name, months of service (with its target
+    // date), employment, hire and leave ranges, disability.
+    void filters_data() {
+        QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("disability");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all{"김내국", "박육오", "응우옌", "이영오"};
+        QTest::newRow("name contains") << QStringList{"chkName"} << "오" << 10 << 0
+                                       << QStringList{"박육오", "이영오"};
+        QTest::newRow("name starts") << QStringList{"chkName", "chkStart"} << "이" << 10 << 0
+                                     << QStringList{"이영오"};
+        QTest::newRow("ten months") << QStringList{"chkMonths"} << "" << 10 << 0 << all;
+        QTest::newRow("99 months") << QStringList{"chkMonths"} << "" << 99 << 0 << QStringList{};
+        QTest::newRow("employed") << QStringList{"chkEmployed"} << "" << 10 << 0 << all;
+        QTest::newRow("hired this month") << QStringList{"chkHire"} << "" << 10 << 0
+                                          << QStringList{};
+        QTest::newRow("disabled") << QStringList{} << "" << 10 << 1 << QStringList{"응우옌"};
+        QTest::newRow("not disabled") << QStringList{} << "" << 10 << 2
+                                      << QStringList{"김내국", "박육오", "이영오"};
+    }
+    void filters() {
+        QFETCH(QStringList, checks);
+        QFETCH(QString, name);
+        QFETCH(int, months);
+        QFETCH(int, disability);
+        QFETCH(QStringList, names);
+        auto main = login(kHeadUser);
+        QVERIFY(main);
+        auto* s = open(*main);
+        QVERIFY(s);
+        for (const QString& c : checks) s->check(c)->setChecked(true);
+        s->edtName()->setText(name);
+        s->spnMonths()->setValue(months);
+        s->disability(disability)->setChecked(true);
+        s->query();
+        QCOMPARE(column(s, "lname"), names);
+        if (checks.contains(QStringLiteral("chkMonths")) && !names.isEmpty()) {
+            // Hired 2025-03-01: the target date is a year later less a day.
+            QCOMPARE(column(s, "dnal").first(), QStringLiteral("20260228"));
+            QCOMPARE(s->grid()->model()->index(0, 8).data().toString(),
+                     QStringLiteral("2026-02-28"));
+        }
+        main->close();
+    }
+
     // Sixty or older: the century comes from the number, so 2005 is not 1905.
     void ageCountsTheCentury() {
         auto main = login(kHeadUser);
