@@ -31,7 +31,6 @@ TfrmHlpLabor::TfrmHlpLabor(remote::Connection& connection, QWidget* parent)
     : QDialog(parent), m_connection(connection), m_store(connection) {
     setObjectName(QStringLiteral("frmHlpLabor"));
     setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     m_chooser = new LaborChooser(true, this);
     connect(m_chooser, &LaborChooser::queryRequested, this, [this] { query(); });
 

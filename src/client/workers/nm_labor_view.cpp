@@ -280,7 +280,8 @@ void TfrmNMLaborView::load() {
 
     const LaborViewFilter f = filter();
     bool opened = false;
-    runGuarded(kMsgNothingFound, [&] {
+    // A failed open is reported once, below, as an empty list.
+    runGuarded(QString(), [&] {
         opened = m_store.openView(m_set, ui::globals().gsMId, ui::globals().gsEcode, f);
     });
     buildColumns(on("chkForeign"), !m_disability[2]->isChecked());
