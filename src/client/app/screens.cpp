@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "membership/screens.h"
+#include "monthly/screens.h"
 #include "settings/screens.h"
 #include "workers/screens.h"
 
@@ -10,6 +11,7 @@ void registerScreens() {
     membership::registerMembershipScreens();
     settings::registerSettingsScreens();
     workers::registerWorkersScreens();
+    monthly::registerMonthlyScreens();
 }
 
 }  // namespace pomini::app
