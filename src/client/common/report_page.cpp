@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRawFont>
 #include <QScreen>
@@ -585,6 +586,74 @@ bool writeReportPdf(const ReportDocument& doc, const QString& path, QString* err
                          "PDF 화일을 만들 수 없습니다. 폴더가 있는지, 다른 프로그램에서 화일을 "
                          "열고 있지 않은지 확인하십시오.") +
                      QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')');
+        }
+        return false;
+    }
+    return true;
+}
+
+QPen ReportCanvas::pen(double widthMm) const { return QPen(Qt::black, widthMm * m_x); }
+
+QFont ReportCanvas::font(const QString& family, double pointSize, bool bold) const {
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+namespace {
+
+QPageLayout freeLayout(const FreeReport& report) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+bool printFreeReport(const FreeReport& report, QPagedPaintDevice& device, QString* error) {
+    QPainter p;
+    if (!p.begin(&device)) {
+        if (error) *error = QStringLiteral("인쇄를 시작할 수 없습니다.");
+        return false;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The whole sheet is the canvas: the caller keeps its own margins.
+    const QSizeF mm = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const ReportCanvas canvas(device.width() / mm.width(), device.height() / mm.height());
+    for (int i = 0; i < report.pageCount; ++i) {
+        if (i > 0) device.newPage();
+        if (report.paint) report.paint(p, canvas, i);
+    }
+    return p.end();
+}
+
+void previewFreeReport(const FreeReport& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(freeLayout(report));
+    printer.setFullPage(true);
+    printer.setDocName(report.title);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(report.title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [&report](QPrinter* target) { printFreeReport(report, *target); });
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+        view->setZoomMode(QPrintPreviewWidget::FitInView);
+    }
+    dialog.setWindowState(Qt::WindowMaximized);
+    dialog.exec();
+}
+
+bool writeFreeReportPdf(const FreeReport& report, const QString& path, QString* error) {
+    QPdfWriter writer(path);
+    writer.setPageLayout(freeLayout(report));
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Pelmora"));
+    if (!printFreeReport(report, writer) || QFileInfo(path).size() == 0) {
+        if (error) {
+            *error = QStringLiteral("PDF 화일을 만들 수 없습니다. (") +
+                     QDir::toNativeSeparators(path) + QLatin1Char(')');
         }
         return false;
     }

@@ -4,16 +4,20 @@
 // preview and for PDF files alike.  Pages are A4; the title block and header
 // fields go on the first page, the column header repeats on every page and
 // every page ends with "n / m".  Text stays text in the PDF.
+#include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QList>
 #include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
 class QWidget;
 
 namespace pomini::ui {
@@ -114,5 +118,38 @@ void previewReport(const ReportDocument& doc, QWidget* parent);
 // The document as a PDF file at `path`; false with a Korean `error` when it
 // could not be written.
 bool writeReportPdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
+
+// Pages whose elements the caller places itself (ID cards, labels): the
+// canvas turns mm from the page's top-left corner into device pixels.
+class ReportCanvas {
+public:
+    ReportCanvas(double pxPerMmX, double pxPerMmY) : m_x(pxPerMmX), m_y(pxPerMmY) {}
+    QRectF px(const QRectF& mm) const {
+        return QRectF(mm.x() * m_x, mm.y() * m_y, mm.width() * m_x, mm.height() * m_y);
+    }
+    double pxPerMm() const { return m_x; }
+    // A pen `widthMm` wide.
+    QPen pen(double widthMm) const;
+    // A font of `pointSize` for this device (the same glyph widths on every device).
+    QFont font(const QString& family, double pointSize, bool bold = false) const;
+
+private:
+    double m_x, m_y;
+};
+
+struct FreeReport {
+    QString title;
+    bool landscape = false;
+    int pageCount = 0;
+    // Draws page `page` (0-based).
+    std::function<void(QPainter&, const ReportCanvas&, int page)> paint;
+};
+
+// Every page on the device; false with `error` set when it cannot be painted on.
+bool printFreeReport(const FreeReport& report, QPagedPaintDevice& device, QString* error = nullptr);
+// The print preview (modal), maximised and zoomed to fit the page.
+void previewFreeReport(const FreeReport& report, QWidget* parent);
+// The pages as a PDF file at `path`; false with a Korean `error` when not written.
+bool writeFreeReportPdf(const FreeReport& report, const QString& path, QString* error = nullptr);
 
 }  // namespace pomini::ui

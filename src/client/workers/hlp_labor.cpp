@@ -1,11 +1,154 @@
 #include "workers/hlp_labor.h"
 
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QVBoxLayout>
+
+#include "common/base_screen.h"
+#include "common/edits.h"
+#include "common/globals.h"
+#include "common/hlp_one.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
+
 namespace pomini::workers {
+namespace {
+
+const QString kCaption = QStringLiteral("전체/타현장 근로자 검색");
+
+// The client computer's own address for the transfer log.
+QString localAddress() {
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+}  // namespace
 
 TfrmHlpLabor::TfrmHlpLabor(remote::Connection& connection, QWidget* parent)
-    : QDialog(parent), m_connection(connection) {
+    : QDialog(parent), m_connection(connection), m_store(connection) {
     setObjectName(QStringLiteral("frmHlpLabor"));
-    setWindowTitle(QStringLiteral("전체/타현장 근로자 검색"));
+    setWindowTitle(kCaption);
+    m_chooser = new LaborChooser(true, this);
+    connect(m_chooser, &LaborChooser::queryRequested, this, [this] { query(); });
+
+    m_chkSite = new QCheckBox(QStringLiteral("현장별"), this);
+    m_chkSite->setObjectName(QStringLiteral("chkSite"));
+    m_btnSite = ui::smallButton(QStringLiteral("..."), QStringLiteral("현장 조회"), this);
+    m_btnSite->setObjectName(QStringLiteral("btnSite"));
+    m_edtSite = new QLineEdit(this);
+    m_edtSite->setObjectName(QStringLiteral("edtSite"));
+    ui::setReadOnlyLook(m_edtSite);
+    m_siteCode = new QLineEdit(this);
+    m_siteCode->hide();
+    m_btnSite->setEnabled(false);
+    m_edtSite->setEnabled(false);
+    connect(m_chkSite, &QCheckBox::toggled, this, [this](bool on) {
+        m_btnSite->setEnabled(on);
+        m_edtSite->setEnabled(on);
+    });
+    connect(m_btnSite, &QPushButton::clicked, this, [this] { pickSite(); });
+
+    m_btnWork = new QPushButton(QStringLiteral("작업"), this);
+    m_btnWork->setObjectName(QStringLiteral("btnWork"));
+    auto* btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(m_btnWork, &QPushButton::clicked, this, [this] { work(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {m_btnWork, btnCancel}) b->setAutoDefault(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_chkSite);
+    top->addWidget(m_btnSite);
+    top->addWidget(m_edtSite, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(m_btnWork);
+    bottom->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_chooser, 1);
+    layout->addLayout(bottom);
+    resize(640, 520);
+}
+
+ChooserOwner TfrmHlpLabor::owner() const {
+    const auto& g = ui::globals();
+    return {g.gsMId, g.gsEcode, g.gsUser};
+}
+
+void TfrmHlpLabor::setSite(const QString& scode, const QString& sname) {
+    m_chkSite->setChecked(true);
+    m_siteCode->setText(scode);
+    m_edtSite->setText(sname);
+}
+
+void TfrmHlpLabor::pickSite() {
+    m_chkSite->setChecked(true);
+    ui::HelpCodeArgs args =
+        LaborLookupStore::otherSiteLookup(ui::globals().gsMId, ui::globals().gsScode);
+    args.targets = {{m_edtSite, QStringLiteral("sname"), {}},
+                    {m_siteCode, QStringLiteral("scode"), {}}};
+    ui::pHelpCodeC(args);
+}
+
+void TfrmHlpLabor::query() {
+    const QString scode = m_chkSite->isChecked() ? m_siteCode->text() : QString();
+    if (m_chkSite->isChecked() && scode.isEmpty()) {
+        ui::fnMsgBox(kMsgChooseSite, kCaption);
+        return;
+    }
+    ui::pRunGuarded(QStringLiteral("조회할 내용이 없습니다."), kCaption, [&] {
+        m_store.clearTargets(m_chooser->target(), QStringLiteral("tm_labor"), owner());
+        m_store.openWorkers(m_chooser->source(), owner(), scode,
+                            scode.isEmpty() ? ui::globals().gsScode : QString());
+        m_chooser->queried();
+    });
+}
+
+void TfrmHlpLabor::work() {
+    remote::DataSet& target = m_chooser->target();
+    if (!target.active() || target.isEmpty()) {
+        ui::fnMsgBox(kMsgAddMoveWorkers, kCaption);
+        return;
+    }
+    const int count = target.recordCount();
+    if (!ui::fbAsk(QStringLiteral("선택한 근로자가 ") + QString::number(count) +
+                       QStringLiteral("명 입니다 ") + QStringLiteral("\r\r") +
+                       QStringLiteral(" 현장 변경작업을 하시겠습니까?"),
+                   QStringLiteral("확인"))) {
+        return;
+    }
+    const QString ip = localAddress();
+    const QString scode = ui::globals().gsScode;
+    QStringList done;
+    bool finished = false;
+    {
+        ui::MainProgress progress(count);
+        finished = ui::pRunGuarded(QString(), kCaption, [&] {
+            for (int i = 0; i < count; ++i) {
+                target.setRecNo(i);
+                // Each worker moves whole or not at all.
+                m_store.moveWorker(owner(), target.asString(QStringLiteral("tm_ljuno")), scode, ip);
+                done << target.asString(QStringLiteral("tm_lname"));
+                progress.step();
+            }
+        });
+    }
+    if (!finished) {
+        // The workers moved before the failure stay moved; say who they are.
+        ui::fnMsgBox(QStringLiteral("현장 변경작업이 중단되었습니다.") +
+                         (done.isEmpty() ? QString()
+                                         : QStringLiteral("\r\r이동된 근로자: ") +
+                                               done.join(QLatin1Char('/'))),
+                     kCaption, QMessageBox::Ok, QMessageBox::Warning);
+        if (!done.isEmpty()) accept();
+        return;
+    }
+    ui::fnMsgBox(kMsgMoveDone, kCaption);
+    accept();
 }
 
 }  // namespace pomini::workers

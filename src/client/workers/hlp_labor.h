@@ -1,11 +1,19 @@
 #pragma once
 // "전체/타현장 근로자 검색": a user bound to one site moves chosen workers of
 // other sites to his site.
+#include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "remote/connection.h"
+#include "workers/labor_chooser.h"
+#include "workers/labor_lookup_store.h"
 
 namespace pomini::workers {
+
+inline const QString kMsgAddMoveWorkers = QStringLiteral("현장 이동할 근로자를 추가하세요.");
+inline const QString kMsgMoveDone = QStringLiteral("작업 완료!");
 
 class TfrmHlpLabor : public QDialog {
     Q_OBJECT
@@ -13,8 +21,30 @@ public:
     explicit TfrmHlpLabor(remote::Connection& connection, QWidget* parent = nullptr);
     // exec() returns Accepted when workers were moved (the register queries again).
 
+    // "조회", "작업".
+    void query();
+    void work();
+    // The "..." of "현장별": the in-progress sites other than the user's.
+    void pickSite();
+
+    LaborChooser* chooser() const { return m_chooser; }
+    QCheckBox* chkSite() const { return m_chkSite; }
+    QLineEdit* edtSite() const { return m_edtSite; }
+    QString siteCode() const { return m_siteCode->text(); }
+    void setSite(const QString& scode, const QString& sname);
+    QPushButton* btnWork() const { return m_btnWork; }
+
 private:
+    ChooserOwner owner() const;
+
     remote::Connection& m_connection;
+    LaborLookupStore m_store;
+    LaborChooser* m_chooser;
+    QCheckBox* m_chkSite;
+    QPushButton* m_btnSite;
+    QLineEdit* m_edtSite;
+    QLineEdit* m_siteCode;  // hidden receiver of the lookup's code
+    QPushButton* m_btnWork;
 };
 
 }  // namespace pomini::workers

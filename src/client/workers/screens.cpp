@@ -5,6 +5,7 @@
 #include "remote/servers.h"
 #include "workers/inp_site.h"
 #include "workers/nmi_labor.h"
+#include "workers/nm_labor_view.h"
 
 namespace pomini::workers {
 
@@ -22,6 +23,12 @@ void registerWorkersScreens() {
                             if (!servers) return nullptr;
                             return new TfrmNmiLabor(servers->sckiTotal(),
                                                     servers->config().termLink, parent);
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMLaborView"), QStringLiteral("frmNMLaborView"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            if (!servers) return nullptr;
+                            return new TfrmNMLaborView(servers->sckiTotal(), parent);
                         }});
 }
 
