@@ -15,6 +15,9 @@ inline const QString kMsgJuno13 = QStringLiteral("주민등록번호 13자리를
 inline const QString kMsgJunoWrong = QStringLiteral("주민등록번호 오류입니다. 수정하시겠습니까?");
 inline const QString kMsgLaborSaved = QStringLiteral("근로자정보 저장이 완료 되었습니다");
 inline const QString kMsgLaborDeleted = QStringLiteral("근로자가 삭제되었습니다.");
+// A save or delete the database refused (nothing of it was written).
+inline const QString kMsgLaborSaveFailed = QStringLiteral("근로자정보 저장 실패");
+inline const QString kMsgLaborDeleteFailed = QStringLiteral("근로자 삭제 실패");
 inline const QString kMsgSaveFirst = QStringLiteral("저장 작업 후 진행하시기 바랍니다. ");
 inline const QString kMsgNothingToSave = QStringLiteral("저장할 내용이 없습니다.");
 inline const QString kMsgNeedSite = QStringLiteral("현장을 선택한 후 진행하세요");

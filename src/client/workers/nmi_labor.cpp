@@ -789,7 +789,10 @@ void TfrmNmiLabor::save() {
     s.photo = m_pick;
     // One transaction: a failing statement leaves every worker as he was, and
     // the row stays on screen as typed.
-    if (!runGuarded({}, [&] { m_store.save(g.gsMId, g.gsEcode, juno, s, g.gsUser); })) return;
+    if (!runGuarded(kMsgLaborSaveFailed,
+                    [&] { m_store.save(g.gsMId, g.gsEcode, juno, s, g.gsUser); })) {
+        return;
+    }
     m_pick.reset();
     ui::fnMsgBox(kMsgLaborSaved, kCaption);
     if (m_set.state() != remote::DataSet::State::Browse) m_set.cancel();
@@ -811,7 +814,9 @@ void TfrmNmiLabor::remove() {
     const QString caption = QStringLiteral("삭제");
     if (used && !ui::fbAsk(kMsgLaborInUse, caption)) return;
     if (!ui::fbAsk(kMsgLaborDelete, caption)) return;
-    if (!runGuarded({}, [&] { m_store.remove(g.gsMId, g.gsEcode, juno); })) return;
+    if (!runGuarded(kMsgLaborDeleteFailed, [&] { m_store.remove(g.gsMId, g.gsEcode, juno); })) {
+        return;
+    }
     load();
     ui::fnMsgBox(kMsgLaborDeleted, kCaption);
 }

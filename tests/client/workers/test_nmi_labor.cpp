@@ -360,6 +360,7 @@ private slots:
         type(s->edit(QStringLiteral("lipassport")), QStringLiteral("FAIL"));
         s->save();
         QVERIFY(!m_msg.texts.contains(workers::kMsgLaborSaved));
+        QCOMPARE(m_msg.last(), workers::kMsgLaborSaveFailed);
         const std::string both =
             "select string_agg(l.lname || ':' || coalesce(l.rfcode, '') || ':' || "
             "coalesce(i.lipassport, '') || ':' || coalesce(o.lp1, ''), ' ' order by l.ljuno) "
