@@ -196,8 +196,10 @@ TfrmNMIBMonPic::TfrmNMIBMonPic(remote::Connection& connection, QWidget* parent)
     setDefaultButton(btnQuery);
     clearPhoto();
     clearCalendar();
-    resize(1120, 860);
+    resize(sizeHint());
 }
+
+QSize TfrmNMIBMonPic::sizeHint() const { return {1120, 860}; }
 
 QWidget* TfrmNMIBMonPic::buildCalendar() {
     auto* calendar = new QFrame(this);

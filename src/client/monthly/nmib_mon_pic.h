@@ -40,6 +40,7 @@ class TfrmNMIBMonPic : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
     explicit TfrmNMIBMonPic(remote::Connection& connection, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
     // "조회": the registered photo and the month of the chosen worker.
     void load() override;

@@ -117,8 +117,10 @@ TfrmNMIBMonTime::TfrmNMIBMonTime(remote::Connection& connection, QWidget* parent
     connect(m_cbHyun, &QCheckBox::toggled, this, [this] { applySiteFilter(); });
     connect(m_cbTime, &QCheckBox::toggled, this, [this] { showCorrected(); });
     setDefaultButton(btnQuery);
-    resize(1280, 620);
+    resize(sizeHint());
 }
+
+QSize TfrmNMIBMonTime::sizeHint() const { return {1280, 620}; }
 
 void TfrmNMIBMonTime::showCorrected() {
     const bool on = m_cbTime->isChecked();

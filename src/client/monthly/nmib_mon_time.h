@@ -23,6 +23,7 @@ class TfrmNMIBMonTime : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
     explicit TfrmNMIBMonTime(remote::Connection& connection, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
     // "조회": the chosen worker's days of the period.
     void load() override;

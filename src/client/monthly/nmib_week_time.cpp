@@ -92,18 +92,19 @@ TfrmNMIBWeekTime::TfrmNMIBWeekTime(remote::Connection& connection, QWidget* pare
     m_dayGrid->setItemDelegateForColumn(1, new ColourDelegate(Qt::blue, m_dayGrid));
     m_dayGrid->setItemDelegateForColumn(2, new ColourDelegate(Qt::red, m_dayGrid));
     auto* detailHead = new QHBoxLayout;
-    detailHead->addWidget(m_lblWorker, 1);
+    detailHead->addWidget(m_lblWorker);
     detailHead->addWidget(btnClose5);
+    detailHead->addStretch(1);
     auto* detail = new QVBoxLayout(m_panel4);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->addLayout(detailHead);
     detail->addWidget(m_dayGrid, 1);
-    m_panel4->setFixedWidth(440);
     m_panel4->hide();
 
-    auto* tables = new QHBoxLayout;
-    tables->addWidget(m_dgWday, 1);
-    tables->addWidget(m_panel4);
+    // The day list goes under the weekly table, which keeps its full width.
+    auto* tables = new QVBoxLayout;
+    tables->addWidget(m_dgWday, 3);
+    tables->addWidget(m_panel4, 2);
     auto* right = new QVBoxLayout;
     right->addLayout(bar);
     right->addLayout(tables, 1);
@@ -139,12 +140,13 @@ TfrmNMIBWeekTime::TfrmNMIBWeekTime(remote::Connection& connection, QWidget* pare
     });
 
     setDefaultButton(btnQuery);
-    if (ui::globals().gHyunchk) {
-        resize(1000, 600);
-    } else {
-        resize(1320, 600);
-    }
+    resize(sizeHint());
     load();
+}
+
+// A site-bound user has no site panel: the client is 1000 wide.
+QSize TfrmNMIBWeekTime::sizeHint() const {
+    return ui::globals().gHyunchk ? QSize(1000, 600) : QSize(1360, 600);
 }
 
 void TfrmNMIBWeekTime::load() { m_picker->query(); }

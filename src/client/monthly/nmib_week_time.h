@@ -26,6 +26,7 @@ class TfrmNMIBWeekTime : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
     explicit TfrmNMIBWeekTime(remote::Connection& connection, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
     // The site list's "조회".
     void load() override;

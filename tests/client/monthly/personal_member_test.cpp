@@ -35,11 +35,14 @@ void PersonalMemberTest::stopPersonalTests() {
 
 void PersonalMemberTest::resetRows() {
     for (const char* table : {"pliworkday", "ploworkday", "laborphoto", "labor", "puser",
-                              "pusermulti", "site", "occtype"}) {
+                              "pusermulti", "site", "occtype", "plday"}) {
         sql(std::string("delete from ") + table + " where member_mid = $1", {kMid});
     }
     sql("delete from customer where member_mid = $1 and ccode <> '####'", {kMid});
     sql("update member set mauthkey = '' where mid = $1", {kMid});
+    // The menu opens the monthly screens once this year's holidays exist.
+    sql("insert into plday (member_mid, bdyyyymm) values ($1, to_char(now(), 'YYYY') || '01')",
+        {kMid});
     sql("insert into site (member_mid, scode, sname, snuse) values "
         "($1, '000001', '강남현장', '0'), ($1, '000002', '부산현장', '0')",
         {kMid});
