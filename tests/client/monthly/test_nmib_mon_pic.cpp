@@ -99,7 +99,7 @@ private slots:
         const monthly::PhotoCell& seventh = screen->cell(7, 1);
         QVERIFY(seventh.in.isNull() && !seventh.out.isNull());
         QVERIFY(seventh.img->pixmap().isNull());
-        QVERIFY(!screen->cell(1, 5).panel->isVisibleTo(screen));  // 29th is row 5 Sunday
+        QVERIFY(screen->cell(1, 5).panel->isVisibleTo(screen));  // the 29th, row 5 Sunday
         QVERIFY(screen->cell(3, 5).panel->isVisibleTo(screen));   // 31st
         QVERIFY(!screen->cell(4, 5).panel->isVisibleTo(screen));
         QVERIFY(!screen->cell(1, 6).panel->isVisibleTo(screen));
@@ -109,7 +109,10 @@ private slots:
         QCOMPARE(screen->label7()->text(), QStringLiteral("03/02"));
         QVERIFY(!screen->image2()->pixmap().isNull());
         QVERIFY(!screen->image3()->pixmap().isNull());
-        QCOMPARE(screen->image2()->pixmap().toImage().pixelColor(10, 10), QColor(40, 120, 200));
+        // The arrival (a blue JPEG, lossy) left, the departure (a red PNG) right.
+        const QColor arrival = screen->image2()->pixmap().toImage().pixelColor(10, 10);
+        QVERIFY(arrival.blue() > 150 && arrival.red() < 80);
+        QCOMPARE(screen->image3()->pixmap().toImage().pixelColor(10, 10), QColor(200, 60, 40));
         shot(screen, QStringLiteral("nmib_mon_pic"));
 
         // "프린트": the question, then the preview maximised.
@@ -132,8 +135,10 @@ private slots:
                                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const QString& expected :
              {QStringLiteral("홍길동"), QStringLiteral("801231-1******"), QStringLiteral("강남현장"),
-              QStringLiteral("출력일자"), QStringLiteral("2026년"), QStringLiteral("일(日)"),
-              QStringLiteral("토(土)"), QStringLiteral("03-01"), QStringLiteral("07:01:00"),
+              QStringLiteral("출력일자"), QStringLiteral("2026년"),
+              // The font draws 日 and 土 with the glyphs of the Kangxi radicals,
+              // so text readers give those back: only the Korean half is read.
+              QStringLiteral("일("), QStringLiteral("토("), QStringLiteral("03-01"), QStringLiteral("07:01:00"),
               QStringLiteral("17:30:00")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
         }
