@@ -173,6 +173,8 @@ private slots:
         monthly::TfrmNMIBMonPic screen(main->servers().sckiTotal());
         screen.show();
         QVERIFY(screen.cbHyun()->isVisible());
+        QCOMPARE(screen.statusLabel()->text(),
+                 QStringLiteral("타현장에서 출/퇴근을 찍은 경우 전체현장 내용보기를 체크하세요.     "));
         screen.workerPanel()->query();
         QVERIFY(screen.workerPanel()->workers().locate(QStringLiteral("lname"),
                                                       {QStringLiteral("김영희")}));

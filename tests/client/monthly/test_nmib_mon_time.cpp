@@ -5,7 +5,9 @@
 #include <QtTest>
 
 #include "common/excel_export.h"
+#include "common/forms.h"
 #include "common/globals.h"
+#include <QMdiSubWindow>
 #include "monthly/nmib_mon_time.h"
 #include "personal_member_test.h"
 
@@ -61,6 +63,7 @@ private slots:
             *main, QStringLiteral("TfrmNMIBMonTime"));
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), QStringLiteral("개인 월별 출/퇴근 시간"));
+        QCOMPARE(ui::subWindowOf(screen)->pos(), QPoint(100, 50));
         QVERIFY(screen->cbHyun()->isVisible());
         QCOMPARE(screen->statusLabel()->text(),
                  QStringLiteral("타현장에서 출근을 찍은 경우 전체현장 내용보기를 체크하세요.     "));
@@ -88,6 +91,45 @@ private slots:
         QCOMPARE(cellText(g, 1, QStringLiteral("퇴근시간")), QString());
         screen->cbHyun()->setChecked(false);
         QCOMPARE(screen->days().recordCount(), 1);
+        main->close();
+    }
+
+    void workerFiltersAndFullNumbers() {
+        sql("update labor set laboruse = '1' where member_mid = $1 and ljuno = $2", {kMid, kKim});
+        sql("update labor set laboruse = ' ' where member_mid = $1 and ljuno = $2", {kMid, kHong});
+        auto main = mainAs(QStringLiteral("HEADU"));
+        QVERIFY(main);
+        // With the right to see numbers they show whole.
+        ui::globals().gbJunoView = true;
+        monthly::TfrmNMIBMonTime screen(main->servers().sckiTotal());
+        monthly::WorkerPanel* panel = screen.workerPanel();
+        const struct {
+            QRadioButton* radio;
+            QStringList names;
+        } cases[] = {
+            {panel->rbIng(), {QStringLiteral("부산사람"), QStringLiteral("홍길동")}},
+            {panel->rbMagam(), {QStringLiteral("김영희")}},
+            {panel->rbAll(),
+             {QStringLiteral("김영희"), QStringLiteral("부산사람"), QStringLiteral("홍길동")}},
+        };
+        for (const auto& c : cases) {
+            c.radio->setChecked(true);
+            QVERIFY(panel->query());
+            QStringList names;
+            for (int r = 0; r < panel->workers().recordCount(); ++r) {
+                names << panel->grid()->model()->index(r, 0).data().toString();
+            }
+            QCOMPARE(names, c.names);
+        }
+        // The order by number, and the search by its leading digits.
+        panel->cbSearch()->setCurrentIndex(1);
+        QCOMPARE(panel->grid()->model()->index(0, 1).data().toString(),
+                 QStringLiteral("700101-1000000"));
+        panel->edtSearch()->setText(QStringLiteral("8012"));
+        QCOMPARE(panel->name(), QStringLiteral("홍길동"));
+        QCOMPARE(panel->grid()->model()->index(panel->workers().recNo(), 1).data().toString(),
+                 QStringLiteral("801231-1234567"));
+        ui::globals().gbJunoView = false;
         main->close();
     }
 
