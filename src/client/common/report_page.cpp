@@ -307,7 +307,9 @@ struct ReportPainter::Impl {
     double tableTopMm(int page) const;
     void paintPage(QPainter& p, int index) const;
     void paintTitleBlock(QPainter& p) const;
-    void paintPhoto(QPainter& p, const QRectF& boxMm, const QImage& image) const;
+    void paintPhoto(QPainter& p, const QRectF& boxMm, const QImage& image,
+                    bool stretch = false) const;
+    void paintBoxes(QPainter& p, int page, bool fills) const;
     void paintLine(QPainter& p, const Line& line, double y) const;
 };
 
@@ -328,7 +330,7 @@ void ReportPainter::Impl::layOut(QPagedPaintDevice& device) {
     layOutTitleBlock(device);
 
     pages.clear();
-    const double bottom = areaMm.height() - kFooterMm;
+    const double bottom = areaMm.height() - (doc.pageNumbers ? kFooterMm : 0);
     int i = 0;
     const int count = static_cast<int>(lines.size());
     do {
@@ -449,18 +451,43 @@ void ReportPainter::Impl::paintTitleBlock(QPainter& p) const {
     }
 }
 
-void ReportPainter::Impl::paintPhoto(QPainter& p, const QRectF& boxMm, const QImage& image) const {
+void ReportPainter::Impl::paintPhoto(QPainter& p, const QRectF& boxMm, const QImage& image,
+                                     bool stretch) const {
     if (image.isNull() || boxMm.isEmpty()) return;
     const QRectF box = px(boxMm);
-    QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    QSizeF size = stretch ? box.size()
+                          : QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
                         size.width(), size.height());
     const double dpi = pxPerMmX * 25.4;
     const QSize sharpest = (target.size() * std::min(1.0, kPhotoDpi / dpi)).toSize();
     if (image.width() > sharpest.width() && sharpest.width() > 0 && sharpest.height() > 0) {
-        p.drawImage(target, image.scaled(sharpest, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(target, image.scaled(sharpest,
+                                          stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation));
     } else {
         p.drawImage(target, image);
+    }
+}
+
+void ReportPainter::Impl::paintBoxes(QPainter& p, int page, bool fills) const {
+    for (const ReportBox& box : doc.boxes) {
+        if (box.page != page && box.page != 0) continue;
+        const QRectF rect = px(box.boxMm);
+        if (fills) {
+            if (box.fill.isValid()) p.fillRect(rect, box.fill);
+            continue;
+        }
+        if (box.frame) {
+            p.setPen(pen(kThinPenMm));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect);
+        }
+        if (!box.text.isEmpty()) {
+            p.setPen(box.color);
+            drawFitted(p, px(box.boxMm.adjusted(0.6, 0.2, -0.6, -0.2)), box.text,
+                       font(box.fontScale, box.bold), int(box.align));
+        }
     }
 }
 
@@ -494,9 +521,13 @@ void ReportPainter::Impl::paintLine(QPainter& p, const Line& line, double y) con
 void ReportPainter::Impl::paintPage(QPainter& p, int index) const {
     const Page& page = pages[index];
     if (index == 0) paintTitleBlock(p);
+    paintBoxes(p, index + 1, true);
     for (const ReportPhoto& photo : doc.photos) {
-        if (photo.page == index + 1 || photo.page == 0) paintPhoto(p, photo.boxMm, photo.image);
+        if (photo.page == index + 1 || photo.page == 0) {
+            paintPhoto(p, photo.boxMm, photo.image, photo.stretch);
+        }
     }
+    paintBoxes(p, index + 1, false);
     const int n = static_cast<int>(doc.columns.size());
     if (n > 0) {
         const double rowH = doc.rowHeightMm;
@@ -525,6 +556,7 @@ void ReportPainter::Impl::paintPage(QPainter& p, int index) const {
         p.drawLine(px(QRectF(left, headerBottom, 0, 0)).topLeft(),
                    px(QRectF(right, headerBottom, 0, 0)).topLeft());
     }
+    if (!doc.pageNumbers) return;
     p.setPen(Qt::black);
     const QRectF footer(0, areaMm.height() - kFooterMm, areaMm.width(), kFooterMm);
     // Double blanks: text readers take single-blank gaps between one-character
@@ -559,7 +591,7 @@ bool ReportPainter::print(QPagedPaintDevice& device, QString* error) {
 
 int ReportPainter::pageCount() const { return static_cast<int>(d->pages.size()); }
 
-void previewReport(const ReportDocument& doc, QWidget* parent) {
+void previewReport(const ReportDocument& doc, QWidget* parent, bool maximisedFitted) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(a4Layout(doc));
     printer.setFullPage(true);
@@ -571,6 +603,10 @@ void previewReport(const ReportDocument& doc, QWidget* parent) {
     ReportPainter painter(doc);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&painter](QPrinter* target) { painter.print(*target); });
+    if (maximisedFitted) {
+        if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->fitInView();
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    }
     dialog.exec();
 }
 

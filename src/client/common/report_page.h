@@ -4,6 +4,7 @@
 // preview and for PDF files alike.  Pages are A4; the title block and header
 // fields go on the first page, the column header repeats on every page and
 // every page ends with "n / m".  Text stays text in the PDF.
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPen>
@@ -68,6 +69,22 @@ struct ReportPhoto {
     QImage image{};
     QRectF boxMm{};
     int page = 1;  // 1-based; 0: every page
+    bool stretch = false;  // fills the box whatever its shape (calendar cells)
+};
+
+// A free box, in mm from the top-left corner inside the margins: a frame, a
+// fill and a text, for pages laid out by hand (header boxes, calendars).
+// Fills go under the photos, frames and texts over them.
+struct ReportBox {
+    QRectF boxMm{};
+    QString text{};
+    double fontScale = 1;
+    bool bold = false;
+    QColor color = Qt::black;
+    QColor fill{};  // invalid: none
+    bool frame = false;
+    Qt::Alignment align = Qt::AlignCenter;
+    int page = 1;  // 1-based; 0: every page
 };
 
 struct ReportField {
@@ -85,6 +102,8 @@ struct ReportDocument {
     QList<ReportRow> rows;
     ReportTotals totals;
     QList<ReportPhoto> photos;
+    QList<ReportBox> boxes;
+    bool pageNumbers = true;  // "n / m" at the foot of every page
 
     bool landscape = false;
     QMarginsF marginsMm{10, 12, 10, 12};  // left, top, right, bottom
@@ -112,8 +131,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The print preview of the document (modal).
-void previewReport(const ReportDocument& doc, QWidget* parent);
+// The print preview of the document (modal); `maximisedFitted` opens it
+// maximised with the whole page in view.
+void previewReport(const ReportDocument& doc, QWidget* parent, bool maximisedFitted = false);
 
 // The document as a PDF file at `path`; false with a Korean `error` when it
 // could not be written.
