@@ -22,4 +22,41 @@ HelpCodeArgs siteLookup(const QString& mid) {
     return args;
 }
 
+namespace {
+
+HelpCodeArgs nameLookup(const QString& sql, remote::Params params, const QString& field,
+                        const QString& title) {
+    HelpCodeArgs args;
+    args.sql = sql;
+    args.params = std::move(params);
+    args.fields = field;
+    args.titles = title;
+    args.widths = QStringLiteral("220");
+    return args;
+}
+
+}  // namespace
+
+HelpCodeArgs customerLookup(const QString& mid) {
+    return nameLookup(QStringLiteral("select cname, ccode from customer where member_mid = $1 "
+                                     "and cchk = '1'"),
+                      {mid}, QStringLiteral("cname"), QStringLiteral("외주명"));
+}
+
+HelpCodeArgs occtypeLookup(const QString& mid) {
+    return nameLookup(QStringLiteral("select oname, ocode from occtype where member_mid = $1"),
+                      {mid}, QStringLiteral("oname"), QStringLiteral("직종명"));
+}
+
+HelpCodeArgs bankLookup(const QString& mid) {
+    return nameLookup(QStringLiteral("select bname, bcode from bank where member_mid = $1"),
+                      {mid}, QStringLiteral("bname"), QStringLiteral("은행명"));
+}
+
+HelpCodeArgs nationalLookup() {
+    return nameLookup(
+        QStringLiteral("select ncodename, ncode from nationalcode order by ncodename"), {},
+        QStringLiteral("ncodename"), QStringLiteral("국가"));
+}
+
 }  // namespace pomini::ui

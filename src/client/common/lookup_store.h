@@ -9,5 +9,13 @@ namespace pomini::ui {
 HelpCodeArgs areaCodeLookup();
 // The member's sites in progress by name; fields sname, scode.
 HelpCodeArgs siteLookup(const QString& mid);
+// Subcontractors that may be chosen (cchk "1"): "외주명"; fields cname, ccode.
+HelpCodeArgs customerLookup(const QString& mid);
+// Trades: "직종명"; fields oname, ocode.
+HelpCodeArgs occtypeLookup(const QString& mid);
+// Banks: "은행명"; fields bname, bcode.
+HelpCodeArgs bankLookup(const QString& mid);
+// Nationalities of every member, by name: "국가"; fields ncodename, ncode.
+HelpCodeArgs nationalLookup();
 
 }  // namespace pomini::ui

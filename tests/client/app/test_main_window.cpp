@@ -134,8 +134,8 @@ private slots:
         auto main = mainAs(QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw));
         QVERIFY(main);
         m_msg.clear();
-        main->openScreen(QStringLiteral("TfrmNmiLabor"));
-        QCOMPARE(m_msg.texts, QStringList{"근로자 등록 화면은 준비 중입니다."});
+        main->openScreen(QStringLiteral("TfrmNMILaborFRec"));
+        QCOMPARE(m_msg.texts, QStringList{"얼굴인식률 낮은 사진조회 화면은 준비 중입니다."});
         main->close();
     }
 

@@ -1,0 +1,214 @@
+// The worker register's list for a member with 10,000 workers: the screen's
+// query (its joins and the attachment summary) through HTTP/JSON and a pooled
+// member login, beside the same labor rows read by a plain select straight
+// through libpq in the same run.  Prints "ratio register_list <value>".
+//
+// Uses the cluster named by POMINI_PG_ENV, or starts a private one with
+// tests/fixtures/pgcluster.sh and removes it at the end.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "bench_cluster.h"
+#include "db/connection.h"
+#include "db/roles.h"
+#include "db/settings.h"
+#include "fixtures/pg_env.h"
+#include "server/server.h"
+#include "workers/labor_store.h"
+
+namespace {
+
+using json = nlohmann::json;
+using pomini::db::Connection;
+
+constexpr int kWorkers = 10000;
+
+std::unique_ptr<pomini::testing::PgEnv> g_env;
+int g_port = 0;
+std::string g_token;
+
+std::string member() { return g_env->get("POMINI_MEMBER_A"); }
+
+Connection asAdmin() { return Connection(g_env->adminDsn(), {{"dbname", pomini::db::kMemberDb}}); }
+
+// The member's workers, their sites and codes, foreigner rows and options,
+// and attachments for every fifth worker, written set-based.
+void seed() {
+    auto admin = asAdmin();
+    const std::string m = member();
+    for (const char* t : {"laboruseradd", "laboroption", "laborisrnc", "laborphoto", "labor"}) {
+        admin.exec(std::string("delete from ") + t + " where member_mid = $1", {m});
+    }
+    admin.exec("insert into site (member_mid, scode, sname, snuse) select $1, "
+               "lpad(g::text, 6, '0'), '현장' || g, '0' from generate_series(1, 20) g "
+               "on conflict do nothing",
+               {m});
+    admin.exec("insert into customer (member_mid, ccode, cname, cchk) select $1, "
+               "lpad(g::text, 4, '0'), '외주' || g, '1' from generate_series(1, 30) g "
+               "on conflict do nothing",
+               {m});
+    admin.exec("insert into occtype (member_mid, ocode, oname) select $1, lpad(g::text, 3, '0'), "
+               "'직종' || g from generate_series(1, 15) g on conflict do nothing",
+               {m});
+    admin.exec("insert into bank (member_mid, bcode, bname) select $1, lpad(g::text, 2, '0'), "
+               "'은행' || g from generate_series(1, 10) g on conflict do nothing",
+               {m});
+    admin.exec(
+        "insert into labor (member_mid, lcomcode, ljuno, ljunochk, lname, lscode, lsucode, lccode, "
+        "locode, linal, lupr, lbank, lbankno, ldepositor, lctel, lzipcode, laddr1, laddr2, "
+        "rfcode, laboruse, lbygubn) select $1, '00', "
+        "lpad((g % 999999)::text, 6, '0') || '-' || lpad(g::text, 7, '1'), '1', "
+        "'근로자' || lpad((g * 7919 % $2)::text, 5, '0'), lpad((g % 20 + 1)::text, 6, '0'), "
+        "'##########', lpad((g % 30 + 1)::text, 4, '0'), lpad((g % 15 + 1)::text, 3, '0'), "
+        "'20260101', 150000 + g % 50 * 1000, lpad((g % 10 + 1)::text, 2, '0'), "
+        "'110-' || g, '예금주' || g, '010-1234-' || lpad((g % 10000)::text, 4, '0'), '04524', "
+        "'서울특별시 중구 세종대로 ' || g, g || '호', lpad(g::text, 8, '0'), '', '00' "
+        "from generate_series(1, $2) g",
+        {m, kWorkers});
+    admin.exec("insert into laborisrnc (member_mid, licomcode, lijuno, lipassport, liforeign, "
+               "listay, liyi5) select member_mid, lcomcode, ljuno, "
+               "case when right(ljuno, 1) = '5' then 'M' || right(ljuno, 7) else '' end, "
+               "case when right(ljuno, 1) = '5' then 'VNM' end, '00', '0' from labor "
+               "where member_mid = $1",
+               {m});
+    admin.exec("insert into laboroption (member_mid, lcomcode, ljuno, lforchk, lp1) "
+               "select member_mid, lcomcode, ljuno, '0', '' from labor where member_mid = $1",
+               {m});
+    admin.exec("insert into laboruseradd (member_mid, lucomcode, lujuno, luseq, lufname, "
+               "lusendfname, updatetime) select member_mid, lcomcode, ljuno, s::text, "
+               "'계약서' || s || '.pdf', '2026/' || ljuno || s, localtimestamp(0) from labor, "
+               "generate_series(1, 2) s where member_mid = $1 and right(ljuno, 1) in ('0', '5')",
+               {m});
+    admin.exec("analyze labor, laborisrnc, laboroption, laboruseradd, site, customer, occtype, "
+               "bank");
+}
+
+const char* const kFloorSql =
+    "select * from labor where member_mid = $1 and lcomcode = $2 order by lname, ljuno";
+
+void BM_RegisterList_Floor(benchmark::State& state) {
+    const std::string role = pomini::db::memberRole(member());
+    const std::string secret = pomini::db::readSecretFile(g_env->secretFile());
+    Connection conn(g_env->baseConninfo(),
+                    {{"dbname", pomini::db::kMemberDb},
+                     {"user", role},
+                     {"password", pomini::db::rolePassword(secret, role)}});
+    for (auto _ : state) {
+        auto res = conn.exec(kFloorSql, {member(), "00"});
+        if (res.rows() != kWorkers) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(res.text(kWorkers - 1, 4));
+    }
+}
+
+// Sends `sql` through the server's Open and reads the answer as the client does.
+void openThroughServer(benchmark::State& state, const std::string& sql) {
+    httplib::Client http("127.0.0.1", g_port);
+    http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
+    http.set_read_timeout(60, 0);
+    const httplib::Headers headers = {{"Authorization", "Bearer " + g_token}};
+    const std::string body =
+        json{{"provider", "dstpFind1"}, {"sql", sql}, {"params", {member(), "00"}}}.dump();
+    for (auto _ : state) {
+        auto res =
+            http.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
+        if (!res || res->status != 200) {
+            state.SkipWithError(res ? res->body.c_str() : "request failed");
+            break;
+        }
+        const json answer = json::parse(res->body);
+        if (answer["rows"].size() != std::size_t(kWorkers)) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(answer["rows"].back());
+    }
+}
+
+void BM_RegisterList_Server(benchmark::State& state) {
+    openThroughServer(state, pomini::workers::laborListSql(pomini::workers::LaborFilter::InProgress,
+                                                           pomini::workers::LaborOrder::ByName,
+                                                           false)
+                                 .toStdString());
+}
+
+// The floor's select through the server, for reading the figures above (how
+// much is the HTTP/JSON path, how much the register's joins).
+void BM_FloorSelect_Server(benchmark::State& state) { openThroughServer(state, kFloorSql); }
+
+BENCHMARK(BM_RegisterList_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RegisterList_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FloorSelect_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.run_type == Run::RT_Iteration) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+    }
+    double time(const std::string& name) const {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int rc = 0;
+    try {
+        pomini::bench::BenchCluster cluster;
+        g_env = std::make_unique<pomini::testing::PgEnv>(cluster.envFile());
+        seed();
+        pomini::server::ServerConfig config;
+        config.role = pomini::server::Role::App;
+        config.port = 0;
+        config.database =
+            g_env->baseConninfo() + " user=pomini_server dbname=" + pomini::db::kMemberDb;
+        config.secretFile = g_env->secretFile();
+        config.secret = pomini::db::readSecretFile(config.secretFile);
+        std::ostringstream log;
+        pomini::server::PominiServer server(config, log);
+        g_port = server.bind();
+        std::thread serving([&server] { server.serve(); });
+        {
+            httplib::Client login("127.0.0.1", g_port);
+            auto res = login.Post(
+                "/datasnap/rest/TServerMethods2/Authenticate",
+                json{{"mid", member()}, {"password", g_env->get("POMINI_MEMBER_A_PASSWORD")}}
+                    .dump(),
+                "application/json");
+            if (res && res->status == 200) g_token = json::parse(res->body)["token"];
+        }
+        if (g_token.empty()) {
+            std::cerr << "bench_register: login failed\n";
+            rc = 1;
+        } else {
+            RatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            const double floor = reporter.time("BM_RegisterList_Floor/min_time:3.000/real_time");
+            const double viaServer =
+                reporter.time("BM_RegisterList_Server/min_time:3.000/real_time");
+            if (floor > 0 && viaServer > 0) {
+                std::cout << "ratio register_list " << viaServer / floor << '\n';
+            }
+        }
+        server.stop();
+        serving.join();
+    } catch (const std::exception& e) {
+        std::cerr << "bench_register: " << e.what() << '\n';
+        rc = 1;
+    }
+    benchmark::Shutdown();
+    return rc;
+}
