@@ -7,10 +7,13 @@
 #include <QPushButton>
 
 #include "remote/connection.h"
-#include "workers/labor_chooser.h"
+#include "common/labor_chooser.h"
+#include "workers/labor_lookup_rules.h"
 #include "workers/labor_lookup_store.h"
 
 namespace pomini::workers {
+
+using ui::LaborChooser;
 
 inline const QString kMsgAddMoveWorkers = QStringLiteral("현장 이동할 근로자를 추가하세요.");
 inline const QString kMsgMoveDone = QStringLiteral("작업 완료!");

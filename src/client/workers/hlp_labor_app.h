@@ -8,10 +8,13 @@
 
 #include "common/edits.h"
 #include "remote/connection.h"
-#include "workers/labor_chooser.h"
+#include "common/labor_chooser.h"
+#include "workers/labor_lookup_rules.h"
 #include "workers/labor_lookup_store.h"
 
 namespace pomini::workers {
+
+using ui::LaborChooser;
 
 inline const QString kMsgAddDayWorkers = QStringLiteral("추가할 근로자를 추가해 주세요");
 inline const QString kMsgBadUnits = QStringLiteral(" 적용할 공수를 정확하게 입력하세요.");

@@ -9,10 +9,13 @@
 #include <functional>
 
 #include "remote/connection.h"
-#include "workers/labor_chooser.h"
+#include "common/labor_chooser.h"
+#include "workers/labor_lookup_rules.h"
 #include "workers/labor_lookup_store.h"
 
 namespace pomini::workers {
+
+using ui::LaborChooser;
 
 inline const QString kMsgAddCardWorkers = QStringLiteral("출력할 근로자를 추가하세요.");
 inline const QString kPassStatus = QStringLiteral(" 한페이지당 9명씩 출력할 수 있습니다.   ");

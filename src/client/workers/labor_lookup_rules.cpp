@@ -49,10 +49,6 @@ QString stayStatusText(const QString& stored) {
     return {};
 }
 
-QString junoDisplayMask(bool junoView) {
-    return junoView ? QString() : QStringLiteral("999999-9******");
-}
-
 QString viewCountText(int count) {
     return QString::number(count).rightJustified(7, QLatin1Char(' ')) + QStringLiteral("명  ");
 }

@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QString>
 
+#include "common/labor_chooser.h"
+
 namespace pomini::workers {
 
 // The stay status drop-down of the register: the two-digit item index each
@@ -16,9 +18,9 @@ const QList<QPair<QString, QString>>& stayStatusItems();
 // when the code names no item.
 QString stayStatusText(const QString& stored);
 
-// The display mask of a resident number: the first 8 characters and
-// "******", or none for a user who may see full numbers.
-QString junoDisplayMask(bool junoView);
+using ui::junoDisplayMask;
+
+inline const QString kMsgChooseSite = QStringLiteral("현장을 선택하세요.");
 
 // The inquiry's count in the status bar: right-aligned in 7, then "명  ".
 QString viewCountText(int count);

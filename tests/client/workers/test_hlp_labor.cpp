@@ -8,7 +8,7 @@
 
 using namespace pomini;
 using namespace pomini::lookuptest;
-using workers::LaborChooser;
+using ui::LaborChooser;
 using workers::TfrmHlpLabor;
 
 namespace {

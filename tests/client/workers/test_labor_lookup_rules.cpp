@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "remote/display_format.h"
-#include "workers/labor_chooser.h"
+#include "common/labor_chooser.h"
 #include "workers/labor_lookup_rules.h"
 
 using namespace pomini;
@@ -80,9 +80,9 @@ private slots:
         QCOMPARE(remote::applyDisplayMask(QStringLiteral("800101-1234567"), junoDisplayMask(false)),
                  QStringLiteral("800101-1******"));
         QVERIFY(junoDisplayMask(true).isEmpty());
-        QVERIFY(LaborChooser::greenRow(QStringLiteral("1"), QString()));
-        QVERIFY(LaborChooser::greenRow(QString(), QStringLiteral("1")));
-        QVERIFY(!LaborChooser::greenRow(QString(), QStringLiteral("0")));
+        QVERIFY(ui::LaborChooser::greenRow(QStringLiteral("1"), QString()));
+        QVERIFY(ui::LaborChooser::greenRow(QString(), QStringLiteral("1")));
+        QVERIFY(!ui::LaborChooser::greenRow(QString(), QStringLiteral("0")));
     }
 
     // Columns fill top to bottom, nine to a page.

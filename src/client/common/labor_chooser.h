@@ -2,7 +2,9 @@
 // The two-list worker chooser of the transfer, add-to-a-day and ID-card
 // dialogs: the workers on the left, the chosen ones on the right, moved with
 // ">", "<", "<<", ordered by a choice or a column title, searched by the
-// nearest row.  It holds no SQL: the dialog fills both lists on "조회".
+// nearest row.  It holds no SQL: the dialog fills both lists on "조회"
+// (source fields ljuno, lname, gubn, lscode, lonal1, laboruse, lmag, lsecno,
+// ldumy; target fields tm_ljuno, tm_lname, tm_lsecno, tm_ldumy).
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,9 +16,11 @@
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
 
-namespace pomini::workers {
+namespace pomini::ui {
 
-inline const QString kMsgChooseSite = QStringLiteral("현장을 선택하세요.");
+// The display mask of a resident number: the first 8 characters and
+// "******", or none for a user who may see full numbers.
+QString junoDisplayMask(bool junoView);
 
 class LaborChooser : public QWidget {
     Q_OBJECT
@@ -91,4 +95,4 @@ private:
     QString m_targetOrder;  // set by a title click on the right list
 };
 
-}  // namespace pomini::workers
+}  // namespace pomini::ui

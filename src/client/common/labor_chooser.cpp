@@ -1,4 +1,4 @@
-#include "workers/labor_chooser.h"
+#include "common/labor_chooser.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,9 +11,8 @@
 #include "common/base_screen.h"
 #include "common/globals.h"
 #include "common/input_mode.h"
-#include "workers/labor_lookup_rules.h"
 
-namespace pomini::workers {
+namespace pomini::ui {
 namespace {
 
 const QStringList kSortTexts{QStringLiteral("근로자 이름순"), QStringLiteral("주민등록번호순"),
@@ -73,6 +72,10 @@ QList<int> chosenRows(QTableView* grid) {
 
 }  // namespace
 
+QString junoDisplayMask(bool junoView) {
+    return junoView ? QString() : QStringLiteral("999999-9******");
+}
+
 bool LaborChooser::greenRow(const QString& laboruse, const QString& lmag) {
     return laboruse == QLatin1String("1") || lmag == QLatin1String("1");
 }
@@ -83,8 +86,8 @@ LaborChooser::LaborChooser(bool rightDoubleClickRemoves, QWidget* parent) : QWid
     m_targetGrid = makeGrid(this, QStringLiteral("dbgRight"));
     m_sourceModel = new remote::DataSetModel(&m_source, this);
     m_targetModel = new remote::DataSetModel(&m_target, this);
-    const QString mask = junoDisplayMask(ui::globals().gbJunoView);
-    ui::pBindGrid(m_sourceGrid, m_sourceModel,
+    const QString mask = junoDisplayMask(globals().gbJunoView);
+    pBindGrid(m_sourceGrid, m_sourceModel,
                   {{QStringLiteral("ljuno"), QStringLiteral("주민등록번호"), 110,
                     Qt::AlignLeft | Qt::AlignVCenter, {}, mask},
                    {QStringLiteral("lname"), QStringLiteral("이 름"), 80},
@@ -98,7 +101,7 @@ LaborChooser::LaborChooser(bool rightDoubleClickRemoves, QWidget* parent) : QWid
     m_sourceGrid->setItemDelegate(new SourceDelegate(&m_source, m_sourceGrid));
     m_sourceGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sourceGrid->horizontalHeader()->setSectionsMovable(true);
-    ui::pBindGrid(m_targetGrid, m_targetModel,
+    pBindGrid(m_targetGrid, m_targetModel,
                   {{QStringLiteral("tm_ljuno"), QStringLiteral("주민등록번호"), 110,
                     Qt::AlignLeft | Qt::AlignVCenter, {}, mask},
                    {QStringLiteral("tm_lname"), QStringLiteral("이 름"), 80}},
@@ -249,7 +252,7 @@ void LaborChooser::sortTargetByColumn(int column) {
 
 void LaborChooser::searchNearest(const QString& text) {
     // Names and numbers are typed in Korean mode, site codes in Latin.
-    ui::pHanEngMode(m_sort->currentIndex() == 3 ? 0 : 1, m_search);
+    pHanEngMode(m_sort->currentIndex() == 3 ? 0 : 1, m_search);
     if (!m_source.active() || text.isEmpty()) return;
     m_source.findNearest({text});
 }
@@ -260,4 +263,4 @@ void LaborChooser::queried() {
     m_search->clear();
 }
 
-}  // namespace pomini::workers
+}  // namespace pomini::ui
