@@ -1,5 +1,7 @@
 #include "common/hlp_one.h"
 
+#include "common/juno_mask.h"
+
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +23,6 @@ namespace {
 
 const QString kProvider = QStringLiteral("dstpHOne");
 const QString kCustomerCaption = QStringLiteral("거래처정보");
-const QString kJunoMask = QStringLiteral("999999-9******");
 
 int g_openLookups = 0;
 

@@ -72,10 +72,6 @@ QList<int> chosenRows(QTableView* grid) {
 
 }  // namespace
 
-QString junoDisplayMask(bool junoView) {
-    return junoView ? QString() : QStringLiteral("999999-9******");
-}
-
 bool LaborChooser::greenRow(const QString& laboruse, const QString& lmag) {
     return laboruse == QLatin1String("1") || lmag == QLatin1String("1");
 }
@@ -86,7 +82,7 @@ LaborChooser::LaborChooser(bool rightDoubleClickRemoves, QWidget* parent) : QWid
     m_targetGrid = makeGrid(this, QStringLiteral("dbgRight"));
     m_sourceModel = new remote::DataSetModel(&m_source, this);
     m_targetModel = new remote::DataSetModel(&m_target, this);
-    const QString mask = junoDisplayMask(globals().gbJunoView);
+    const QString mask = junoDisplayMask();
     pBindGrid(m_sourceGrid, m_sourceModel,
                   {{QStringLiteral("ljuno"), QStringLiteral("주민등록번호"), 110,
                     Qt::AlignLeft | Qt::AlignVCenter, {}, mask},

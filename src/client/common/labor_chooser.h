@@ -13,14 +13,12 @@
 #include <QWidget>
 #include <initializer_list>
 
+#include "common/juno_mask.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
 
 namespace pomini::ui {
 
-// The display mask of a resident number: the first 8 characters and
-// "******", or none for a user who may see full numbers.
-QString junoDisplayMask(bool junoView);
 
 class LaborChooser : public QWidget {
     Q_OBJECT

@@ -40,9 +40,4 @@ void YearMonthEdit::setYyyymm(const QString& yyyymm) {
     if (month >= 1 && month <= 12) m_month->setValue(month);
 }
 
-QString fsJunoShown(const QString& juno) {
-    if (globals().gbJunoView || juno.size() <= 8) return juno;
-    return juno.left(8) + QStringLiteral("******");
-}
-
 }  // namespace pomini::ui

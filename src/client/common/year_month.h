@@ -4,6 +4,8 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include "common/juno_mask.h"
+
 namespace pomini::ui {
 
 class YearMonthEdit : public QWidget {
@@ -25,9 +27,5 @@ private:
     QSpinBox* m_year;
     QSpinBox* m_month;
 };
-
-// A resident number as this user may see it: whole with the right to see
-// numbers (gbJunoView), else its first eight characters and "******".
-QString fsJunoShown(const QString& juno);
 
 }  // namespace pomini::ui

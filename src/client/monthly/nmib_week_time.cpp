@@ -6,6 +6,7 @@
 
 #include "common/excel_export.h"
 #include "common/globals.h"
+#include "common/juno_mask.h"
 #include "common/msgbox.h"
 #include "monthly/grid_colour.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("월별 주간 근무시간");
 const QString kMsgQueryFailed = QStringLiteral("주간 근무시간 조회 실패");
-const QString kJunoMask = QStringLiteral("999999-9******");
 constexpr int kFirstWeekColumn = 5;
 constexpr int kWeekWidth = 75;
 
@@ -152,7 +152,7 @@ QSize TfrmNMIBWeekTime::sizeHint() const {
 void TfrmNMIBWeekTime::load() { m_picker->query(); }
 
 void TfrmNMIBWeekTime::bindWeekColumns() {
-    const QString mask = ui::globals().gbJunoView ? QString() : kJunoMask;
+    const QString mask = ui::junoDisplayMask();
     m_weekModel->clearColumns();
     const remote::ColumnSpec fixed[] = {
         {QStringLiteral("lname"), QStringLiteral("이름"), 70, Qt::AlignLeft | Qt::AlignVCenter, {},

@@ -7,11 +7,11 @@
 
 #include "common/base_screen.h"
 #include "common/globals.h"
+#include "common/juno_mask.h"
 
 namespace pomini::monthly {
 namespace {
 
-const QString kJunoMask = QStringLiteral("999999-9******");
 const QString kMsgWorkerFailed = QStringLiteral("근로자 조회 실패");
 
 }  // namespace
@@ -43,7 +43,7 @@ WorkerPanel::WorkerPanel(remote::Connection& connection, ui::TfrmBaseScreen* scr
     auto* group = new QButtonGroup(this);
     for (QRadioButton* rb : {m_rbIng, m_rbMagam, m_rbAll}) group->addButton(rb);
 
-    const QString mask = ui::globals().gbJunoView ? QString() : kJunoMask;
+    const QString mask = ui::junoDisplayMask();
     ui::pBindGrid(m_grid, m_model,
                   {{QStringLiteral("lname"), QStringLiteral("이름"), 70, Qt::AlignLeft | Qt::AlignVCenter,
                     {}, {}, true, true},

@@ -186,7 +186,7 @@ QCheckBox* TfrmNMLaborView::check(const QString& objectName) const {
 }
 
 void TfrmNMLaborView::buildColumns(bool foreign, bool disability) {
-    const QString mask = junoDisplayMask(ui::globals().gbJunoView);
+    const QString mask = ui::junoDisplayMask();
     const auto center = Qt::AlignCenter;
     std::vector<remote::ColumnSpec> columns{
         {QStringLiteral("lname"), QStringLiteral("이름"), 70, Qt::AlignLeft | Qt::AlignVCenter, {}, {}, true, true},

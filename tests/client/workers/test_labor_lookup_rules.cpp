@@ -1,6 +1,9 @@
 // Rules of the worker inquiry, the choosers and the ID cards that need no server.
 #include <QtTest>
 
+#include "common/globals.h"
+#include "common/juno_mask.h"
+
 #include "remote/display_format.h"
 #include "common/labor_chooser.h"
 #include "workers/labor_lookup_rules.h"
@@ -77,9 +80,15 @@ private slots:
 
     void shownTexts() {
         QCOMPARE(viewCountText(12), QStringLiteral("     12명  "));
-        QCOMPARE(remote::applyDisplayMask(QStringLiteral("800101-1234567"), junoDisplayMask(false)),
+        // The grid's mask and the plain text agree, and gbJunoView shows all.
+        ui::globals().gbJunoView = false;
+        QCOMPARE(remote::applyDisplayMask(QStringLiteral("800101-1234567"), ui::junoDisplayMask()),
                  QStringLiteral("800101-1******"));
-        QVERIFY(junoDisplayMask(true).isEmpty());
+        QCOMPARE(ui::fsJunoShown(QStringLiteral("800101-1234567")), QStringLiteral("800101-1******"));
+        ui::globals().gbJunoView = true;
+        QVERIFY(ui::junoDisplayMask().isEmpty());
+        QCOMPARE(ui::fsJunoShown(QStringLiteral("800101-1234567")), QStringLiteral("800101-1234567"));
+        ui::globals().gbJunoView = false;
         QVERIFY(ui::LaborChooser::greenRow(QStringLiteral("1"), QString()));
         QVERIFY(ui::LaborChooser::greenRow(QString(), QStringLiteral("1")));
         QVERIFY(!ui::LaborChooser::greenRow(QString(), QStringLiteral("0")));
