@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "daily/screens.h"
 #include "membership/screens.h"
 #include "monthly/screens.h"
 #include "settings/screens.h"
@@ -12,6 +13,7 @@ void registerScreens() {
     settings::registerSettingsScreens();
     workers::registerWorkersScreens();
     monthly::registerMonthlyScreens();
+    daily::registerDailyScreens();
 }
 
 }  // namespace pomini::app
