@@ -10,6 +10,14 @@ namespace {
 const QColor kTitleFill(0xE8, 0xEC, 0xF0);
 const QColor kLine(0xC8, 0xCC, 0xD0);
 
+// The times and day captions: small enough that "07:55" and "10 화" fit the
+// narrow day columns.
+QFont dayFont(QFont font) {
+    font.setPointSizeF(7.2);
+    font.setStretch(94);
+    return font;
+}
+
 QString dayField(const char* part, int day) {
     return QLatin1String(part) + QString::number(day);
 }
@@ -126,10 +134,8 @@ void MonthSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       (fill.blue() * 3 + mark.blue()) / 4);
     }
     painter->fillRect(option.rect, fill);
-    QFont font = option.font;
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    painter->setFont(font);
-    const QRect r = option.rect.adjusted(1, 1, -1, -1);
+    painter->setFont(dayFont(option.font));
+    const QRect r = option.rect.adjusted(0, 1, 0, -1);
     const QRect top(r.left(), r.top(), r.width(), r.height() / 2);
     const QRect bottom(r.left(), r.top() + r.height() / 2, r.width(), r.height() - r.height() / 2);
     painter->setPen(index.data(MonthSheetModel::ArrivalColorRole).value<QColor>());
@@ -153,6 +159,7 @@ void MonthSheetHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     const QVariant font = m->headerData(logicalIndex, Qt::Horizontal, Qt::ForegroundRole);
     painter->fillRect(rect, fill.canConvert<QColor>() ? fill.value<QColor>() : kTitleFill);
     painter->setPen(font.canConvert<QColor>() ? font.value<QColor>() : QColor(Qt::black));
+    if (MonthSheetModel::dayOf(logicalIndex) != 0) painter->setFont(dayFont(painter->font()));
     painter->drawText(rect.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextSingleLine,
                       m->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString());
     painter->setPen(kLine);

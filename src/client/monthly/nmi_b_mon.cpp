@@ -49,12 +49,15 @@ TfrmNMIBMon::TfrmNMIBMon(remote::Connection& connection, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("DBCtrlGrid1"));
     m_grid->setHorizontalHeader(new MonthSheetHeader(m_grid));
     m_grid->setItemDelegate(new MonthSheetDelegate(m_grid));
+    QFont gridFont = m_grid->font();
+    gridFont.setPointSizeF(8.5);
+    m_grid->setFont(gridFont);
     ui::pBindGrid(m_grid, m_model,
-                  {{QStringLiteral("lname"), QStringLiteral("이름"), 58, Qt::AlignCenter},
-                   {QStringLiteral("pliwdjuno"), QStringLiteral("주민등록번호"), 104,
+                  {{QStringLiteral("lname"), QStringLiteral("이름"), 56, Qt::AlignCenter},
+                   {QStringLiteral("pliwdjuno"), QStringLiteral("주민등록번호"), 102,
                     Qt::AlignCenter},
-                   {QStringLiteral("cname"), QStringLiteral("외주"), 60, Qt::AlignCenter},
-                   {QStringLiteral("oname"), QStringLiteral("직종"), 52, Qt::AlignCenter}},
+                   {QStringLiteral("cname"), QStringLiteral("외주"), 56, Qt::AlignCenter},
+                   {QStringLiteral("oname"), QStringLiteral("직종"), 50, Qt::AlignCenter}},
                   [this](int row) {
                       if (m_sheet.recNo() != row) m_sheet.setRecNo(row);
                   });

@@ -82,7 +82,7 @@ void MonthSheetMemberTest::setMarchHolidays(std::initializer_list<int> days) {
 
 std::unique_ptr<app::TfrmMain> MonthSheetMemberTest::login() {
     LoginSteps steps;
-    steps.size = QSize(1400, 860);
+    steps.size = QSize(1600, 900);
     return loginMain(m_stack->config(), m_msg,
                      {QString::fromLatin1(kMonMid), QString::fromLatin1(kMonPw),
                       QStringLiteral("ADMIN"), QString::fromLatin1(kMonAdminPw)},

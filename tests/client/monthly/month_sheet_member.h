@@ -33,7 +33,7 @@ protected:
     // March's holiday row with only the given days flagged.
     void setMarchHolidays(std::initializer_list<int> days);
 
-    // A shown, active main window (1400 × 860), logged in as the administrator.
+    // A shown, active main window (1600 × 900), logged in as the administrator.
     std::unique_ptr<app::TfrmMain> login();
 };
 
