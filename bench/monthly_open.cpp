@@ -120,8 +120,27 @@ void BM_MonthSheet_Server(benchmark::State& state) {
     }
 }
 
+// The sheet's own query straight through libpq, for reading the figures
+// above (how much is the query, how much the way to the data set).
+void BM_MonthSheet_Libpq(benchmark::State& state) {
+    const std::string role = pomini::db::memberRole(member());
+    const std::string secret = pomini::db::readSecretFile(g_env->secretFile());
+    Connection conn(g_env->baseConninfo(), {{"dbname", pomini::db::kMemberDb},
+                                            {"user", role},
+                                            {"password", pomini::db::rolePassword(secret, role)}});
+    const std::string sql =
+        pomini::monthly::monthSheetSql(pomini::monthly::SheetOrder::ByName).toStdString();
+    const std::string month = kMonth;
+    for (auto _ : state) {
+        auto res = conn.exec(sql, {member(), "00", kSite, month + "01", month + "31"});
+        if (res.rows() != kWorkers) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(res.text(kWorkers - 1, 4));
+    }
+}
+
 BENCHMARK(BM_MonthSheet_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_MonthSheet_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_MonthSheet_Libpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -17,8 +17,13 @@ const QString kProvider = QStringLiteral("dstpOpen1");
 // reduction.  The groups are those of the sheet: a worker whose remark or
 // arrival number differs between days is listed once for each.  The name,
 // card and start date hang on the worker's key, so they need no grouping.
+// The month's departures are read once and hashed: probing them by key for
+// every arrival costs several times more under the member's row policies.
 const QString kSheetHead = QStringLiteral(
-    "with g as ("
+    "with o as materialized ("
+    "select plowdnal, plowdjuno, plowdouttime, plowdouttimedir from ploworkday "
+    "where member_mid = $1 and plowdcomcode = $2 and plowdnal between $4 and $5), "
+    "g as ("
     "select l.lname, b.pliwdjuno, b.pliwdccode, b.pliwdocode, "
     "array_agg(right(b.pliwdnal, 2)) as dd, "
     "array_agg(b.pliwdintime) as tin, array_agg(o.plowdouttime) as tout, "
@@ -27,17 +32,19 @@ const QString kSheetHead = QStringLiteral(
     "from pliworkday b "
     "join labor l on l.member_mid = b.member_mid and l.lcomcode = b.pliwdcomcode "
     "and l.ljuno = b.pliwdjuno "
-    "left join ploworkday o on o.member_mid = b.member_mid and o.plowdcomcode = b.pliwdcomcode "
-    "and o.plowdnal = b.pliwdnal and o.plowdjuno = b.pliwdjuno "
+    "left join o on o.plowdnal = b.pliwdnal and o.plowdjuno = b.pliwdjuno "
     "where b.member_mid = $1 and b.pliwdcomcode = $2 and b.pliwdscode = $3 "
     "and b.pliwdnal between $4 and $5 "
     "group by l.member_mid, l.lcomcode, l.ljuno, b.pliwdjuno, b.pliwdscode, b.pliwdsucode, "
     "b.pliwdccode, b.pliwdocode, b.pliwdbigo, b.pliwdinno) "
     "select g.lname, g.pliwdjuno, c.cname, t.oname");
 
-// Codes without a subcontractor or trade row keep the worker on the sheet.
+// Each group's place of day 1…31 in its arrays, found once (null without an
+// arrival that day); codes without a subcontractor or trade row keep the
+// worker on the sheet.
 const QString kSheetTail = QStringLiteral(
-    " from g "
+    " from g cross join lateral (select array_agg(array_position(g.dd, lpad(s::text, 2, '0')) "
+    "order by s) as i from generate_series(1, 31) s) x "
     "left join customer c on c.member_mid = $1 and c.ccode = g.pliwdccode "
     "left join occtype t on t.member_mid = $1 and t.ocode = g.pliwdocode ");
 
@@ -47,6 +54,7 @@ const QString kCountsSql = QStringLiteral(
     "from pliworkday b "
     "left join ploworkday o on o.member_mid = b.member_mid and o.plowdcomcode = b.pliwdcomcode "
     "and o.plowdnal = b.pliwdnal and o.plowdjuno = b.pliwdjuno "
+    "and o.plowdnal between $4 and $5 "
     "where b.member_mid = $1 and b.pliwdcomcode = $2 and b.pliwdscode = $3 "
     "and b.pliwdnal between $4 and $5 "
     "group by b.member_mid, b.pliwdnal order by b.pliwdnal");
@@ -55,17 +63,15 @@ const QString kCountsSql = QStringLiteral(
 
 QString monthSheetSql(SheetOrder order) {
     QStringList columns;
-    // Day d's place in the group's arrays (null without an arrival that day).
+    // "HH24:MI" by the time's own text, which costs a third of to_char.
     auto at = [](const char* array, int d) {
-        return QStringLiteral("g.%1[array_position(g.dd, '%2'::text)]")
-            .arg(QLatin1String(array))
-            .arg(d, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("g.%1[x.i[%2]]").arg(QLatin1String(array)).arg(d);
     };
     for (int d = 1; d <= 31; ++d) {
-        columns << QStringLiteral("to_char(%1, 'HH24:MI') as in%2").arg(at("tin", d)).arg(d);
+        columns << QStringLiteral("left(%1::time::text, 5) as in%2").arg(at("tin", d)).arg(d);
     }
     for (int d = 1; d <= 31; ++d) {
-        columns << QStringLiteral("to_char(%1, 'HH24:MI') as out%2").arg(at("tout", d)).arg(d);
+        columns << QStringLiteral("left(%1::time::text, 5) as out%2").arg(at("tout", d)).arg(d);
     }
     const char* const flags[][2] = {{"cin", "inchg"}, {"cout", "outchg"}};
     for (const auto& f : flags) {
