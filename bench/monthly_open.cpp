@@ -47,40 +47,59 @@ void seed() {
     for (const char* t : {"pliworkday", "ploworkday", "labor"}) {
         admin.exec(std::string("delete from ") + t + " where member_mid = $1", {m});
     }
-    admin.exec("insert into site (member_mid, scode, sname, snuse) values ($1, $2, '월별현장', '0') "
-               "on conflict do nothing",
-               {m, kSite});
-    admin.exec("insert into customer (member_mid, ccode, cname) select $1, lpad(g::text, 4, '0'), "
-               "'외주' || g from generate_series(1, 10) g on conflict do nothing",
-               {m});
-    admin.exec("insert into occtype (member_mid, ocode, oname) select $1, lpad(g::text, 3, '0'), "
-               "'직종' || g from generate_series(1, 10) g on conflict do nothing",
-               {m});
-    admin.exec("insert into labor (member_mid, lcomcode, ljuno, lname, rfcode, linal, lccode, "
-               "locode) select $1, '00', lpad(g::text, 6, '0') || '-' || lpad(g::text, 7, '1'), "
-               "'근로자' || lpad((g * 7 % $2)::text, 3, '0'), lpad(g::text, 8, '0'), '20260101', "
-               "lpad((g % 10 + 1)::text, 4, '0'), lpad((g % 10 + 1)::text, 3, '0') "
-               "from generate_series(1, $2) g",
-               {m, kWorkers});
+    admin.exec(
+        "insert into site (member_mid, scode, sname, snuse) values ($1, $2, '월별현장', '0') "
+        "on conflict do nothing",
+        {m, kSite});
+    admin.exec(
+        "insert into customer (member_mid, ccode, cname) select $1, lpad(g::text, 4, '0'), "
+        "'외주' || g from generate_series(1, 10) g on conflict do nothing",
+        {m});
+    admin.exec(
+        "insert into occtype (member_mid, ocode, oname) select $1, lpad(g::text, 3, '0'), "
+        "'직종' || g from generate_series(1, 10) g on conflict do nothing",
+        {m});
+    admin.exec(
+        "insert into labor (member_mid, lcomcode, ljuno, lname, rfcode, linal, lccode, "
+        "locode) select $1, '00', lpad(g::text, 6, '0') || '-' || lpad(g::text, 7, '1'), "
+        "'근로자' || lpad((g * 7 % $2)::text, 3, '0'), lpad(g::text, 8, '0'), '20260101', "
+        "lpad((g % 10 + 1)::text, 4, '0'), lpad((g % 10 + 1)::text, 3, '0') "
+        "from generate_series(1, $2) g",
+        {m, kWorkers});
     // The day and its midnight from the month parameter $n.
     auto day = [](int n) { return "$" + std::to_string(n) + " || lpad(d::text, 2, '0')"; };
     auto at = [&day](int n) { return "to_timestamp(" + day(n) + ", 'YYYYMMDD')::timestamp"; };
-    admin.exec("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, "
-               "pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdintimedir) "
-               "select l.member_mid, '00', " + day(3) + ", l.ljuno, $2, '##########', l.lccode, "
-               "l.locode, " + at(3) + " + interval '7 hours' + (d % 40) * interval '1 minute', "
-               "case when d % 9 = 0 then " + at(3) + " + interval '8 hours' end "
-               "from labor l, generate_series(1, " + std::to_string(kDays) + ") d "
-               "where l.member_mid = $1",
-               {m, kSite, kMonth});
-    admin.exec("insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, "
-               "plowdouttime, plowdouttimedir) "
-               "select l.member_mid, '00', " + day(2) + ", l.ljuno, " + at(2) +
-               " + interval '17 hours' + (d % 50) * interval '1 minute', "
-               "case when d % 7 = 0 then " + at(2) + " + interval '18 hours' end "
-               "from labor l, generate_series(1, " + std::to_string(kDays) + ") d "
-               "where l.member_mid = $1",
-               {m, kMonth});
+    admin.exec(
+        "insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, "
+        "pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdintimedir) "
+        "select l.member_mid, '00', " +
+            day(3) +
+            ", l.ljuno, $2, '##########', l.lccode, "
+            "l.locode, " +
+            at(3) +
+            " + interval '7 hours' + (d % 40) * interval '1 minute', "
+            "case when d % 9 = 0 then " +
+            at(3) +
+            " + interval '8 hours' end "
+            "from labor l, generate_series(1, " +
+            std::to_string(kDays) +
+            ") d "
+            "where l.member_mid = $1",
+        {m, kSite, kMonth});
+    admin.exec(
+        "insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, "
+        "plowdouttime, plowdouttimedir) "
+        "select l.member_mid, '00', " +
+            day(2) + ", l.ljuno, " + at(2) +
+            " + interval '17 hours' + (d % 50) * interval '1 minute', "
+            "case when d % 7 = 0 then " +
+            at(2) +
+            " + interval '18 hours' end "
+            "from labor l, generate_series(1, " +
+            std::to_string(kDays) +
+            ") d "
+            "where l.member_mid = $1",
+        {m, kMonth});
     admin.exec("analyze labor, pliworkday, ploworkday, site, customer, occtype");
 }
 
@@ -147,7 +166,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
         }
     }
     double time(const std::string& name) const {

@@ -23,8 +23,7 @@ ui::XlsxStyle cellStyle(const QColor& font = QColor(), const QColor& fill = QCol
 
 }  // namespace
 
-bool fbWriteMonthSheetBook(const QString& path, const remote::DataSet& sheet,
-                           const DayHeads& heads,
+bool fbWriteMonthSheetBook(const QString& path, const remote::DataSet& sheet, const DayHeads& heads,
                            const std::function<void(int done, int total)>& progress,
                            QString* error) {
     ui::XlsxWorkbook book(path);
@@ -57,8 +56,7 @@ bool fbWriteMonthSheetBook(const QString& path, const remote::DataSet& sheet,
         s.merge(r, 0, r + 1, 0, QString(), plain);
         s.writeNumber(r, 0, i + 1, plain);
         s.writeText(r, 1, field(sheet, i, QStringLiteral("lname")), plain);
-        s.writeText(r + 1, 1, ui::fsJunoShown(field(sheet, i, QStringLiteral("pliwdjuno"))),
-                    plain);
+        s.writeText(r + 1, 1, ui::fsJunoShown(field(sheet, i, QStringLiteral("pliwdjuno"))), plain);
         s.writeText(r, 2, field(sheet, i, QStringLiteral("cname")), plain);
         s.writeText(r + 1, 2, field(sheet, i, QStringLiteral("oname")), plain);
         for (int d = 1; d <= 31; ++d) {

@@ -14,8 +14,7 @@ namespace pomini::monthly {
 // Writes the sheet's rows in their shown order; `progress` (may be empty)
 // hears each worker written as (done, total).  False with `error` set when
 // the file was not written.
-bool fbWriteMonthSheetBook(const QString& path, const remote::DataSet& sheet,
-                           const DayHeads& heads,
+bool fbWriteMonthSheetBook(const QString& path, const remote::DataSet& sheet, const DayHeads& heads,
                            const std::function<void(int done, int total)>& progress,
                            QString* error = nullptr);
 

@@ -19,10 +19,10 @@ DayHeads fsDayHeads(const QString& yyyymm, bool hasCalendarRow, const QString& f
         const QDate date(first.year(), first.month(), d);
         const int weekday = date.dayOfWeek() % 7 + 1;  // Qt: Monday 1 … Sunday 7
         DayHead& h = heads[d - 1];
-        h.caption = QString::number(d) + QLatin1Char(' ') +
-                    QString::fromUtf16(kWeekdayNames[weekday - 1]);
-        const bool holiday = hasCalendarRow ? flags.mid(d - 1, 1) == QLatin1String("1")
-                                            : weekday == 1;
+        h.caption =
+            QString::number(d) + QLatin1Char(' ') + QString::fromUtf16(kWeekdayNames[weekday - 1]);
+        const bool holiday =
+            hasCalendarRow ? flags.mid(d - 1, 1) == QLatin1String("1") : weekday == 1;
         if (holiday) {
             h.kind = DayKind::Holiday;
             h.fill = kHolidayFill;

@@ -97,9 +97,8 @@ bool MonthSheetStore::openSheet(remote::DataSet& set, const QString& mid, const 
                                monthSheetParams(mid, ecode, scode, yyyymm));
 }
 
-bool MonthSheetStore::openDayCounts(remote::DataSet& set, const QString& mid,
-                                    const QString& ecode, const QString& scode,
-                                    const QString& yyyymm) {
+bool MonthSheetStore::openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,
+                                    const QString& scode, const QString& yyyymm) {
     return remote::fbTableOpen(m_connection, set, kProvider, kCountsSql,
                                monthSheetParams(mid, ecode, scode, yyyymm));
 }

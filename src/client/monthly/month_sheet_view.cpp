@@ -18,9 +18,7 @@ QFont dayFont(QFont font) {
     return font;
 }
 
-QString dayField(const char* part, int day) {
-    return QLatin1String(part) + QString::number(day);
-}
+QString dayField(const char* part, int day) { return QLatin1String(part) + QString::number(day); }
 
 }  // namespace
 

@@ -18,7 +18,12 @@ inline constexpr int kSheetDayColumn0 = 4;
 class MonthSheetModel : public remote::DataSetModel {
     Q_OBJECT
 public:
-    enum Role { ArrivalRole = Qt::UserRole + 10, DepartureRole, ArrivalColorRole, DepartureColorRole };
+    enum Role {
+        ArrivalRole = Qt::UserRole + 10,
+        DepartureRole,
+        ArrivalColorRole,
+        DepartureColorRole
+    };
 
     explicit MonthSheetModel(remote::DataSet* set, QObject* parent = nullptr);
 

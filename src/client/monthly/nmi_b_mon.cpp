@@ -52,15 +52,15 @@ TfrmNMIBMon::TfrmNMIBMon(remote::Connection& connection, QWidget* parent)
     QFont gridFont = m_grid->font();
     gridFont.setPointSizeF(8.5);
     m_grid->setFont(gridFont);
-    ui::pBindGrid(m_grid, m_model,
-                  {{QStringLiteral("lname"), QStringLiteral("이름"), 56, Qt::AlignCenter},
-                   {QStringLiteral("pliwdjuno"), QStringLiteral("주민등록번호"), 102,
-                    Qt::AlignCenter},
-                   {QStringLiteral("cname"), QStringLiteral("외주"), 56, Qt::AlignCenter},
-                   {QStringLiteral("oname"), QStringLiteral("직종"), 50, Qt::AlignCenter}},
-                  [this](int row) {
-                      if (m_sheet.recNo() != row) m_sheet.setRecNo(row);
-                  });
+    ui::pBindGrid(
+        m_grid, m_model,
+        {{QStringLiteral("lname"), QStringLiteral("이름"), 56, Qt::AlignCenter},
+         {QStringLiteral("pliwdjuno"), QStringLiteral("주민등록번호"), 102, Qt::AlignCenter},
+         {QStringLiteral("cname"), QStringLiteral("외주"), 56, Qt::AlignCenter},
+         {QStringLiteral("oname"), QStringLiteral("직종"), 50, Qt::AlignCenter}},
+        [this](int row) {
+            if (m_sheet.recNo() != row) m_sheet.setRecNo(row);
+        });
     for (int d = 1; d <= 31; ++d) {
         m_model->addColumn({QStringLiteral("in%1").arg(d), QString(), kDayWidth, Qt::AlignCenter});
     }
@@ -162,9 +162,8 @@ void TfrmNMIBMon::rebuildDayHeads() {
 
 void TfrmNMIBMon::resort() {
     if (!m_sheet.active()) return;
-    m_sheet.setIndexFieldNames(order() == SheetOrder::ByNumber
-                                   ? QStringLiteral("pliwdjuno;lname")
-                                   : QStringLiteral("lname;pliwdjuno"));
+    m_sheet.setIndexFieldNames(order() == SheetOrder::ByNumber ? QStringLiteral("pliwdjuno;lname")
+                                                               : QStringLiteral("lname;pliwdjuno"));
 }
 
 void TfrmNMIBMon::query() {
@@ -226,8 +225,7 @@ void TfrmNMIBMon::print() {
 
 bool TfrmNMIBMon::eventFilter(QObject* watched, QEvent* event) {
     // One notch of the wheel moves one worker: towards the user the next one.
-    if (event->type() == QEvent::Wheel &&
-        (watched == m_grid->viewport() || watched == m_grid)) {
+    if (event->type() == QEvent::Wheel && (watched == m_grid->viewport() || watched == m_grid)) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
         if (m_sheet.active() && delta != 0) {

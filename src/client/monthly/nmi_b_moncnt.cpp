@@ -71,9 +71,7 @@ void CalendarDayCell::paintEvent(QPaintEvent*) {
 }
 
 TfrmNMIBMoncnt::TfrmNMIBMoncnt(remote::Connection& connection, QWidget* parent)
-    : TfrmBaseScreen(parent),
-      m_store(connection),
-      m_picker(new ui::SitePicker(connection, this)) {
+    : TfrmBaseScreen(parent), m_store(connection), m_picker(new ui::SitePicker(connection, this)) {
     setObjectName(QStringLiteral("frmNMIBMoncnt"));
     setWindowTitle(kCaption);
 
@@ -190,9 +188,9 @@ void TfrmNMIBMoncnt::query() {
     if (!m_store.openDayCounts(counts, g.gsMId, g.gsEcode, scode, yyyymm)) return;
     QMap<int, std::pair<QString, QString>> byDay;
     for (counts.first(); !counts.eof(); counts.next()) {
-        byDay.insert(counts.asString(QStringLiteral("pliwdnal")).mid(6, 2).toInt(),
-                     {counts.asString(QStringLiteral("incnt")),
-                      counts.asString(QStringLiteral("outcnt"))});
+        byDay.insert(
+            counts.asString(QStringLiteral("pliwdnal")).mid(6, 2).toInt(),
+            {counts.asString(QStringLiteral("incnt")), counts.asString(QStringLiteral("outcnt"))});
     }
     counts.close();
     const core::MonthGrid grid = core::monthGrid(yyyymm.left(4).toInt(), yyyymm.mid(4, 2).toInt());

@@ -34,8 +34,8 @@ TfrmNMQBMon::TfrmNMQBMon(const remote::DataSet& sheet, const DayHeads& heads,
                      {QStringLiteral("이름/주민등록번호"), nameW, 1, Qt::AlignCenter},
                      {QStringLiteral("구분"), kindW, 1, Qt::AlignCenter}};
     // The 31 days share what the page leaves, alike whatever the month's length.
-    const double dayW = (297 - m_doc.marginsMm.left() - m_doc.marginsMm.right() - noW - nameW -
-                         kindW) / 31;
+    const double dayW =
+        (297 - m_doc.marginsMm.left() - m_doc.marginsMm.right() - noW - nameW - kindW) / 31;
     for (int d = 1; d <= 31; ++d) {
         const DayHead& h = heads[d - 1];
         ui::ReportColumn day{h.caption.isEmpty() ? QString() : QString::number(d), dayW, 1,

@@ -7,7 +7,9 @@
 namespace pomini::clienttest {
 namespace {
 
-std::string day(int d) { return d < 10 ? "2026030" + std::to_string(d) : "202603" + std::to_string(d); }
+std::string day(int d) {
+    return d < 10 ? "2026030" + std::to_string(d) : "202603" + std::to_string(d);
+}
 
 }  // namespace
 
@@ -19,8 +21,8 @@ void MonthSheetMemberTest::startMonthTests() {
 void MonthSheetMemberTest::stopMonthTests() { stopScreenTests(); }
 
 void MonthSheetMemberTest::seedMarch() {
-    for (const char* t : {"pliworkday", "ploworkday", "labor", "site", "customer", "occtype",
-                          "plday"}) {
+    for (const char* t :
+         {"pliworkday", "ploworkday", "labor", "site", "customer", "occtype", "plday"}) {
         sql(std::string("delete from ") + t + " where member_mid = $1", {kMonMid});
     }
     sql("delete from subconst where site_member_mid = $1", {kMonMid});

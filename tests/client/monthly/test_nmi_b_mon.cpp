@@ -40,7 +40,8 @@ QString unzipEntry(const QString& file, const QString& entry) {
 }
 
 QString shotDir() {
-    const QString dir = qEnvironmentVariable("POMINI_SCREENSHOT_DIR", QStringLiteral("screenshots"));
+    const QString dir =
+        qEnvironmentVariable("POMINI_SCREENSHOT_DIR", QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     return dir;
 }
@@ -58,7 +59,8 @@ class NmiBMonTest : public clienttest::MonthSheetMemberTest {
         if (!screen) return nullptr;
         screen->yearMonth()->setYyyymm(QStringLiteral("202602"));
         screen->yearMonth()->month()->setValue(3);
-        if (!screen->picker()->sites().locate(QStringLiteral("scode"), {QString::fromLatin1(scode)})) {
+        if (!screen->picker()->sites().locate(QStringLiteral("scode"),
+                                              {QString::fromLatin1(scode)})) {
             return nullptr;
         }
         return screen;
@@ -207,8 +209,7 @@ private slots:
         auto wheel = [screen](int delta) {
             QWidget* vp = screen->grid()->viewport();
             QWheelEvent e(QPointF(50, 50), vp->mapToGlobal(QPointF(50, 50)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(vp, &e);
         };
         wheel(-120);
@@ -240,7 +241,8 @@ private slots:
         QCOMPARE(screen->sheetModel()->index(row, 1).data().toString(), shown);
 
         screen->exportExcel();
-        const QString strings = unzipEntry(screen->excelPath(), QStringLiteral("xl/sharedStrings.xml"));
+        const QString strings =
+            unzipEntry(screen->excelPath(), QStringLiteral("xl/sharedStrings.xml"));
         QVERIFY2(strings.contains(shown), qPrintable(strings));
         QCOMPARE(strings.contains(QStringLiteral("1234567")), junoView);
 
@@ -285,8 +287,9 @@ private slots:
         const QString sheet = unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         // Two rows a worker, the number merged over both.
         for (const char* merge : {"A2:A3", "A4:A5", "A6:A7"}) {
-            QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merge))),
-                     merge);
+            QVERIFY2(
+                sheet.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merge))),
+                merge);
         }
         QVERIFY(sheet.contains(QStringLiteral("<row r=\"7\"")));
         QVERIFY(!sheet.contains(QStringLiteral("<row r=\"8\"")));
@@ -302,8 +305,10 @@ private slots:
                                                  {QString::fromLatin1(kOtherSite)}));
         QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
         const QString slashed = screen->excelPath();
-        QCOMPARE(QFileInfo(slashed).absolutePath(), QFileInfo(ui::fsWorkFolder()).absoluteFilePath());
-        QCOMPARE(QFileInfo(slashed).fileName(), QStringLiteral("월별출퇴근관리_202603_A_B현장.xlsx"));
+        QCOMPARE(QFileInfo(slashed).absolutePath(),
+                 QFileInfo(ui::fsWorkFolder()).absoluteFilePath());
+        QCOMPARE(QFileInfo(slashed).fileName(),
+                 QStringLiteral("월별출퇴근관리_202603_A_B현장.xlsx"));
         screen->exportExcel();
         QCOMPARE(m_msg.last(), monthly::kMsgSaved);
         QVERIFY(QFileInfo::exists(slashed));
@@ -342,16 +347,17 @@ private slots:
         QString error;
         QVERIFY2(screen->report().writePdf(pdf, &error), qPrintable(error));
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-        static const QRegularExpression sizeRe(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
+        static const QRegularExpression sizeRe(
+            QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
         const auto size = sizeRe.match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QVERIFY(qAbs(size.captured(1).toDouble() - 842) < 1.5 &&
                 qAbs(size.captured(2).toDouble() - 595) < 1.5);
         QVERIFY(run(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("Nanum")));
         const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        for (const char* s : {"월별 출/퇴근", "현장 :", "강남현장", "2026년 03월", "NO",
-                              "이름/주민등록번호", "구분", "출근", "퇴근", "07:55", "17:00",
-                              "16:00", "31"}) {
+        for (const char* s :
+             {"월별 출/퇴근", "현장 :", "강남현장", "2026년 03월", "NO", "이름/주민등록번호",
+              "구분", "출근", "퇴근", "07:55", "17:00", "16:00", "31"}) {
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         }
         // The terminal's times, as on screen, not the corrections.

@@ -46,7 +46,8 @@ private slots:
         QCOMPARE(m_msg.texts, QStringList{monthly::kMsgAddSiteFirst});
         screen->picker()->setFilter(ui::SiteFilter::InProgress);
         screen->load();
-        QVERIFY(screen->picker()->sites().locate(QStringLiteral("scode"), {QString::fromLatin1(kSite)}));
+        QVERIFY(screen->picker()->sites().locate(QStringLiteral("scode"),
+                                                 {QString::fromLatin1(kSite)}));
         QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
 
         // Five week rows: the 1st opens the first row, the 31st (a Tuesday) ends the fifth.
