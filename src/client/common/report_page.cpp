@@ -53,6 +53,7 @@ struct Page {
 struct HeaderBox {
     QString text;
     int row, column, rowSpan, columnSpan;
+    QColor color = Qt::black;
 };
 
 struct FieldSpot {
@@ -170,7 +171,9 @@ std::vector<HeaderBox> buildHeader(const ReportDocument& doc, int* rows) {
     }
     for (int c = 0; c < n; ++c) {
         if (lowest[c] < *rows - 1) {
-            boxes.push_back({doc.columns[c].title, lowest[c] + 1, c, *rows - 1 - lowest[c], 1});
+            const QColor color = doc.columns[c].titleColor;
+            boxes.push_back({doc.columns[c].title, lowest[c] + 1, c, *rows - 1 - lowest[c], 1,
+                             color.isValid() ? color : QColor(Qt::black)});
         }
     }
     return boxes;
@@ -536,7 +539,7 @@ void ReportPainter::Impl::paintPage(QPainter& p, int index) const {
                               columnX[box.column + box.columnSpan] - columnX[box.column],
                               box.rowSpan * rowH);
             p.fillRect(px(cell), kHeaderFill);
-            p.setPen(Qt::black);
+            p.setPen(box.color);
             drawFitted(p, px(cell.adjusted(0.6, 0.3, -0.6, -0.3)), box.text, font(1, true),
                        Qt::AlignCenter);
             p.setPen(pen(kThinPenMm));
@@ -600,6 +603,10 @@ void previewReport(const ReportDocument& doc, QWidget* parent, bool maximisedFit
     dialog.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("미리보기")
                                               : doc.title + QStringLiteral(" - 미리보기"));
     if (const QScreen* screen = dialog.screen()) dialog.resize(screen->availableSize() * 0.8);
+    if (doc.previewMaximized) {
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+        if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->fitInView();
+    }
     ReportPainter painter(doc);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&painter](QPrinter* target) { painter.print(*target); });

@@ -31,6 +31,7 @@ struct ReportColumn {
     // Numbers and decimal texts of the column, e.g. "#,##0" or "#,##0.##"
     // (the picture formats of the grids); empty: shown as given.
     QString numberFormat{};
+    QColor titleColor{};  // the title's colour in the column header; invalid: black
 };
 
 // A cell of the column header spanning columns and/or header rows.  Each
@@ -111,6 +112,8 @@ struct ReportDocument {
     double fontSizePt = 9;
     double rowHeightMm = 7;
     double photoRowHeightMm = 30;
+    // The preview opens maximised with the whole page in view.
+    bool previewMaximized = false;
 };
 
 // Draws a document on a paged device (a QPrinter or QPdfWriter).  The page

@@ -5,6 +5,8 @@
 #include "monthly/nmib_mon_pic.h"
 #include "monthly/nmib_mon_time.h"
 #include "monthly/nmib_week_time.h"
+#include "monthly/nmi_b_mon.h"
+#include "monthly/nmi_b_moncnt.h"
 #include "remote/servers.h"
 
 namespace pomini::monthly {
@@ -24,8 +26,8 @@ void registerOn(const char* className) {
 }  // namespace
 
 void registerMonthlyScreens() {
-    // Each screen adds its line here:
-    // ui::registerScreen({QStringLiteral("TfrmNMIBMon"), QStringLiteral("frmNMIBMon"), ...});
+    registerOn<TfrmNMIBMon>("TfrmNMIBMon");
+    registerOn<TfrmNMIBMoncnt>("TfrmNMIBMoncnt");
     registerOn<TfrmNMIBWeekTime>("TfrmNMIBWeekTime");
     registerOn<TfrmNMIBMonTime>("TfrmNMIBMonTime");
     registerOn<TfrmNMIBMonPic>("TfrmNMIBMonPic");
