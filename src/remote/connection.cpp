@@ -173,6 +173,11 @@ void Connection::disconnect() {
 
 QJsonObject Connection::call(const QString& serverClass, const QString& method,
                              const QByteArray& verb, const QJsonObject* body, int timeoutMs) {
+    return parseObject(callRaw(serverClass, method, verb, body, timeoutMs));
+}
+
+QByteArray Connection::callRaw(const QString& serverClass, const QString& method,
+                               const QByteArray& verb, const QJsonObject* body, int timeoutMs) {
     if (m_host.isEmpty()) throw ConnectionError(m_name + QStringLiteral(": no host name set"));
     const QByteArray bytes =
         body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
@@ -194,13 +199,19 @@ QJsonObject Connection::call(const QString& serverClass, const QString& method,
         if (m_onSessionRefused) m_onSessionRefused();
     }
     raiseForStatus(answer);
-    return parseObject(answer.body);
+    return answer.body;
 }
 
 QJsonObject Connection::callChecked(const QString& method, const QByteArray& verb,
                                     const QJsonObject* body) {
     renewIfDue();
     return call(m_serverClass, method, verb, body, m_timeoutMs);
+}
+
+QByteArray Connection::callCheckedRaw(const QString& method, const QByteArray& verb,
+                                      const QJsonObject* body) {
+    renewIfDue();
+    return callRaw(m_serverClass, method, verb, body, m_timeoutMs);
 }
 
 void Connection::setToken(const QString& token) {
@@ -284,7 +295,7 @@ bool Connection::authenticate(const QString& mid, const QString& password) {
 
 QueryResult Connection::open(const QString& provider, const QString& sql, const Params& params) {
     const QJsonObject body{{"provider", provider}, {"sql", sql}, {"params", paramsToJson(params)}};
-    return queryResultFromJson(callChecked(QStringLiteral("Open"), "POST", &body));
+    return queryResultFromBody(callCheckedRaw(QStringLiteral("Open"), "POST", &body));
 }
 
 qint64 Connection::execute(const QString& provider, const QString& sql, const Params& params) {

@@ -85,6 +85,12 @@ private:
     QJsonObject call(const QString& serverClass, const QString& method, const QByteArray& verb,
                      const QJsonObject* body, int timeoutMs);
     QJsonObject callChecked(const QString& method, const QByteArray& verb, const QJsonObject* body);
+    // The same, with the answer's bytes as they came (big answers are read
+    // without a JSON tree).
+    QByteArray callRaw(const QString& serverClass, const QString& method, const QByteArray& verb,
+                       const QJsonObject* body, int timeoutMs);
+    QByteArray callCheckedRaw(const QString& method, const QByteArray& verb,
+                              const QJsonObject* body);
     // Keeps the token of an Authenticate or Renew answer and times its renewal.
     void takeToken(const QJsonObject& answer, const char* call);
     void renewIfDue();

@@ -2,9 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QTimeZone>
+#include <charconv>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "remote/display_format.h"
@@ -179,6 +183,311 @@ QueryResult queryResultFromJson(const QJsonObject& answer) {
         result.rows.push_back(std::move(row));
     }
     return result;
+}
+
+namespace {
+
+// Reads the answer the server writes: {"columns":[{"name":..,"type":..},..],"rows":[[..],..]}.
+// Gives up (nullopt) at the first thing outside that shape or the plain cell
+// forms; the caller then reads the body the general way.
+class AnswerReader {
+public:
+    AnswerReader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+
+    std::optional<QueryResult> read() {
+        QueryResult r;
+        if (!take('{') || !key("columns") || !take('[')) return std::nullopt;
+        if (!peekIs(']')) {
+            do {
+                Column c;
+                if (!column(c)) return std::nullopt;
+                r.columns.push_back(std::move(c));
+            } while (take(','));
+        }
+        if (!take(']') || !take(',') || !key("rows") || !take('[')) return std::nullopt;
+        const size_t width = r.columns.size();
+        if (!peekIs(']')) {
+            do {
+                if (!take('[')) return std::nullopt;
+                Row row;
+                row.reserve(width);
+                if (!peekIs(']')) {
+                    do {
+                        if (row.size() == width) return std::nullopt;
+                        QVariant v;
+                        if (!cell(r.columns[row.size()].type, v)) return std::nullopt;
+                        row.push_back(std::move(v));
+                    } while (take(','));
+                }
+                if (row.size() != width || !take(']')) return std::nullopt;
+                r.rows.push_back(std::move(row));
+            } while (take(','));
+        }
+        if (!take(']') || !take('}')) return std::nullopt;
+        skipSpace();
+        if (m_p != m_end) return std::nullopt;
+        return r;
+    }
+
+private:
+    void skipSpace() {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
+    }
+    bool peekIs(char c) {
+        skipSpace();
+        return m_p != m_end && *m_p == c;
+    }
+    bool take(char c) {
+        if (!peekIs(c)) return false;
+        ++m_p;
+        return true;
+    }
+    bool key(const char* name) {
+        QString k;
+        return string(k) && k == QLatin1String(name) && take(':');
+    }
+
+    bool column(Column& c) {
+        if (!take('{')) return false;
+        bool haveName = false;
+        QString type;
+        do {
+            QString k, v;
+            if (!string(k) || !take(':') || !string(v)) return false;
+            if (k == QLatin1String("name") && !haveName) {
+                c.name = std::move(v);
+                haveName = true;
+            } else if (k == QLatin1String("type") && type.isNull()) {
+                type = std::move(v);
+            } else {
+                return false;
+            }
+        } while (take(','));
+        c.type = fieldTypeFromName(type);
+        return haveName && take('}');
+    }
+
+    static int hexValue(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    bool hex4(char16_t& out) {
+        if (m_end - m_p < 4) return false;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hexValue(m_p[i]);
+            if (h < 0) return false;
+            v = v * 16 + h;
+        }
+        m_p += 4;
+        out = static_cast<char16_t>(v);
+        return true;
+    }
+
+    // Well-formed UTF-8 only (the general parser refuses the rest).
+    static bool validUtf8(const char* p, const char* end) {
+        while (p != end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x80) {
+                ++p;
+                continue;
+            }
+            int n;
+            char32_t cp;
+            if ((c & 0xE0) == 0xC0) {
+                n = 1;
+                cp = c & 0x1F;
+            } else if ((c & 0xF0) == 0xE0) {
+                n = 2;
+                cp = c & 0x0F;
+            } else if ((c & 0xF8) == 0xF0) {
+                n = 3;
+                cp = c & 0x07;
+            } else {
+                return false;
+            }
+            if (end - p <= n) return false;
+            for (int i = 1; i <= n; ++i) {
+                const auto d = static_cast<unsigned char>(p[i]);
+                if ((d & 0xC0) != 0x80) return false;
+                cp = (cp << 6) | (d & 0x3F);
+            }
+            static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+            if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            p += n + 1;
+        }
+        return true;
+    }
+
+    bool string(QString& out) {
+        if (!take('"')) return false;
+        const char* start = m_p;
+        while (m_p != m_end && *m_p != '"' && *m_p != '\\') {
+            if (static_cast<unsigned char>(*m_p) < 0x20) return false;
+            ++m_p;
+        }
+        if (m_p == m_end) return false;
+        if (!validUtf8(start, m_p)) return false;
+        if (*m_p == '"') {
+            out = QString::fromUtf8(start, m_p - start);
+            ++m_p;
+            return true;
+        }
+        // Escapes: plain runs as UTF-8, escaped characters as UTF-16.
+        QString s = QString::fromUtf8(start, m_p - start);
+        while (m_p != m_end && *m_p != '"') {
+            if (*m_p != '\\') {
+                const char* run = m_p;
+                while (m_p != m_end && *m_p != '"' && *m_p != '\\') {
+                    if (static_cast<unsigned char>(*m_p) < 0x20) return false;
+                    ++m_p;
+                }
+                if (!validUtf8(run, m_p)) return false;
+                s += QString::fromUtf8(run, m_p - run);
+                continue;
+            }
+            if (++m_p == m_end) return false;
+            const char e = *m_p++;
+            switch (e) {
+                case '"':
+                    s += QLatin1Char('"');
+                    break;
+                case '\\':
+                    s += QLatin1Char('\\');
+                    break;
+                case '/':
+                    s += QLatin1Char('/');
+                    break;
+                case 'b':
+                    s += QLatin1Char('\b');
+                    break;
+                case 'f':
+                    s += QLatin1Char('\f');
+                    break;
+                case 'n':
+                    s += QLatin1Char('\n');
+                    break;
+                case 'r':
+                    s += QLatin1Char('\r');
+                    break;
+                case 't':
+                    s += QLatin1Char('\t');
+                    break;
+                case 'u': {
+                    char16_t u;
+                    if (!hex4(u)) return false;
+                    // A lone half of a surrogate pair: leave it to the general parser.
+                    if (QChar::isLowSurrogate(u)) return false;
+                    if (QChar::isHighSurrogate(u)) {
+                        char16_t low;
+                        if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') return false;
+                        m_p += 2;
+                        if (!hex4(low) || !QChar::isLowSurrogate(low)) return false;
+                        s += QChar(u);
+                        s += QChar(low);
+                    } else {
+                        s += QChar(u);
+                    }
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        if (m_p == m_end) return false;
+        ++m_p;
+        out = std::move(s);
+        return true;
+    }
+
+    bool literal(const char* word) {
+        const size_t n = std::strlen(word);
+        if (static_cast<size_t>(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0) return false;
+        m_p += n;
+        return true;
+    }
+
+    bool cell(FieldType type, QVariant& out) {
+        skipSpace();
+        if (m_p == m_end) return false;
+        const char c = *m_p;
+        if (c == '"') {
+            QString text;
+            if (!string(text)) return false;
+            switch (type) {
+                case FieldType::Text:
+                case FieldType::Numeric:
+                    out = std::move(text);
+                    return true;
+                case FieldType::Timestamp: {
+                    QDateTime dt = parseTimestamp(text);
+                    if (!dt.isValid()) badCell("a timestamp");
+                    out = std::move(dt);
+                    return true;
+                }
+                case FieldType::Integer:
+                case FieldType::Bytes:
+                    // Not the common form: the general rule decides (and names the fault).
+                    out = cellFromJson(QJsonValue(text), type);
+                    return true;
+            }
+            return false;
+        }
+        if (c == 'n') {
+            out = QVariant();
+            return literal("null");
+        }
+        if (c == 't' || c == 'f') {
+            const bool v = c == 't';
+            if (!literal(v ? "true" : "false")) return false;
+            out = cellFromJson(QJsonValue(v), type);
+            return true;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const char* start = m_p;
+            while (m_p != m_end && (std::isdigit(static_cast<unsigned char>(*m_p)) || *m_p == '-' ||
+                                    *m_p == '+' || *m_p == '.' || *m_p == 'e' || *m_p == 'E'))
+                ++m_p;
+            qint64 i = 0;
+            const auto r = std::from_chars(start, m_p, i);
+            if (r.ec == std::errc() && r.ptr == m_p && (*start != '-' || m_p - start > 1) &&
+                !(m_p - start > 1 && start[*start == '-' ? 1 : 0] == '0')) {
+                if (type == FieldType::Integer) {
+                    out = QVariant::fromValue<qint64>(i);
+                } else {
+                    out = cellFromJson(QJsonValue(i), type);
+                }
+                return true;
+            }
+            return false;  // fractions and exponents: the general parser's doubles
+        }
+        if (c == '{') {
+            ++m_p;
+            QString b64;
+            if (!key("b64") || !string(b64) || !take('}')) return false;
+            out = cellFromJson(QJsonObject{{QStringLiteral("b64"), b64}}, type);
+            return true;
+        }
+        return false;
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+}  // namespace
+
+QueryResult queryResultFromBody(const QByteArray& body) {
+    if (body.trimmed().isEmpty()) return queryResultFromJson(QJsonObject());
+    AnswerReader reader(body.constData(), body.constData() + body.size());
+    if (auto r = reader.read()) return std::move(*r);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        throw ProtocolError(QStringLiteral("answer is not a JSON object"));
+    return queryResultFromJson(doc.object());
 }
 
 }  // namespace pomini::remote

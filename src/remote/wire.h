@@ -55,4 +55,10 @@ QString formatTimestamp(const QDateTime& value);
 // Body of an "Open"/"Open"-shaped answer → rows.  Throws ProtocolError.
 QueryResult queryResultFromJson(const QJsonObject& answer);
 
+// The same from the answer's bytes.  The server's own shape is read straight
+// into rows, without a JSON tree in between; anything else (other key order,
+// an unusual cell) goes the way of queryResultFromJson, so both give the same
+// rows and the same errors.
+QueryResult queryResultFromBody(const QByteArray& body);
+
 }  // namespace pomini::remote

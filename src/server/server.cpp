@@ -108,6 +108,14 @@ void sendJson(httplib::Response& res, int status, const std::string& body) {
     res.set_content(body, "application/json; charset=utf-8");
 }
 
+// The same for a big answer, taken over rather than copied.
+void sendJson(httplib::Response& res, int status, std::string&& body) {
+    res.status = status;
+    res.body = std::move(body);
+    res.headers.erase("Content-Type");
+    res.set_header("Content-Type", "application/json; charset=utf-8");
+}
+
 void sendError(httplib::Response& res, const HttpError& e) {
     json err = {{"code", e.code}, {"message", e.message}};
     if (!e.sqlstate.empty()) err["sqlstate"] = e.sqlstate;
@@ -572,14 +580,14 @@ private:
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
         t_note.rows = o.rows;
-        std::string out;
-        out.reserve(o.rowsJson.size() + o.columnsJson.size() + 32);
-        out += "{\"columns\":";
-        out += o.columnsJson;
-        out += ",\"rows\":";
-        out += o.rowsJson;
+        // The rows are most of the answer: the head goes in front of them in
+        // their own buffer, so the answer is never copied whole.
+        std::string out = std::move(o.rowsJson);
+        const std::string head = "{\"columns\":" + o.columnsJson + ",\"rows\":";
+        out.reserve(out.size() + head.size() + 1);
+        out.insert(0, head);
         out += '}';
-        sendJson(res, 200, out);
+        sendJson(res, 200, std::move(out));
     }
 
     void onExecute(const httplib::Request& req, httplib::Response& res) {

@@ -81,14 +81,17 @@ void describeColumns(const PGresult* res, std::string& out) {
     out += ']';
 }
 
-void appendRow(const PGresult* res, std::string& out) {
+// `types` holds the column types, read once per statement rather than per cell.
+void appendRow(const PGresult* res, const std::vector<Oid>& types, std::string& out) {
     out += '[';
-    for (int c = 0; c < PQnfields(res); ++c) {
+    const int n = static_cast<int>(types.size());
+    for (int c = 0; c < n; ++c) {
         if (c) out += ',';
         if (PQgetisnull(res, 0, c)) {
             out += "null";
         } else {
-            appendWireValue(out, PQftype(res, c), PQgetvalue(res, 0, c), PQgetlength(res, 0, c));
+            appendWireValue(out, types[static_cast<size_t>(c)], PQgetvalue(res, 0, c),
+                            PQgetlength(res, 0, c));
         }
     }
     out += ']';
@@ -151,7 +154,13 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
     }
     PQsetSingleRowMode(pg);
 
-    if (wantRows) out.rowsJson = "[";
+    // Big answers grow by doubling from here; small ones stay small.
+    constexpr size_t kFirstReserve = 16u << 10;
+    if (wantRows) {
+        out.rowsJson.reserve(kFirstReserve);
+        out.rowsJson = "[";
+    }
+    std::vector<Oid> columnTypes;
     auto deadline = Clock::now() + limits.timeout;
     bool cancelled = false;
     Status cancelReason = Status::Ok;
@@ -180,9 +189,12 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
                 if (!haveColumns) {
                     describeColumns(raw, out.columnsJson);
                     haveColumns = true;
+                    columnTypes.resize(static_cast<size_t>(PQnfields(raw)));
+                    for (size_t c = 0; c < columnTypes.size(); ++c)
+                        columnTypes[c] = PQftype(raw, static_cast<int>(c));
                 }
                 if (out.rows > 1) out.rowsJson += ',';
-                appendRow(raw, out.rowsJson);
+                appendRow(raw, columnTypes, out.rowsJson);
                 bytes = out.rowsJson.size();
                 if (out.rows > limits.maxRows || bytes > limits.maxBytes) {
                     sendCancel(pg);

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
+#include <limits>
+#include <optional>
 
 #include "remote/remote_error.h"
 #include "remote/wire.h"
@@ -63,6 +65,84 @@ TEST(Wire, MalformedAnswersAreProtocolErrors) {
         R"({"columns":[{"type":"text"}],"rows":[]})",
     };
     for (const char* b : bad) EXPECT_THROW(queryResultFromJson(json(b)), ProtocolError) << b;
+}
+
+// The answer's bytes read straight into rows give what the JSON tree gives:
+// the same values and types, and a ProtocolError for the same faults.
+TEST(Wire, AnswerBytesReadLikeTheJsonTree) {
+    const char* const cols = R"("columns":[{"name":"t","type":"text"},{"name":"n","type":"int8"},)"
+                             R"({"name":"a","type":"numeric"},{"name":"at","type":"timestamp"},)"
+                             R"({"name":"b","type":"bytea"}])";
+    auto body = [&](const char* rows) {
+        return QByteArray("{") + cols + ",\"rows\":" + rows + "}";
+    };
+    const QByteArray cases[] = {
+        // the server's forms: NULLs, bytes, large numbers, non-ASCII text, escapes
+        body(
+            R"([["O'Neil",-9223372036854775808,"12345678901234567890.10","2024-12-31 23:59:59",{"b64":"/9j/"}],)"
+            R"([null,null,null,null,null],)"
+            R"(["근로자 \"김\"\\\n\t\u0001 \ud83d\ude00 é",0,"0","2024-02-29 00:00:00",{"b64":""}],)"
+            R"(["",9223372036854775807,"-1.5",null,null]])"),
+        body("[]"),
+        "{\"columns\":[],\"rows\":[]}",
+        // other shapes the general reader still takes
+        QByteArray(" {\n \"rows\" : [[\"x\",1,\"2\",null,null]], ") + cols + " } ",
+        body(R"([[1.5,1e3,2.5,null,null]])"),
+        body(R"([[true,"42",3,null,"plain"]])"),
+        body(R"([[12345678901234567890,null,null,null,null]])"),
+        body(R"([["\ud800",null,null,null,null]])"),
+        // faults
+        body(R"([["x",1,"2",null]])"),
+        body(R"([["x",1,"2",null,null,null]])"),
+        body(R"([["x","seven",null,null,null]])"),
+        body(R"([["x",null,null,"31/12/2024",null]])"),
+        body(R"([["x",null,null,null,{"b64":"***"}]])"),
+        body(R"([["x",null,null,null,{"b64":"/9j/","more":1}]])"),
+        body(R"([["x",01,null,null,null]])"),
+        body("[[\"\xff\xfe\",null,null,null,null]]"),
+        body(R"([["x",null,null,null,null]])") + "x",
+        "{\"columns\":[{\"type\":\"text\"}],\"rows\":[]}",
+        "{\"rows\":[]}",
+        "",
+        "[]",
+    };
+    auto general = [](const QByteArray& b) {
+        const QJsonDocument doc = QJsonDocument::fromJson(b);
+        if (!doc.isObject()) throw ProtocolError(QStringLiteral("not an object"));
+        return queryResultFromJson(doc.object());
+    };
+    for (const QByteArray& b : cases) {
+        std::optional<QueryResult> want;
+        try {
+            want = general(b);
+        } catch (const ProtocolError&) {
+        }
+        if (!want) {
+            EXPECT_THROW(queryResultFromBody(b), ProtocolError) << b.constData();
+            continue;
+        }
+        QueryResult got;
+        ASSERT_NO_THROW(got = queryResultFromBody(b)) << b.constData();
+        ASSERT_EQ(got.columns.size(), want->columns.size()) << b.constData();
+        for (size_t c = 0; c < got.columns.size(); ++c) {
+            EXPECT_EQ(got.columns[c].name, want->columns[c].name);
+            EXPECT_EQ(got.columns[c].type, want->columns[c].type);
+        }
+        ASSERT_EQ(got.rows.size(), want->rows.size()) << b.constData();
+        for (size_t r = 0; r < got.rows.size(); ++r) {
+            for (size_t c = 0; c < got.columns.size(); ++c) {
+                const QVariant& g = got.rows[r][c];
+                const QVariant& w = want->rows[r][c];
+                EXPECT_EQ(g.typeId(), w.typeId()) << b.constData() << " row " << r << " col " << c;
+                EXPECT_EQ(g, w) << b.constData() << " row " << r << " col " << c;
+            }
+        }
+    }
+    // The server's own form really is read, escapes and all.
+    const QueryResult r = queryResultFromBody(cases[0]);
+    EXPECT_EQ(r.rows[2][0].toString(),
+              QString::fromUtf8("근로자 \"김\"\\\n\t\x01 \xf0\x9f\x98\x80 é"));
+    EXPECT_EQ(r.rows[0][1].toLongLong(), std::numeric_limits<qint64>::min());
 }
 
 TEST(Wire, TimestampTexts) {
