@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "monthly/messages.h"
 #include "common/base_screen.h"
 #include "common/site_picker.h"
 #include "common/year_month.h"
@@ -18,9 +19,6 @@
 
 namespace pomini::monthly {
 
-inline const QString kMsgNothingToSave = QStringLiteral("저장할 내용이 없습니다.");
-inline const QString kMsgNothingToDo = QStringLiteral("작업할 내용이 없습니다.");
-inline const QString kMsgAddSiteFirst = QStringLiteral("현장추가 후 작업할 수 있습니다.");
 inline const QString kMsgSaved = QStringLiteral("저장이 완료 되었습니다");
 inline const QString kAskPrint = QStringLiteral("프린트 하시겠습니까? ");
 inline const QString kCaptionPrint = QStringLiteral("프린트");

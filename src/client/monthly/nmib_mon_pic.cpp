@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "monthly/messages.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
 #include "common/photo.h"
@@ -19,8 +20,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("개인 월별 출/퇴근사진");
 const QString kMsgQueryFailed = QStringLiteral("출/퇴근사진 조회 실패");
-const QString kMsgQueryWorkersFirst = QStringLiteral("조회 후 작업하세요");
-const QString kMsgNothingToDo = QStringLiteral("작업할 내용이 없습니다.");
 const QString kMsgPrint = QStringLiteral("프린트 하시겠습니까? ");
 const QString kStatusSiteBound =
     QStringLiteral("타현장에서 출/퇴근을 찍은 경우 전체현장 내용보기를 체크하세요.     ");

@@ -14,8 +14,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("개인 월별 출/퇴근 시간");
 const QString kMsgQueryFailed = QStringLiteral("출/퇴근 시간 조회 실패");
-const QString kMsgNothingToDo = QStringLiteral("작업할 내용이 없습니다.");
-const QString kMsgSaveDone = QStringLiteral(" 저장작업이 완료되었습니다. ");
 const QString kStatusSiteBound =
     QStringLiteral("타현장에서 출근을 찍은 경우 전체현장 내용보기를 체크하세요.     ");
 const QString kDateFormat = QStringLiteral("yyyyMMdd");

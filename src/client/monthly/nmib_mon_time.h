@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "monthly/messages.h"
 #include "common/base_screen.h"
 #include "monthly/personal_store.h"
 #include "monthly/worker_panel.h"
@@ -16,8 +17,6 @@
 
 namespace pomini::monthly {
 
-inline const QString kMsgQueryWorkersFirst = QStringLiteral("조회 후 작업하세요");
-inline const QString kMsgCheckPeriod = QStringLiteral("조회할 기간을 확인하세요.");
 
 class TfrmNMIBMonTime : public ui::TfrmBaseScreen {
     Q_OBJECT

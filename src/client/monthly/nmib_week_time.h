@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "monthly/messages.h"
 #include "common/base_screen.h"
 #include "common/site_picker.h"
 #include "common/year_month.h"
@@ -18,9 +19,6 @@
 
 namespace pomini::monthly {
 
-inline const QString kMsgAddSiteFirst = QStringLiteral("현장추가 후 작업할 수 있습니다.");
-inline const QString kMsgNothingToDo = QStringLiteral("작업할 내용이 없습니다.");
-inline const QString kMsgSaveDone = QStringLiteral(" 저장작업이 완료되었습니다. ");
 
 class TfrmNMIBWeekTime : public ui::TfrmBaseScreen {
     Q_OBJECT
