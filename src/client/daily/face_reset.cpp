@@ -18,7 +18,9 @@ QByteArray faceResetBody(const FaceResetRequest& r) {
 FaceResetReply postFaceReset(const FaceResetRequest& r) {
     QString base = r.serviceUrl.trimmed();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    const QUrl url(base + QStringLiteral("/initlabormini"));
+    QUrl url(base + QStringLiteral("/initlabormini"));
+    // The service's usual port when the setting names none.
+    if (url.port() == -1) url.setPort(8072);
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         return {false, QStringLiteral("얼굴인식 서버 주소가 올바르지 않습니다: ") + base};
     }

@@ -31,7 +31,7 @@ const QSize kThumb(120, 90);
 enum Role { SiteRole = Qt::UserRole + 1, CardRole, TimeRole, DateRole, KindRole, KeyRole };
 
 remote::ColumnSpec column(const QString& field) {
-    if (field == QLatin1String("lname")) return {field, QStringLiteral("이름"), 70};
+    if (field == QLatin1String("lname")) return {field, QStringLiteral("이름"), 60};
     if (field == QLatin1String("ljuno")) {
         return {field, QStringLiteral("주민등록번호"), 110, Qt::AlignCenter,
                 {},    ui::junoDisplayMask()};
@@ -39,7 +39,7 @@ remote::ColumnSpec column(const QString& field) {
     if (field == QLatin1String("lscode")) {
         return {field, QStringLiteral("현장코드"), 70, Qt::AlignCenter};
     }
-    return {field, QStringLiteral("현장"), 120};
+    return {field, QStringLiteral("현장"), 95};
 }
 
 // The grid's columns and the set's order for each item of the order box.
@@ -124,12 +124,12 @@ TfrmNMILaborFMgr::TfrmNMILaborFMgr(remote::Connection& connection,
     resize(sizeHint());
 }
 
-QSize TfrmNMILaborFMgr::sizeHint() const { return {1100, 680}; }
+QSize TfrmNMILaborFMgr::sizeHint() const { return {960, 660}; }
 
 QWidget* TfrmNMILaborFMgr::buildLeft() {
     auto* p = new QWidget(this);
     p->setObjectName(QStringLiteral("pnlLeft"));
-    p->setFixedWidth(400);
+    p->setFixedWidth(340);
     m_cmbOrder = new QComboBox(p);
     m_cmbOrder->setObjectName(QStringLiteral("cmbOrder"));
     m_edtSearch = new QLineEdit(p);
@@ -236,7 +236,7 @@ QWidget* TfrmNMILaborFMgr::buildRight() {
     auto* hint =
         new QLabel(QStringLiteral("근로자 등록 현장의 해당기간  카드번호 사진을 조회합니다."), p);
     hint->setStyleSheet(QStringLiteral("color: #2050a0;"));
-    period->addWidget(hint, 1);
+    period->addStretch(1);
     auto* refsTitle = new QHBoxLayout;
     auto* refs = new QLabel(QStringLiteral("등록된 자료"), p);
     refs->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -248,6 +248,7 @@ QWidget* TfrmNMILaborFMgr::buildRight() {
     auto* v = new QVBoxLayout(p);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(period);
+    v->addWidget(hint);
     v->addWidget(new QLabel(QStringLiteral("[Double Click] 사진등록"), p));
     v->addWidget(m_lstReads, 3);
     v->addLayout(refsTitle);
@@ -316,8 +317,13 @@ QString TfrmNMILaborFMgr::worker(const char* field) const {
 void TfrmNMILaborFMgr::workerChosen() {
     m_lstReads->clear();
     m_lstRefs->clear();
-    m_imgPhoto->clear();
     showCount();
+    loadPhoto();
+    if (hasWorker()) loadReferences();
+}
+
+void TfrmNMILaborFMgr::loadPhoto() {
+    m_imgPhoto->clear();
     if (!hasWorker()) return;
     const ui::SessionGlobals& g = ui::globals();
     remote::DataSet photo;
@@ -326,7 +332,6 @@ void TfrmNMILaborFMgr::workerChosen() {
         photo.first();
         ui::pImageEditing(photo, QStringLiteral("lpphoto"), m_imgPhoto);
     }
-    loadReferences();
 }
 
 void TfrmNMILaborFMgr::loadReferences() {
@@ -456,9 +461,7 @@ void TfrmNMILaborFMgr::saveRegisteredPhoto() {
         })) {
         return;
     }
-    const int current = m_lstRefs->currentRow();
-    workerChosen();
-    if (current < m_lstRefs->count()) m_lstRefs->setCurrentRow(current);
+    loadPhoto();
     ui::fnMsgBox(written > 0 ? kMsgPhotoSaved : kMsgFaceWorkFailed, kFMgrCaption);
 }
 

@@ -83,6 +83,7 @@ private:
     void openWorkers(const FaceWorkerFilter& filter);
     void workerChosen();
     void loadReferences();
+    void loadPhoto();
     void setPeriod(const QDate& start, const QDate& end);
     void fillThumbnails(QListWidget* list, remote::DataSet& set, const QString& siteField,
                         const QString& cardField, const QString& dateField,

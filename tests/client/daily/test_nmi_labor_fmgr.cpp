@@ -200,9 +200,11 @@ private slots:
 
         enrolAll(s);
         QCOMPARE(s->lblCount()->text(), QStringLiteral("2 EA"));
+        m_msg.clear();
         s->enrolRead(0);
-        QCOMPARE(m_msg.last(), daily::kMsgEnrolled);
+        QCOMPARE(m_msg.texts, (QStringList{daily::kAskEnrol, daily::kMsgEnrolled}));
         QCOMPARE(m_msg.captions.first(), QStringLiteral("사진 등록"));
+        QCOMPARE(s->lblCount()->text(), QStringLiteral("2 EA"));
         QCOMPARE(faceValue("select count(*) from minigface where member_mid = $1", {kMidA}),
                  QStringLiteral("2"));
         // The card read came through terminal "/1/"; the tablet read is his
@@ -250,6 +252,7 @@ private slots:
             QVERIFY(photo.bytes(0, 0) == (row == 1 ? kJPic : kCardPic));
         }
         QVERIFY(!s->imgPhoto()->pixmap().isNull());
+        QCOMPARE(s->lstReads()->count(), 3);
         shot(main.get(), QStringLiteral("nmi_labor_fmgr"));
 
         s->removeReference(0);
@@ -276,8 +279,9 @@ private slots:
     // The reset through the stand-in: what it records, and every answer.
     void reset_data() {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("trouble");      // 0 none, 1 stopped service, 2 untrusted certificate
-        QTest::addColumn<QString>("message");  // ".*" for an error text first
+        QTest::addColumn<int>("trouble");  // 0 none, 1 stopped service, 2 untrusted certificate
+        // The whole message, or a word of a failed connection's error text.
+        QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("done");
         QTest::newRow("OK") << QStringList{} << 0 << daily::kMsgResetDone << true;
         QTest::newRow("quoted success") << QStringList{"--face-answer", "\" REQ_QUERY_SUCCESS \""}
@@ -290,8 +294,8 @@ private slots:
                                  << "ERROR 처리 불가\r\r" + daily::kMsgResetRefused << false;
         QTest::newRow("error status") << QStringList{"--face-status", "500"} << 0
                                       << "HTTP 500 OK\r\r" + daily::kMsgResetFailed << false;
-        QTest::newRow("stopped service") << QStringList{} << 1 << QString() << false;
-        QTest::newRow("untrusted certificate") << QStringList{} << 2 << QString() << false;
+        QTest::newRow("stopped service") << QStringList{} << 1 << "refused" << false;
+        QTest::newRow("untrusted certificate") << QStringList{} << 2 << "SSL" << false;
     }
     void reset() {
         QFETCH(QStringList, args);
@@ -323,10 +327,10 @@ private slots:
         s->resetFaceData();
         QCOMPARE(m_msg.captions.first(), QStringLiteral("자료초기화"));
         QCOMPARE(m_msg.texts.size(), 2);
-        if (message.isEmpty()) {
+        if (trouble != 0) {
             QVERIFY2(m_msg.last().endsWith("\r\r" + daily::kMsgResetFailed),
                      qPrintable(m_msg.last()));
-            QVERIFY(m_msg.last().size() > daily::kMsgResetFailed.size() + 3);
+            QVERIFY2(m_msg.last().contains(message), qPrintable(m_msg.last()));
         } else {
             QCOMPARE(m_msg.last(), message);
         }
