@@ -262,6 +262,40 @@ private slots:
                  QStringLiteral("ZZZZZZZZ"));
     }
 
+    // The order box orders the grid and its columns; the search finds the
+    // nearest row; the check boxes list face-site workers, closed ones alone
+    // with "마감 근로자".
+    void orderSearchAndCheckBoxes() {
+        sql("insert into labor (member_mid, lcomcode, ljuno, lname, lscode, laboruse) values "
+            "($1, '00', '700101-1234565', '박마감', '000003', '1'), "
+            "($1, '00', '750101-1234561', '최카드', '000001', '')",
+            {kMidA});
+        auto main = login(config(m_face.get()));
+        QVERIFY(main);
+        auto* s = open(*main);
+        QVERIFY(s);
+        QCOMPARE(s->workers().recordCount(), 4);
+        QCOMPARE(s->cmbOrder()->count(), 4);
+        s->applyOrder(1);
+        QCOMPARE(s->grid()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("주민등록번호"));
+        s->edtSearch()->setText("80");
+        s->searchNearest();
+        QCOMPARE(s->workers().asString("lname"), QStringLiteral("김얼굴"));
+
+        auto names = [s] {
+            QStringList out;
+            for (int r = 0; r < s->workers().recordCount(); ++r)
+                out << s->grid()->model()->index(r, 0).data().toString();
+            return out;
+        };
+        s->chkClose()->click();
+        QCOMPARE(names(), QStringList{"박마감"});
+        QCOMPARE(s->cmbOrder()->currentText(), QStringLiteral("근로자 이름순"));
+        s->chkClose()->click();
+        QCOMPARE(names(), (QStringList{"김얼굴", "이다른"}));
+    }
+
     // Without the face database's host the query says so and reads nothing.
     void noFaceDatabaseHost() {
         remote::ClientConfig c = config(m_face.get());
