@@ -191,7 +191,8 @@ write_client_config() {
 ExternalIpUrl=http://127.0.0.1:8090/myip
 AddressSearchUrl=http://127.0.0.1:8090/address/search
 FileServerUrl=http://127.0.0.1:8090
-FaceServiceUrl=https://127.0.0.1:8072"
+FaceServiceUrl=https://127.0.0.1:8072
+FaceServiceCaFile=$VAR/devservices/tls/devservices-cert.pem"
     fi
     cat >"$VAR/pomini.ini.tmp" <<INI
 ; Client configuration of the local demo stack, written by scripts/demo.sh.
@@ -215,6 +216,8 @@ Member=pomini_member
 
 [services]
 SupportTel=02-555-0100
+; the face database's host as the base directory names it (serverinfo)
+FaceDbHost=localhost
 $services
 INI
     mv -f "$VAR/pomini.ini.tmp" "$VAR/pomini.ini"

@@ -69,6 +69,7 @@ ClientConfig ClientConfig::fromFile(const QString& path) {
     readText(s, "FileServerUrl", c.fileServerUrl);
     readText(s, "FaceServiceUrl", c.faceServiceUrl);
     readText(s, "FaceDbHost", c.faceDbHost);
+    readText(s, "FaceServiceCaFile", c.faceServiceCaFile);
     readText(s, "PublisherKey", c.publisherKey);
     readText(s, "SupportTel", c.supportTel);
     readText(s, "MakerPage", c.makerPage);

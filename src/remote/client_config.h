@@ -35,6 +35,7 @@ struct ClientConfig {
     QString fileServerUrl;     // FileServerUrl
     QString faceServiceUrl;    // FaceServiceUrl
     QString faceDbHost;        // FaceDbHost
+    QString faceServiceCaFile; // FaceServiceCaFile: the CA certificate the face service is checked against
     QString publisherKey;      // PublisherKey (path or PEM text)
     QString supportTel;        // SupportTel
     QString makerPage;         // MakerPage

@@ -102,6 +102,7 @@ public:
 
     const fs::path& data() const { return m_data; }
     int httpPort() const { return m_httpPort; }
+    int httpsPort() const { return m_httpsPort; }
     const std::string& certPath() const { return m_cert; }
 
     httplib::Client http() const {

@@ -330,11 +330,24 @@ TEST_F(FaceService, OfferedOverTlsOnly) {
     EXPECT_EQ(res->status, 404);
 }
 
+// A chosen answer and status for an accepted reset, which is still recorded.
+TEST(FaceServiceAnswer, GivenAnswerAndStatusAreSentForAnAcceptedReset) {
+    DevServices dev({"--face-answer", "\" REQ_QUERY_SUCCESS \"", "--face-status", "503"});
+    auto res = dev.https()->Post("/initlabormini",
+                                 "mid=M0005&scode=000001&jno=800101-1234567&deleteAll=YES",
+                                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 503);
+    EXPECT_EQ(res->body, "\" REQ_QUERY_SUCCESS \"");
+    EXPECT_NE(readFile(dev.data() / "face" / "resets.jsonl").find("M0005"), std::string::npos);
+}
+
 TEST(Options, BadCommandLinesEndWithUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--port", "abc"},        {"--port", "70000"}, {"--port"},
         {"--cert", "c.pem"},      {"--key", "k.pem"},  {"--frobnicate"},
-        {"--max-upload-mb", "0"},
+        {"--max-upload-mb", "0"}, {"--face-status", "99"}, {"--face-status", "600"},
+        {"--face-answer"},
     };
     for (const auto& args : cases) EXPECT_EQ(runToExit(args), 2) << args.at(0);
     EXPECT_EQ(runToExit({"--help"}), 0);

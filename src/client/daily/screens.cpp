@@ -2,13 +2,19 @@
 
 #include "common/forms.h"
 #include "common/globals.h"
+#include "daily/nmi_labor_fmgr.h"
 #include "remote/servers.h"
 
 namespace pomini::daily {
 
 void registerDailyScreens() {
-    // Each screen adds its line here:
-    // ui::registerScreen({QStringLiteral("TfrmNMILaborFMgr"), QStringLiteral("frmNMILaborFMgr"), ...});
+    ui::registerScreen({QStringLiteral("TfrmNMILaborFMgr"), QStringLiteral("frmNMILaborFMgr"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            if (!servers) return nullptr;
+                            return new TfrmNMILaborFMgr(servers->sckiTotal(), servers->config(),
+                                                        parent);
+                        }});
 }
 
 }  // namespace pomini::daily

@@ -33,13 +33,16 @@ struct Options {
     std::string key;
     fs::path data = "var/devservices";
     int faceBusySeconds = 0;
+    std::string faceAnswer = "OK";
+    int faceStatus = 200;
     int maxUploadMb = 50;
 };
 
 constexpr const char* kUsage =
     "usage: pomini-devservices [--bind ADDR] [--port N] [--tls-port N | --no-tls]\n"
     "                          [--cert FILE --key FILE] [--data DIR]\n"
-    "                          [--face-busy-seconds N] [--max-upload-mb N]\n"
+    "                          [--face-busy-seconds N] [--face-answer TEXT]\n"
+    "                          [--face-status N] [--max-upload-mb N]\n"
     "  --bind ADDR             listen address (default 127.0.0.1)\n"
     "  --port N                HTTP port (default 8090; 0 = any free port)\n"
     "  --tls-port N            HTTPS port of the face service (default 8072; 0 = any)\n"
@@ -50,6 +53,8 @@ constexpr const char* kUsage =
     "                          (default var/devservices)\n"
     "  --face-busy-seconds N   a second reset of one worker within N seconds is\n"
     "                          answered as still running (default 0: never)\n"
+    "  --face-answer TEXT      body of an accepted reset (default OK)\n"
+    "  --face-status N         HTTP status of an accepted reset (default 200)\n"
     "  --max-upload-mb N       largest request body (default 50)\n";
 
 struct UsageError {
@@ -91,6 +96,10 @@ Options parse(int argc, char** argv) {
             o.data = next();
         } else if (arg == "--face-busy-seconds") {
             o.faceBusySeconds = number(arg, next(), 0, 86400);
+        } else if (arg == "--face-answer") {
+            o.faceAnswer = next();
+        } else if (arg == "--face-status") {
+            o.faceStatus = number(arg, next(), 100, 599);
         } else if (arg == "--max-upload-mb") {
             o.maxUploadMb = number(arg, next(), 1, 2048);
         } else {
@@ -174,7 +183,7 @@ int main(int argc, char** argv) {
         fs::create_directories(o.data);
         const fs::path updateDir = o.data / "update";
         dev::FileStore files(o.data / "files");
-        dev::FaceService face(o.data / "face", o.faceBusySeconds);
+        dev::FaceService face(o.data / "face", o.faceBusySeconds, o.faceAnswer, o.faceStatus);
         std::mutex logMutex;
 
         httplib::Server http;

@@ -11,10 +11,10 @@ using json = nlohmann::json;
 
 namespace {
 
-// Status words the client looks for: a success answer starts with "OK", a
+// Status words the client looks for: a success answer starts with "OK" (the
+// default answer), a
 // reset still running is reported with "QUERY_NO_AFFECTED". A refused request
 // starts with neither.
-constexpr const char* kDone = "OK";
 constexpr const char* kStillRunning = "QUERY_NO_AFFECTED";
 constexpr const char* kInvalid = "INVALID_REQUEST 요청 값이 올바르지 않습니다: ";
 constexpr std::size_t kMaxField = 20;
@@ -38,8 +38,8 @@ std::string nowText() {
 
 }  // namespace
 
-FaceService::FaceService(fs::path dir, int busySeconds)
-    : m_dir(std::move(dir)), m_busy(busySeconds) {
+FaceService::FaceService(fs::path dir, int busySeconds, std::string answer, int status)
+    : m_dir(std::move(dir)), m_busy(busySeconds), m_answer(std::move(answer)), m_status(status) {
     fs::create_directories(m_dir);
 }
 
@@ -76,7 +76,7 @@ void FaceService::handleReset(const httplib::Request& req, httplib::Response& re
     out.flush();
     if (!out) return sendText(res, 500, "ERROR 요청을 기록할 수 없습니다.");
     m_lastReset[key] = now;
-    sendText(res, 200, kDone);
+    sendText(res, m_status, m_answer);
 }
 
 }  // namespace pomini::devservices

@@ -31,9 +31,12 @@ void addFilePages(httplib::Server& server, FileStore& store);
 // The reset request of the face-recognition service. Every accepted request is
 // appended as one JSON line to <dir>/resets.jsonl. With busySeconds > 0 a
 // second reset of the same worker within that time is refused as still running.
+// An accepted reset is answered with `answer` and HTTP status `status`, so a
+// client can be shown every answer the real service may give.
 class FaceService {
 public:
-    FaceService(std::filesystem::path dir, int busySeconds);
+    FaceService(std::filesystem::path dir, int busySeconds, std::string answer = "OK",
+                int status = 200);
     void addRoutes(httplib::Server& server);
 
 private:
@@ -41,6 +44,8 @@ private:
 
     std::filesystem::path m_dir;
     std::chrono::seconds m_busy;
+    std::string m_answer;
+    int m_status;
     std::mutex m_mutex;
     std::map<std::string, std::chrono::steady_clock::time_point> m_lastReset;
 };
