@@ -2,6 +2,7 @@
 
 #include "common/forms.h"
 #include "common/globals.h"
+#include "daily/nmi_labor_frec.h"
 #include "remote/servers.h"
 
 namespace pomini::daily {
@@ -9,6 +10,13 @@ namespace pomini::daily {
 void registerDailyScreens() {
     // Each screen adds its line here:
     // ui::registerScreen({QStringLiteral("TfrmNMILaborFMgr"), QStringLiteral("frmNMILaborFMgr"), ...});
+    ui::registerScreen({QStringLiteral("TfrmNMILaborFRec"), QStringLiteral("frmNMILaborFRec"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            if (!servers) return nullptr;
+                            return new TfrmNMILaborFRec(servers->sckiTotal(),
+                                                        servers->config().termLink, parent);
+                        }});
 }
 
 }  // namespace pomini::daily
