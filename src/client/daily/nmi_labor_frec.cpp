@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -31,6 +32,21 @@ QLabel* valueLabel(const QString& name, QWidget* parent) {
     l->setObjectName(name);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
+}
+
+// The picture of a missing photo: a grey figure on a pale ground.
+QPixmap placeholderPicture() {
+    QPixmap pm(kPhotoSize - QSize(2, 2));
+    pm.fill(QColor(0xe8, 0xec, 0xf0));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xb0, 0xba, 0xc4));
+    const int w = pm.width();
+    const int h = pm.height();
+    p.drawEllipse(QPointF(w / 2.0, h * 0.36), w * 0.2, w * 0.2);
+    p.drawChord(QRectF(w * 0.14, h * 0.6, w * 0.72, h * 0.7), 0, 180 * 16);
+    return pm;
 }
 
 // "2026-03-01 07:35:12" as this screen writes dates.
@@ -113,7 +129,8 @@ QWidget* TfrmNMILaborFRec::buildSites() {
                   [this](int row) {
                       if (m_sites.recNo() != row) m_sites.setRecNo(row);
                   });
-    m_grid->setFixedWidth(270);
+    m_grid->setFixedWidth(262);
+    panel->setFixedWidth(262);
     connect(&m_sites, &remote::DataSet::currentChanged, this, [this] { siteMoved(); });
     connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_sites.active() || text.isEmpty()) return;
@@ -208,6 +225,10 @@ FRecCard TfrmNMILaborFRec::buildCard(int i, QWidget* parent) {
     c.panel->setFrameShape(QFrame::StyledPanel);
     c.panel->setToolTip(kCardHint);
     c.panel->installEventFilter(this);
+    // An empty card keeps its place: six rows whatever the count.
+    QSizePolicy keep = c.panel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    c.panel->setSizePolicy(keep);
     auto photo = [&](const QString& name, int which) {
         auto* l = new QLabel(c.panel);
         l->setObjectName(name.arg(i));
@@ -258,7 +279,13 @@ FRecCard TfrmNMILaborFRec::buildCard(int i, QWidget* parent) {
     pair(QStringLiteral("이름"), c.inputName, 3, 2);
     pair(QStringLiteral("고유번호"), c.inputCard, 4, 2);
     g->addWidget(c.same, 2, 4, 2, 2);
+    // The same columns on every card, so that the cards read as a table.
+    g->setColumnMinimumWidth(0, 80);
+    g->setColumnMinimumWidth(1, 130);
+    g->setColumnMinimumWidth(2, 70);
+    g->setColumnMinimumWidth(3, 130);
     g->setColumnStretch(5, 1);
+    g->setRowStretch(5, 1);
 
     auto* h = new QHBoxLayout(c.panel);
     h->setContentsMargins(4, 3, 4, 3);
@@ -361,13 +388,11 @@ void TfrmNMILaborFRec::fetchPhotos(int from, int to) {
 void TfrmNMILaborFRec::setPhoto(QLabel* image, const QImage& picture, const QString& hint) {
     if (picture.isNull()) {
         // The placeholder of a missing photo.
-        image->clear();
-        image->setStyleSheet(QStringLiteral("background: #e8ecf0; color: #90a0b0;"));
-        image->setText(QStringLiteral("No Photo"));
+        static const QPixmap placeholder = placeholderPicture();
+        image->setPixmap(placeholder);
         image->setToolTip(kNoPhotoHint);
         return;
     }
-    image->setStyleSheet(QString());
     image->setPixmap(QPixmap::fromImage(picture).scaled(kPhotoSize - QSize(2, 2),
                                                         Qt::KeepAspectRatio,
                                                         Qt::SmoothTransformation));

@@ -2,10 +2,13 @@
 // real servers, the member database and the terminal database behind its link.
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "common/globals.h"
 #include "daily/nmi_labor_frec.h"
+#include "fixtures/pg_env.h"
 #include "screen_kit.h"
 
 using namespace pomini;
@@ -16,6 +19,7 @@ namespace {
 constexpr const char* kFrMid = "FREC";
 constexpr const char* kFrPw = "Frec-Mem1";
 constexpr const char* kFrAdminPw = "Frec-Adm1";
+constexpr int kFRecCardsShown = daily::kFRecCards;
 
 std::string jpeg(QColor colour) {
     QImage image(120, 160, QImage::Format_RGB32);
@@ -249,6 +253,73 @@ private slots:
         QCOMPARE(s->card(5).rate->text(), QStringLiteral("인식율 57.0"));
         wheel(120);
         QCOMPARE(s->top(), 1);
+        main->close();
+    }
+
+    // The terminal simulator's face-tablet reads at site "000003": every
+    // low-recognition read it wrote is a card, with its own photos.
+    void simulatedTablets() {
+        sql("insert into site (member_mid, scode, sname, snuse, syschk) values "
+            "($1, '000003', '인천 송도 오피스텔 신축공사', '0', '2')",
+            {kFrMid});
+        const char* names[] = {"김민수", "이영호", "박정훈", "최성민", "정우진", "강동원",
+                               "조현우", "윤재석", "장민호", "임태식", "한승우", "오세훈"};
+        for (int i = 0; i < 12; ++i) {
+            const QString juno = QStringLiteral("8%1%2-1%3").arg(i % 10).arg(QStringLiteral("0101"))
+                                     .arg(100000 + i * 7, 6, 10, QLatin1Char('0'));
+            sql("insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, "
+                "locode, rfcode, laboruse) values ($1, '00', $2, $3, '000003', '##########', "
+                "'0001', '001', $4, '')",
+                {kFrMid, juno.toStdString(), names[i],
+                 i % 3 == 0 ? std::string() : QStringLiteral("F%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()});
+        }
+        testing::PgEnv env;
+        QProcess tool;
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
+        pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
+        tool.setProcessEnvironment(pe);
+        tool.start(QStringLiteral(POMINI_TOOL_PATH),
+                   {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
+                    QString::fromLatin1(kFrMid), QStringLiteral("--site"), QStringLiteral("000003"),
+                    QStringLiteral("--from"), QStringLiteral("20260302"), QStringLiteral("--to"),
+                    QStringLiteral("20260305"), QStringLiteral("--seed"), QStringLiteral("7")});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString said = QString::fromUtf8(tool.readAllStandardOutput());
+        QCOMPARE(tool.exitCode(), 0);
+        const QRegularExpressionMatch low =
+            QRegularExpression(QStringLiteral("(\\d+) low-recognition")).match(said);
+        QVERIFY2(low.hasMatch(), qPrintable(said));
+        // Each worker's registered photo: his first well recognised read.
+        for (int i = 0; i < 12; i += 2) {
+            const db::Result r = sql("select ljuno from labor where member_mid = $1 and lname = $2",
+                                     {kFrMid, names[i]});
+            const std::string juno = r.text(0, 0);
+            std::string bare = juno;
+            bare.erase(bare.find('-'), 1);
+            const db::Result pic = term(
+                "select plinpic from plrfin where member_mid = $1 and split_part(plbigo, '/', 3) = "
+                "'Y' and split_part(plbigo, '/', 4) = $2 order by plintime limit 1",
+                {kFrMid, bare});
+            if (pic.rows() == 0) continue;
+            sql("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto, lpmflag) values "
+                "($1, '00', $2, $3, 'M')",
+                {kFrMid, juno, db::Param::bytes(pic.bytes(0, 0))});
+        }
+
+        auto main = login();
+        QVERIFY(main);
+        TfrmNMILaborFRec* s = open(*main);
+        QVERIFY(s);
+        chooseSite(s, QStringLiteral("000003"));
+        s->dtpFrom()->setDate(QDate(2026, 3, 2));
+        s->load();
+        QCOMPARE(s->lblCount()->text(), QStringLiteral("카드갯수 : ") + low.captured(1));
+        QVERIFY(low.captured(1).toInt() > 0);
+        for (int i = 0; i < std::min(kFRecCardsShown, low.captured(1).toInt()); ++i) {
+            QVERIFY(!s->card(i).read.isNull());
+        }
+        shot(s, QStringLiteral("nmi_labor_frec_simulated"));
         main->close();
     }
 
