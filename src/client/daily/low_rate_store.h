@@ -23,9 +23,9 @@ QString fsJunoWithDash(const QString& number);
 
 // The two photos of one card.
 struct LowRatePhotos {
-    QByteArray read;        // plinpic of the read
-    QByteArray registered;  // lpphoto of the recognised worker
-    QString registeredMark; // lpmflag
+    QByteArray read;         // plinpic of the read
+    QByteArray registered;   // lpphoto of the recognised worker
+    QString registeredMark;  // lpmflag
 };
 
 // One read as the photo query finds it again: kind "I"/"O", date, time

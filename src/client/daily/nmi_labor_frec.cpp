@@ -393,9 +393,8 @@ void TfrmNMILaborFRec::setPhoto(QLabel* image, const QImage& picture, const QStr
         image->setToolTip(kNoPhotoHint);
         return;
     }
-    image->setPixmap(QPixmap::fromImage(picture).scaled(kPhotoSize - QSize(2, 2),
-                                                        Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation));
+    image->setPixmap(QPixmap::fromImage(picture).scaled(
+        kPhotoSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setToolTip(hint);
 }
 
@@ -417,8 +416,8 @@ void TfrmNMILaborFRec::fillCard(FRecCard& c, int row) {
 
     const QString kind = field("pligubn");
     c.kind->setText(kind);
-    const QString colour = kind == QStringLiteral("출근") ? QStringLiteral("#d00000")
-                                                         : QStringLiteral("#0030c0");
+    const QString colour =
+        kind == QStringLiteral("출근") ? QStringLiteral("#d00000") : QStringLiteral("#0030c0");
     c.kind->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colour));
     c.time->setText(shownTime(field("plintime")));
     c.time->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
@@ -438,8 +437,8 @@ void TfrmNMILaborFRec::fillCard(FRecCard& c, int row) {
     const bool same = !seek.isEmpty() && seek == entered;
     c.same->setText(same ? kFRecSame : QString());
 
-    for (QLabel* value : {c.kind, c.time, c.rate, c.seekJuno, c.seekName, c.inputJuno,
-                          c.inputName, c.inputCard, c.same}) {
+    for (QLabel* value : {c.kind, c.time, c.rate, c.seekJuno, c.seekName, c.inputJuno, c.inputName,
+                          c.inputCard, c.same}) {
         const bool shown = !value->text().isEmpty();
         value->setVisible(shown);
         if (QLabel* cap = c.captions.value(value)) cap->setVisible(shown);

@@ -42,8 +42,8 @@ struct FRecCard {
     QLabel* inputTitle = nullptr;
     QLabel* inputJuno = nullptr;
     QLabel* inputName = nullptr;
-    QLabel* inputCard = nullptr;  // "고유번호"
-    QLabel* same = nullptr;       // "같은 근로자"
+    QLabel* inputCard = nullptr;       // "고유번호"
+    QLabel* same = nullptr;            // "같은 근로자"
     QHash<QLabel*, QLabel*> captions;  // value → its caption
     QImage read;
     QImage registered;
@@ -107,7 +107,7 @@ private:
     QScrollBar* m_scroll = nullptr;
     std::array<FRecCard, kFRecCards> m_cards;
     QHash<int, LowRatePhotos> m_photos;  // by read row, fetched as cards show
-    QString m_readScode;                  // the site of the reads shown
+    QString m_readScode;                 // the site of the reads shown
     int m_top = 0;
 
     QFrame* m_pnlZoom = nullptr;

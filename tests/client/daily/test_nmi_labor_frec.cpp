@@ -37,8 +37,9 @@ class NmiLaborFRecTest : public clienttest::ScreenTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<app::TfrmMain> login(const QString& user = QStringLiteral("ADMIN"),
-                                         const QString& password = QString::fromLatin1(kFrAdminPw)) {
+    std::unique_ptr<app::TfrmMain> login(
+        const QString& user = QStringLiteral("ADMIN"),
+        const QString& password = QString::fromLatin1(kFrAdminPw)) {
         clienttest::LoginSteps steps;
         steps.size = QSize(1440, 900);
         return clienttest::loginMain(
@@ -84,8 +85,8 @@ private:
     }
     QStringList shownTexts(const daily::FRecCard& c) {
         QStringList out;
-        for (QLabel* l : {c.kind, c.seekJuno, c.seekName, c.inputJuno, c.inputName, c.inputCard,
-                          c.same}) {
+        for (QLabel* l :
+             {c.kind, c.seekJuno, c.seekName, c.inputJuno, c.inputName, c.inputCard, c.same}) {
             out << (l->isVisibleTo(c.panel) ? l->text() : QStringLiteral("-"));
         }
         return out;
@@ -107,7 +108,8 @@ private slots:
         term("delete from plrfout where member_mid = $1", {kFrMid});
         sql("insert into site (member_mid, scode, sname, snuse, syschk) values "
             "($1, '000001', '강남 얼굴현장', '0', '2'), ($1, '000002', '카드현장', '0', '1'), "
-            "($1, '000003_A', '송도 오피스텔 A동', '0', '2'), ($1, '000004', '마감 얼굴현장', '1', '2')",
+            "($1, '000003_A', '송도 오피스텔 A동', '0', '2'), ($1, '000004', '마감 얼굴현장', '1', "
+            "'2')",
             {kFrMid});
         m_msg.clear();
     }
@@ -192,7 +194,8 @@ private slots:
         QCOMPARE(s->card(0).rate->text(), QStringLiteral("인식율 55.5"));
 
         // Photos: the read's and the recognised worker's registered one, or a placeholder.
-        QCOMPARE(s->card(0).registered.pixel(60, 80), QImage::fromData(QByteArray::fromStdString(photoA)).pixel(60, 80));
+        QCOMPARE(s->card(0).registered.pixel(60, 80),
+                 QImage::fromData(QByteArray::fromStdString(photoA)).pixel(60, 80));
         QVERIFY(!s->card(0).read.isNull());
         QVERIFY(s->card(1).registered.isNull());
         QCOMPARE(s->card(1).imgReg->toolTip(), QStringLiteral("직원관리 등록 사진"));
@@ -265,13 +268,16 @@ private slots:
         const char* names[] = {"김민수", "이영호", "박정훈", "최성민", "정우진", "강동원",
                                "조현우", "윤재석", "장민호", "임태식", "한승우", "오세훈"};
         for (int i = 0; i < 12; ++i) {
-            const QString juno = QStringLiteral("8%1%2-1%3").arg(i % 10).arg(QStringLiteral("0101"))
+            const QString juno = QStringLiteral("8%1%2-1%3")
+                                     .arg(i % 10)
+                                     .arg(QStringLiteral("0101"))
                                      .arg(100000 + i * 7, 6, 10, QLatin1Char('0'));
             sql("insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, "
                 "locode, rfcode, laboruse) values ($1, '00', $2, $3, '000003', '##########', "
                 "'0001', '001', $4, '')",
                 {kFrMid, juno.toStdString(), names[i],
-                 i % 3 == 0 ? std::string() : QStringLiteral("F%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()});
+                 i % 3 == 0 ? std::string()
+                            : QStringLiteral("F%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()});
         }
         testing::PgEnv env;
         QProcess tool;
@@ -279,11 +285,12 @@ private slots:
         pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
         pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
         tool.setProcessEnvironment(pe);
-        tool.start(QStringLiteral(POMINI_TOOL_PATH),
-                   {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
-                    QString::fromLatin1(kFrMid), QStringLiteral("--site"), QStringLiteral("000003"),
-                    QStringLiteral("--from"), QStringLiteral("20260302"), QStringLiteral("--to"),
-                    QStringLiteral("20260305"), QStringLiteral("--seed"), QStringLiteral("7")});
+        tool.start(
+            QStringLiteral(POMINI_TOOL_PATH),
+            {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
+             QString::fromLatin1(kFrMid), QStringLiteral("--site"), QStringLiteral("000003"),
+             QStringLiteral("--from"), QStringLiteral("20260302"), QStringLiteral("--to"),
+             QStringLiteral("20260305"), QStringLiteral("--seed"), QStringLiteral("7")});
         QVERIFY(tool.waitForFinished(60000));
         const QString said = QString::fromUtf8(tool.readAllStandardOutput());
         QCOMPARE(tool.exitCode(), 0);
@@ -326,7 +333,8 @@ private slots:
     // A site-bound user sees his own site alone.
     void siteBoundUser() {
         sql("insert into puser (member_mid, puid, pupw, puname, puscode, pcomcode, pnuse, pjuno, "
-            "pustate) values ($1, 'FSITE', 'User-Pw1', '송도담당', '000003_A', '00', '0', '0', '1')",
+            "pustate) values ($1, 'FSITE', 'User-Pw1', '송도담당', '000003_A', '00', '0', '0', "
+            "'1')",
             {kFrMid});
         auto main = login(QStringLiteral("FSITE"), QStringLiteral("User-Pw1"));
         QVERIFY(main);
