@@ -3,6 +3,7 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "daily/nmi_labor_fmgr.h"
+#include "daily/nmi_labor_frec.h"
 #include "remote/servers.h"
 
 namespace pomini::daily {
@@ -14,6 +15,13 @@ void registerDailyScreens() {
                             if (!servers) return nullptr;
                             return new TfrmNMILaborFMgr(servers->sckiTotal(), servers->config(),
                                                         parent);
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMILaborFRec"), QStringLiteral("frmNMILaborFRec"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            if (!servers) return nullptr;
+                            return new TfrmNMILaborFRec(servers->sckiTotal(),
+                                                        servers->config().termLink, parent);
                         }});
 }
 
