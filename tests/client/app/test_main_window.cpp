@@ -133,9 +133,14 @@ private slots:
     void menuItemsThatAreNotBuiltSayPreparing() {
         auto main = mainAs(QStringLiteral("SITEU"), QString::fromLatin1(clienttest::kUserPw));
         QVERIFY(main);
+        // A year with holidays, so that the menu's holiday check stays quiet.
+        const std::string january = ui::globals().gsDate.left(4).toStdString() + "01";
+        m_stack->admin("pomini_member", "insert into plday (member_mid, bdyyyymm) values ($1, $2)",
+                       {kMid, january});
         m_msg.clear();
-        main->openScreen(QStringLiteral("TfrmNMILaborFRec"));
-        QCOMPARE(m_msg.texts, QStringList{"얼굴인식률 낮은 사진조회 화면은 준비 중입니다."});
+        main->openScreen(QStringLiteral("TfrmNMIWMonV2"));
+        m_stack->admin("pomini_member", "delete from plday where member_mid = $1", {kMid});
+        QCOMPARE(m_msg.texts, QStringList{"일용노무비명세서 화면은 준비 중입니다."});
         main->close();
     }
 
