@@ -8,7 +8,6 @@
 #include "common/base_screen.h"
 #include "common/edits.h"
 #include "common/globals.h"
-#include "common/hlp_one.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 
@@ -34,22 +33,7 @@ TfrmHlpLabor::TfrmHlpLabor(remote::Connection& connection, QWidget* parent)
     m_chooser = new LaborChooser(true, this);
     connect(m_chooser, &LaborChooser::queryRequested, this, [this] { query(); });
 
-    m_chkSite = new QCheckBox(QStringLiteral("현장별"), this);
-    m_chkSite->setObjectName(QStringLiteral("chkSite"));
-    m_btnSite = ui::smallButton(QStringLiteral("..."), QStringLiteral("현장 조회"), this);
-    m_btnSite->setObjectName(QStringLiteral("btnSite"));
-    m_edtSite = new QLineEdit(this);
-    m_edtSite->setObjectName(QStringLiteral("edtSite"));
-    ui::setReadOnlyLook(m_edtSite);
-    m_siteCode = new QLineEdit(this);
-    m_siteCode->hide();
-    m_btnSite->setEnabled(false);
-    m_edtSite->setEnabled(false);
-    connect(m_chkSite, &QCheckBox::toggled, this, [this](bool on) {
-        m_btnSite->setEnabled(on);
-        m_edtSite->setEnabled(on);
-    });
-    connect(m_btnSite, &QPushButton::clicked, this, [this] { pickSite(); });
+    m_site = new LaborSiteFilter(this);
 
     m_btnWork = new QPushButton(QStringLiteral("작업"), this);
     m_btnWork->setObjectName(QStringLiteral("btnWork"));
@@ -59,16 +43,12 @@ TfrmHlpLabor::TfrmHlpLabor(remote::Connection& connection, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton* b : {m_btnWork, btnCancel}) b->setAutoDefault(false);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_chkSite);
-    top->addWidget(m_btnSite);
-    top->addWidget(m_edtSite, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(m_btnWork);
     bottom->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addWidget(m_site);
     layout->addWidget(m_chooser, 1);
     layout->addLayout(bottom);
     resize(640, 520);
@@ -79,24 +59,9 @@ ChooserOwner TfrmHlpLabor::owner() const {
     return {g.gsMId, g.gsEcode, g.gsUser};
 }
 
-void TfrmHlpLabor::setSite(const QString& scode, const QString& sname) {
-    m_chkSite->setChecked(true);
-    m_siteCode->setText(scode);
-    m_edtSite->setText(sname);
-}
-
-void TfrmHlpLabor::pickSite() {
-    m_chkSite->setChecked(true);
-    ui::HelpCodeArgs args =
-        LaborLookupStore::otherSiteLookup(ui::globals().gsMId, ui::globals().gsScode);
-    args.targets = {{m_edtSite, QStringLiteral("sname"), {}},
-                    {m_siteCode, QStringLiteral("scode"), {}}};
-    ui::pHelpCodeC(args);
-}
-
 void TfrmHlpLabor::query() {
-    const QString scode = m_chkSite->isChecked() ? m_siteCode->text() : QString();
-    if (m_chkSite->isChecked() && scode.isEmpty()) {
+    const QString scode = m_site->checked() ? m_site->scode() : QString();
+    if (m_site->checked() && scode.isEmpty()) {
         ui::fnMsgBox(kMsgChooseSite, kCaption);
         return;
     }

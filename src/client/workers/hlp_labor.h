@@ -10,6 +10,7 @@
 #include "common/labor_chooser.h"
 #include "workers/labor_lookup_rules.h"
 #include "workers/labor_lookup_store.h"
+#include "workers/labor_site_filter.h"
 
 namespace pomini::workers {
 
@@ -28,13 +29,13 @@ public:
     void query();
     void work();
     // The "..." of "현장별": the in-progress sites other than the user's.
-    void pickSite();
+    void pickSite() { m_site->pick(); }
 
     LaborChooser* chooser() const { return m_chooser; }
-    QCheckBox* chkSite() const { return m_chkSite; }
-    QLineEdit* edtSite() const { return m_edtSite; }
-    QString siteCode() const { return m_siteCode->text(); }
-    void setSite(const QString& scode, const QString& sname);
+    QCheckBox* chkSite() const { return m_site->checkBox(); }
+    QLineEdit* edtSite() const { return m_site->nameEdit(); }
+    QString siteCode() const { return m_site->scode(); }
+    void setSite(const QString& scode, const QString& sname) { m_site->setSite(scode, sname); }
     QPushButton* btnWork() const { return m_btnWork; }
 
 private:
@@ -43,10 +44,7 @@ private:
     remote::Connection& m_connection;
     LaborLookupStore m_store;
     LaborChooser* m_chooser;
-    QCheckBox* m_chkSite;
-    QPushButton* m_btnSite;
-    QLineEdit* m_edtSite;
-    QLineEdit* m_siteCode;  // hidden receiver of the lookup's code
+    LaborSiteFilter* m_site;
     QPushButton* m_btnWork;
 };
 

@@ -6,7 +6,6 @@
 #include "common/base_screen.h"
 #include "common/edits.h"
 #include "common/globals.h"
-#include "common/hlp_one.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "workers/hlp_labor.h"
@@ -26,30 +25,8 @@ TfrmHlpLaborPass::TfrmHlpLaborPass(remote::Connection& connection, QWidget* pare
     m_chooser = new LaborChooser(true, this);
     connect(m_chooser, &LaborChooser::queryRequested, this, [this] { query(); });
 
-    m_pnlSite = new QWidget(this);
-    m_pnlSite->setObjectName(QStringLiteral("pnlSite"));
-    m_chkSite = new QCheckBox(QStringLiteral("현장별"), m_pnlSite);
-    m_chkSite->setObjectName(QStringLiteral("chkSite"));
-    m_btnSite = ui::smallButton(QStringLiteral("..."), QStringLiteral("현장 조회"), m_pnlSite);
-    m_btnSite->setObjectName(QStringLiteral("btnSite"));
-    m_edtSite = new QLineEdit(m_pnlSite);
-    m_edtSite->setObjectName(QStringLiteral("edtSite"));
-    ui::setReadOnlyLook(m_edtSite);
-    m_siteCode = new QLineEdit(m_pnlSite);
-    m_siteCode->hide();
-    m_btnSite->setEnabled(false);
-    m_edtSite->setEnabled(false);
-    connect(m_chkSite, &QCheckBox::toggled, this, [this](bool on) {
-        m_btnSite->setEnabled(on);
-        m_edtSite->setEnabled(on);
-    });
-    connect(m_btnSite, &QPushButton::clicked, this, [this] { pickSite(); });
-    auto* site = new QHBoxLayout(m_pnlSite);
-    site->setContentsMargins(0, 0, 0, 0);
-    site->addWidget(m_chkSite);
-    site->addWidget(m_btnSite);
-    site->addWidget(m_edtSite, 1);
-    m_pnlSite->setVisible(ui::globals().gsScode.isEmpty());
+    m_site = new LaborSiteFilter(this);
+    m_site->setVisible(ui::globals().gsScode.isEmpty());
 
     m_btnPrint = new QPushButton(QStringLiteral("사원증 출력"), this);
     m_btnPrint->setObjectName(QStringLiteral("btnPrint"));
@@ -67,7 +44,7 @@ TfrmHlpLaborPass::TfrmHlpLaborPass(remote::Connection& connection, QWidget* pare
     bottom->addWidget(m_btnPrint);
     bottom->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pnlSite);
+    layout->addWidget(m_site);
     layout->addWidget(m_chooser, 1);
     layout->addLayout(bottom);
     layout->addWidget(m_lblStatus);
@@ -79,29 +56,14 @@ ChooserOwner TfrmHlpLaborPass::owner() const {
     return {g.gsMId, g.gsEcode, g.gsUser};
 }
 
-void TfrmHlpLaborPass::setSite(const QString& scode, const QString& sname) {
-    m_chkSite->setChecked(true);
-    m_siteCode->setText(scode);
-    m_edtSite->setText(sname);
-}
-
-void TfrmHlpLaborPass::pickSite() {
-    m_chkSite->setChecked(true);
-    ui::HelpCodeArgs args =
-        LaborLookupStore::otherSiteLookup(ui::globals().gsMId, ui::globals().gsScode);
-    args.targets = {{m_edtSite, QStringLiteral("sname"), {}},
-                    {m_siteCode, QStringLiteral("scode"), {}}};
-    ui::pHelpCodeC(args);
-}
-
 void TfrmHlpLaborPass::query() {
     const QString bound = ui::globals().gsScode;
-    const bool bySite = bound.isEmpty() && m_chkSite->isChecked();
-    if (bySite && m_siteCode->text().isEmpty()) {
+    const bool bySite = bound.isEmpty() && m_site->checked();
+    if (bySite && m_site->scode().isEmpty()) {
         ui::fnMsgBox(kMsgChooseSite, kCaption);
         return;
     }
-    const QString scode = !bound.isEmpty() ? bound : bySite ? m_siteCode->text() : QString();
+    const QString scode = !bound.isEmpty() ? bound : bySite ? m_site->scode() : QString();
     ui::pRunGuarded(QStringLiteral("조회할 내용이 없습니다."), kCaption, [&] {
         m_store.clearTargets(m_chooser->target(), QStringLiteral("tm_labor"), owner());
         m_store.openWorkers(m_chooser->source(), owner(), scode, QString());

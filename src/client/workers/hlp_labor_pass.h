@@ -12,6 +12,7 @@
 #include "common/labor_chooser.h"
 #include "workers/labor_lookup_rules.h"
 #include "workers/labor_lookup_store.h"
+#include "workers/labor_site_filter.h"
 
 namespace pomini::workers {
 
@@ -28,12 +29,12 @@ public:
     void query();
     // "사원증 출력": stores the choice, opens the card report, closes.
     void print();
-    void pickSite();
-    void setSite(const QString& scode, const QString& sname);
+    void pickSite() { m_site->pick(); }
+    void setSite(const QString& scode, const QString& sname) { m_site->setSite(scode, sname); }
 
     LaborChooser* chooser() const { return m_chooser; }
-    QCheckBox* chkSite() const { return m_chkSite; }
-    QWidget* siteFilter() const { return m_pnlSite; }
+    QCheckBox* chkSite() const { return m_site->checkBox(); }
+    QWidget* siteFilter() const { return m_site; }
     QLabel* statusBar() const { return m_lblStatus; }
     QPushButton* btnPrint() const { return m_btnPrint; }
 
@@ -43,11 +44,7 @@ private:
     remote::Connection& m_connection;
     LaborLookupStore m_store;
     LaborChooser* m_chooser;
-    QWidget* m_pnlSite;
-    QCheckBox* m_chkSite;
-    QPushButton* m_btnSite;
-    QLineEdit* m_edtSite;
-    QLineEdit* m_siteCode;
+    LaborSiteFilter* m_site;
     QLabel* m_lblStatus;
     QPushButton* m_btnPrint;
 };
