@@ -136,4 +136,20 @@ bool fbAskExcelSave(const QString& questionHead, const QString& path) {
     return true;
 }
 
+QString fsSaveGridExcel(QTableView* grid, const QString& questionHead, const QString& fileBase,
+                        const QString& doneMessage, bool allText) {
+    const QString path = fsExcelPath(fileBase);
+    if (!fbAskExcelSave(questionHead, path)) return {};
+    GridExcelIo io;
+    IniAdvGridExcelIo(io, nullptr, grid);
+    if (allText) io.writeAsText = [](int) { return true; };
+    QString error;
+    if (!fbExportGrid(io, path, &error)) {
+        fnMsgBox(error, QStringLiteral("EXCEL 저장"), QMessageBox::Ok, QMessageBox::Warning);
+        return {};
+    }
+    fnMsgBox(doneMessage, QStringLiteral("EXCEL 저장"));
+    return path;
+}
+
 }  // namespace pomini::ui

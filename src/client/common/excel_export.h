@@ -39,4 +39,11 @@ QString fsExcelPath(const QString& fileBase);
 // "EXCEL 저장", Yes/No) and creates the folder when it is missing.  True to go on.
 bool fbAskExcelSave(const QString& questionHead, const QString& path);
 
+// The screens' "엑셀저장" of a grid: the question (fbAskExcelSave) for the
+// workbook `fileBase` in the working folder, the export (every column as
+// text when asked, so numbers stay exactly as shown), then `doneMessage` or
+// the failure (caption "EXCEL 저장").  The path written, empty when none.
+QString fsSaveGridExcel(QTableView* grid, const QString& questionHead, const QString& fileBase,
+                        const QString& doneMessage, bool allText = false);
+
 }  // namespace pomini::ui

@@ -167,22 +167,11 @@ void TfrmNMIBMonTime::exportExcel() {
         ui::fnMsgBox(kMsgNothingToDo, windowTitle());
         return;
     }
-    const QString path = ui::fsExcelPath(
-        QStringLiteral("근로자출퇴근시간_") + m_workers->name() + QLatin1Char('_') +
-        m_timDate1->date().toString(kDateFormat) + QLatin1Char('_') +
-        m_timDate2->date().toString(kDateFormat));
-    if (!ui::fbAskExcelSave(QStringLiteral("근로자출퇴근시간을 EXCEL 로 저장하시겠습니까?"), path)) {
-        return;
-    }
-    ui::GridExcelIo io;
-    ui::IniAdvGridExcelIo(io, nullptr, m_dayGrid);
-    io.writeAsText = [](int) { return true; };
-    QString error;
-    if (!ui::fbExportGrid(io, path, &error)) {
-        ui::fnMsgBox(error, windowTitle());
-        return;
-    }
-    ui::fnMsgBox(kMsgSaveDone, windowTitle());
+    ui::fsSaveGridExcel(m_dayGrid, QStringLiteral("근로자출퇴근시간을 EXCEL 로 저장하시겠습니까?"),
+                        QStringLiteral("근로자출퇴근시간_") + m_workers->name() + QLatin1Char('_') +
+                            m_timDate1->date().toString(kDateFormat) + QLatin1Char('_') +
+                            m_timDate2->date().toString(kDateFormat),
+                        kMsgSaveDone, true);
 }
 
 }  // namespace pomini::monthly

@@ -245,21 +245,10 @@ void TfrmNMIBWeekTime::exportExcel() {
         ui::fnMsgBox(kMsgNothingToDo, windowTitle());
         return;
     }
-    const QString path = ui::fsExcelPath(QStringLiteral("월별주간근무시간_") +
-                                         m_yearMonth->yyyymm() + QLatin1Char('_') +
-                                         m_picker->sname());
-    if (!ui::fbAskExcelSave(QStringLiteral("월별주간근무시간을 EXCEL로 저장하시겠습니까?"), path)) {
-        return;
-    }
-    ui::GridExcelIo io;
-    ui::IniAdvGridExcelIo(io, nullptr, m_dgWday);
-    io.writeAsText = [](int) { return true; };
-    QString error;
-    if (!ui::fbExportGrid(io, path, &error)) {
-        ui::fnMsgBox(error, windowTitle());
-        return;
-    }
-    ui::fnMsgBox(kMsgSaveDone, windowTitle());
+    ui::fsSaveGridExcel(m_dgWday, QStringLiteral("월별주간근무시간을 EXCEL로 저장하시겠습니까?"),
+                        QStringLiteral("월별주간근무시간_") + m_yearMonth->yyyymm() +
+                            QLatin1Char('_') + m_picker->sname(),
+                        kMsgSaveDone, true);
 }
 
 }  // namespace pomini::monthly

@@ -333,19 +333,8 @@ QString TfrmNMLaborView::exportExcel() {
         ui::fnMsgBox(kMsgNothingToDo, kCaption);
         return {};
     }
-    const QString path = ui::fsExcelPath(kCaption);
-    if (!ui::fbAskExcelSave(QStringLiteral("근로자조회를 EXCEL 로 저장하시겠습니까?"), path)) {
-        return {};
-    }
-    ui::GridExcelIo io;
-    ui::IniAdvGridExcelIo(io, nullptr, m_grid);
-    QString error;
-    if (!ui::fbExportGrid(io, path, &error)) {
-        ui::fnMsgBox(error, QStringLiteral("EXCEL 저장"), QMessageBox::Ok, QMessageBox::Warning);
-        return {};
-    }
-    ui::fnMsgBox(kMsgExcelDone, QStringLiteral("EXCEL 저장"));
-    return path;
+    return ui::fsSaveGridExcel(m_grid, QStringLiteral("근로자조회를 EXCEL 로 저장하시겠습니까?"),
+                               kCaption, kMsgExcelDone);
 }
 
 }  // namespace pomini::workers

@@ -68,14 +68,8 @@ public:
     }
     void exportList() {
         if (!fbQueried()) return;
-        const QString path = ui::fsExcelPath(QStringLiteral("현장비고"));
-        if (!ui::fbAskExcelSave(QStringLiteral("현장 목록을 EXCEL 로 저장하시겠습니까?"), path)) {
-            return;
-        }
-        ui::GridExcelIo io;
-        ui::IniAdvGridExcelIo(io, nullptr, m_picker->grid());
-        QString error;
-        if (!ui::fbExportGrid(io, path, &error)) ui::fnMsgBox(error, windowTitle());
+        ui::fsSaveGridExcel(m_picker->grid(), QStringLiteral("현장 목록을 EXCEL 로 저장하시겠습니까?"),
+                            QStringLiteral("현장비고"), QStringLiteral("저장이 완료 되었습니다."));
     }
     ui::SitePicker* picker() const { return m_picker; }
     QLineEdit* remark() const { return m_remark; }
