@@ -329,14 +329,7 @@ void TfrmNMIBMonPic::load() {
 
 void TfrmNMIBMonPic::applySiteFilter() {
     if (!m_daySet.active()) return;
-    const QString scode = ui::globals().gsScode;
-    if (!scode.isEmpty() && !m_cbHyun->isChecked()) {
-        m_daySet.setFilter([scode](const remote::RowRef& row) {
-            return row.asString(QStringLiteral("pliwdscode")) == scode;
-        });
-    } else {
-        m_daySet.clearFilter();
-    }
+    filterToOwnSite(m_daySet, m_cbHyun->isChecked());
     fillCalendar();
 }
 

@@ -130,14 +130,7 @@ void TfrmNMIBMonTime::showCorrected() {
 
 void TfrmNMIBMonTime::applySiteFilter() {
     if (!m_daySet.active()) return;
-    const QString scode = ui::globals().gsScode;
-    if (!scode.isEmpty() && !m_cbHyun->isChecked()) {
-        m_daySet.setFilter([scode](const remote::RowRef& row) {
-            return row.asString(QStringLiteral("pliwdscode")) == scode;
-        });
-    } else {
-        m_daySet.clearFilter();
-    }
+    filterToOwnSite(m_daySet, m_cbHyun->isChecked());
     m_daySet.first();
     syncGrid(m_dayGrid);
 }

@@ -126,4 +126,15 @@ QString WorkerPanel::siteName() const {
     return hasWorker() ? m_workers.asString(QStringLiteral("sname")) : QString();
 }
 
+void filterToOwnSite(remote::DataSet& days, bool everySite) {
+    const QString scode = ui::globals().gsScode;
+    if (!scode.isEmpty() && !everySite) {
+        days.setFilter([scode](const remote::RowRef& row) {
+            return row.asString(QStringLiteral("pliwdscode")) == scode;
+        });
+    } else {
+        days.clearFilter();
+    }
+}
+
 }  // namespace pomini::monthly

@@ -66,4 +66,8 @@ private:
     QTableView* m_grid;
 };
 
+// A site-bound user's day rows: only his own site's, unless he asked to see
+// every site (" 전체 현장 내용보기").
+void filterToOwnSite(remote::DataSet& days, bool everySite);
+
 }  // namespace pomini::monthly
