@@ -4,6 +4,7 @@
 #include "membership/screens.h"
 #include "monthly/screens.h"
 #include "settings/screens.h"
+#include "wages/screens.h"
 #include "workers/screens.h"
 
 namespace pomini::app {
@@ -14,6 +15,7 @@ void registerScreens() {
     workers::registerWorkersScreens();
     monthly::registerMonthlyScreens();
     daily::registerDailyScreens();
+    wages::registerWagesScreens();
 }
 
 }  // namespace pomini::app

@@ -1,0 +1,7 @@
+#pragma once
+// The screens of the labour cost subsystem, made known to the menu.
+namespace pomini::wages {
+
+void registerWagesScreens();
+
+}  // namespace pomini::wages
