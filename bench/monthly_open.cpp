@@ -22,6 +22,7 @@
 #include "db/settings.h"
 #include "fixtures/pg_env.h"
 #include "monthly/month_sheet_store.h"
+#include "monthly/week_time_store.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "server/server.h"
@@ -157,9 +158,27 @@ void BM_MonthSheet_Libpq(benchmark::State& state) {
     }
 }
 
+// The weekly working hours of the same month (reported beside the sheet).
+void BM_WeekTime_Server(benchmark::State& state) {
+    pomini::monthly::WeekTimeStore store(*g_client);
+    pomini::remote::DataSet weekly;
+    const QString mid = QString::fromStdString(member());
+    const auto weeks = pomini::core::monthWeeks(2026, 3);
+    for (auto _ : state) {
+        if (!store.openWeekly(weekly, mid, QStringLiteral("00"), QString::fromLatin1(kSite), weeks,
+                              false) ||
+            weekly.recordCount() != kWorkers) {
+            state.SkipWithError("the weekly hours did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(weekly.valueAt(kWorkers - 1, 5));
+    }
+}
+
 BENCHMARK(BM_MonthSheet_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_MonthSheet_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_MonthSheet_Libpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WeekTime_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -5,6 +5,7 @@
 #include "core/checks.h"
 #include "core/contract.h"
 #include "core/holidays.h"
+#include "core/worktime.h"
 #include "tool_demo_common.h"
 #include "tool_demo_jpeg.h"
 
@@ -198,6 +199,95 @@ int insertWorkers(db::Connection& conn, const std::string& mid, const DemoSite& 
     return site.workers;
 }
 
+// One day of the site prepared as the daily screens prepare it: the day's
+// start time from its day type and settings row ("0900" without one), the
+// terminal reads attached to the daily rows (face reads first on a face site),
+// then the minutes of every row still waiting to be computed, written in one
+// statement.  Returns the arrival rows computed.
+int prepareDay(db::Connection& conn, const std::string& mid, const DemoSite& site,
+               const std::string& date) {
+    auto toRow = [](const db::Result& r) {
+        core::ColumnRow row;
+        for (int c = 0; c < r.columns(); ++c) {
+            if (!r.isNull(0, c)) row.setText(r.columnName(c), r.text(0, c));
+        }
+        return row;
+    };
+    const auto plday = conn.exec("select * from plday where member_mid = $1 and bdyyyymm = $2",
+                                 {mid, date.substr(0, 6)});
+    const core::ColumnRow pldayRow = plday.rows() ? toRow(plday) : core::ColumnRow{};
+    const core::DayType type = core::fiDayType(date, plday.rows() ? &pldayRow : nullptr);
+    const auto settings = conn.exec("select * from " + core::settingsTable(type) +
+                                        " where member_mid = $1 and scode = $2",
+                                    {mid, site.scode});
+    const core::ColumnRow settingsRow = settings.rows() ? toRow(settings) : core::ColumnRow{};
+    const core::ColumnRow* bands = settings.rows() ? &settingsRow : nullptr;
+    const std::string start = core::fsPlTimeStart(bands);
+    if (std::string(site.syschk) == "2") {
+        conn.exec("select pnmrfinzzz($1, '00', $2, $3, $4)", {mid, date, site.scode, start});
+    }
+    conn.exec("select pnmrfin($1, '00', $2, $3, $4)", {mid, date, site.scode, start});
+
+    const core::BandTable table = core::buildBandTable(date, bands);
+    const auto waiting = conn.exec(
+        "select b.pliwdjuno, "
+        "coalesce(to_char(coalesce(b.pliwdintimedir, b.pliwdintime), 'YYYY-MM-DD HH24:MI:SS'), ''), "
+        "coalesce(to_char(coalesce(o.plowdouttimedir, o.plowdouttime), 'YYYY-MM-DD HH24:MI:SS'), '') "
+        "from pliworkday b left join ploworkday o on o.member_mid = b.member_mid "
+        "and o.plowdcomcode = b.pliwdcomcode and o.plowdnal = b.pliwdnal "
+        "and o.plowdjuno = b.pliwdjuno "
+        "where b.member_mid = $1 and b.pliwdcomcode = '00' and b.pliwdnal = $2 "
+        "and b.pliwdscode = $3 and coalesce(b.pliwdusercalc, '') = ''",
+        {mid, date, site.scode});
+    if (waiting.rows() == 0) return 0;
+    std::string junos = "{", minutes = "{";
+    for (int r = 0; r < waiting.rows(); ++r) {
+        const std::string in = waiting.text(r, 1), out = waiting.text(r, 2);
+        const int m = core::pWorkMinSave(table, in.empty() ? "" : core::fsTimePoint(in),
+                                         out.empty() ? "" : core::fsTimePoint(out));
+        if (r) junos += ",", minutes += ",";
+        junos += "\"" + waiting.text(r, 0) + "\"";
+        minutes += std::to_string(m);
+    }
+    junos += "}", minutes += "}";
+    conn.exec("update pliworkday b set pliwdworkmin = u.m, pliwdregcalc = localtimestamp(0), "
+              "pliwdusercalc = 'ADMIN' from unnest($4::text[], $5::int[]) u(j, m) "
+              "where b.member_mid = $1 and b.pliwdcomcode = '00' and b.pliwdnal = $2 "
+              "and b.pliwdscode = $3 and b.pliwdjuno = u.j",
+              {mid, date, site.scode, junos, minutes});
+    return waiting.rows();
+}
+
+// The whole previous month at the member's first site: its reads, and every
+// day prepared, so the monthly screens open on a full month.
+// Days the recent reads already cover are left to them.
+void seedPreviousMonth(const db::AdminSettings& settings, const DemoMember& m, int readDays,
+                       std::ostream& out) {
+    const DemoSite& site = m.sites.front();
+    const chr::year_month_day today{localToday()};
+    const chr::year_month previous =
+        chr::year_month{today.year(), today.month()} - chr::months{1};
+    SimPlan plan;
+    plan.mid = m.mid;
+    plan.scode = site.scode;
+    plan.from = chr::sys_days{previous / 1};
+    plan.to = std::min(chr::sys_days{previous / chr::last},
+                       localToday() - chr::days(std::max(readDays, 0)));
+    if (plan.to < plan.from) return;
+    plan.seed = hashText(site.scode) + 1;
+    plan.notAfterMinutes = localNowMinutes();
+    printStats(out, plan, writeSimulation(settings, plan, -1));
+    auto conn = memberConnection(settings, m.mid, db::kMemberDb);
+    db::Transaction tx(conn);
+    int computed = 0;
+    for (auto day = plan.from; day <= plan.to; day += chr::days{1}) {
+        computed += prepareDay(conn, m.mid, site, formatDate(day));
+    }
+    tx.commit();
+    out << "member " << m.mid << ": site " << site.scode << " " << formatDate(plan.from, "%Y-%m")
+        << " prepared, " << computed << " arrival rows with minutes\n";
+}
+
 bool memberExists(const db::AdminSettings& s, const std::string& mid) {
     db::Connection admin(s.dsn, {{"dbname", db::kMemberDb}});
     return admin.exec("select 1 from member where mid = $1", {mid}).rows() > 0;
@@ -266,8 +356,8 @@ bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
     }
     out << "member " << m.mid << ": " << m.sites.size() << " site(s), " << m.users.size()
         << " program user(s), " << workers << " workers\n";
-    if (readDays <= 0) return true;
     for (const auto& s : m.sites) {
+        if (readDays <= 0) break;
         SimPlan plan;
         plan.mid = m.mid;
         plan.scode = s.scode;
@@ -278,6 +368,7 @@ bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
         const auto stats = writeSimulation(settings, plan, -1);
         printStats(out, plan, stats);
     }
+    if (readDays > 0 && std::string(m.mid) == "DEMO") seedPreviousMonth(settings, m, readDays, out);
     return true;
 }
 

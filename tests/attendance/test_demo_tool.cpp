@@ -108,6 +108,16 @@ TEST(DemoSeed, CreatesBothMembersOnceWithValidData) {
     EXPECT_EQ(cards.size(), 60u);
     EXPECT_EQ(cards.count("00000000") + cards.count("ZZZZZZZZ") + cards.count(""), 0u);
 
+    // The previous month at the first site is prepared as the daily screens
+    // prepare a day: arrival rows, every one computed, most with minutes.
+    const std::string month =
+        " from pliworkday where pliwdscode = '000001' and pliwdnal between "
+        "to_char(date_trunc('month', localtimestamp) - interval '1 month', 'YYYYMMDD') and "
+        "to_char(date_trunc('month', localtimestamp) - interval '1 day', 'YYYYMMDD')";
+    EXPECT_GT(dbtest::count(demo, "select count(*)" + month), 100);
+    EXPECT_EQ(dbtest::count(demo, "select count(*)" + month + " and coalesce(pliwdusercalc, '') = ''"), 0);
+    EXPECT_GT(dbtest::count(demo, "select count(*)" + month + " and pliwdworkmin > 0"), 50);
+
     auto demo2 = dbtest::asMember("DEMO2", "pomini_member");
     EXPECT_EQ(dbtest::count(demo2, "select count(*) from site"), 1);
     EXPECT_GE(dbtest::count(demo2, "select count(*) from labor"), 3);

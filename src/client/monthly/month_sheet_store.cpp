@@ -1,6 +1,7 @@
 #include "monthly/month_sheet_store.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 #include "remote/remote_sql.h"
 
@@ -10,43 +11,41 @@ namespace {
 const QString kProvider = QStringLiteral("dstpOpen1");
 
 // The month's arrivals at the site, each with the worker's departure of the
-// same day (departures without an arrival there are not shown), gathered per
-// worker group into arrays that run in the same row order, the days ("01" …)
-// in `dd` and the times already as "HH24:MI".  A group holds at most one
-// arrival a day (the arrival key is member, company, date, worker and site),
-// so a day's values need no further reduction.  The groups are those of the
-// sheet: a worker whose remark or arrival number differs between days is
-// listed once for each; the worker's name is looked up once per group.  The
-// month's departures are read once and hashed: probing them by key for every
-// arrival costs several times more under the member's row policies.
-const QString kSheetHead = QStringLiteral(
+// same day (departures without an arrival there are not shown), one row per
+// group of the sheet: a worker whose remark or arrival number differs between
+// days is listed once for each.  A group holds at most one arrival a day (the
+// arrival key is member, company, date, worker and site).  Its days travel as
+// one text of fixed-width entries (see kEntry) that the client spreads over
+// the day columns: turning them into 124 columns in the database costs more
+// than the rest of the statement.  The month's departures are read once and
+// hashed: probing them by key for every arrival costs several times more under
+// the member's row policies.
+const QString kSheetSql = QStringLiteral(
     "with o as materialized ("
     "select plowdnal, plowdjuno, plowdouttime, plowdouttimedir from ploworkday "
     "where member_mid = $1 and plowdcomcode = $2 and plowdnal between $4 and $5), "
     "g as ("
     "select b.pliwdjuno, b.pliwdccode, b.pliwdocode, "
-    "array_agg(right(b.pliwdnal, 2)) as dd, "
-    "array_agg(left(b.pliwdintime::time::text, 5)) as tin, "
-    "array_agg(left(o.plowdouttime::time::text, 5)) as tout, "
-    "array_agg(case when b.pliwdintimedir is null then '0' else '1' end) as cin, "
-    "array_agg(case when o.plowdouttimedir is null then '0' else '1' end) as cout "
+    "string_agg(right(b.pliwdnal, 2) "
+    "|| coalesce(left(b.pliwdintime::time::text, 5), '-----') "
+    "|| coalesce(left(o.plowdouttime::time::text, 5), '-----') "
+    "|| case when b.pliwdintimedir is null then '0' else '1' end "
+    "|| case when o.plowdouttimedir is null then '0' else '1' end, '') as days "
     "from pliworkday b "
     "left join o on o.plowdnal = b.pliwdnal and o.plowdjuno = b.pliwdjuno "
     "where b.member_mid = $1 and b.pliwdcomcode = $2 and b.pliwdscode = $3 "
     "and b.pliwdnal between $4 and $5 "
     "group by b.pliwdjuno, b.pliwdsucode, b.pliwdccode, b.pliwdocode, b.pliwdbigo, "
     "b.pliwdinno) "
-    "select l.lname, g.pliwdjuno, c.cname, t.oname");
-
-// Each group's place of day 1…31 in its arrays, found once (null without an
-// arrival that day); codes without a subcontractor or trade row keep the
-// worker on the sheet.
-const QString kSheetTail = QStringLiteral(
-    " from g join labor l on l.member_mid = $1 and l.lcomcode = $2 and l.ljuno = g.pliwdjuno "
-    "cross join lateral (select array_agg(array_position(g.dd, lpad(s::text, 2, '0')) "
-    "order by s) as i from generate_series(1, 31) s) x "
+    "select l.lname, g.pliwdjuno, c.cname, t.oname, g.days "
+    "from g join labor l on l.member_mid = $1 and l.lcomcode = $2 and l.ljuno = g.pliwdjuno "
     "left join customer c on c.member_mid = $1 and c.ccode = g.pliwdccode "
     "left join occtype t on t.member_mid = $1 and t.ocode = g.pliwdocode ");
+
+// One day of `days`: the day "DD", arrival and departure "HH:MM" ("-----"
+// without a time), then "1"/"0" for each time corrected by hand or not.
+constexpr int kEntry = 14;
+const QString kNoTime = QStringLiteral("-----");
 
 const QString kCountsSql = QStringLiteral(
     "select b.pliwdnal, count(b.pliwdjuno) as tcnt, count(b.pliwdintime) as incnt, "
@@ -62,25 +61,41 @@ const QString kCountsSql = QStringLiteral(
 }  // namespace
 
 QString monthSheetSql(SheetOrder order) {
-    QStringList columns;
-    auto at = [](const char* array, int d) {
-        return QStringLiteral("g.%1[x.i[%2]]").arg(QLatin1String(array)).arg(d);
-    };
-    for (int d = 1; d <= 31; ++d) {
-        columns << QStringLiteral("%1 as in%2").arg(at("tin", d)).arg(d);
+    return kSheetSql + (order == SheetOrder::ByNumber ? QStringLiteral("order by g.pliwdjuno, l.lname")
+                                                      : QStringLiteral("order by l.lname, g.pliwdjuno"));
+}
+
+remote::QueryResult spreadSheetDays(const remote::QueryResult& packed) {
+    remote::QueryResult sheet;
+    const int first = 4;  // lname, pliwdjuno, cname, oname, then the packed days
+    if (packed.columns.size() != std::size_t(first + 1)) {
+        throw std::runtime_error("monthly sheet: unexpected answer");
     }
-    for (int d = 1; d <= 31; ++d) {
-        columns << QStringLiteral("%1 as out%2").arg(at("tout", d)).arg(d);
-    }
-    const char* const flags[][2] = {{"cin", "inchg"}, {"cout", "outchg"}};
-    for (const auto& f : flags) {
+    sheet.columns.assign(packed.columns.begin(), packed.columns.begin() + first);
+    for (const char* name : {"in", "out", "inchg", "outchg"}) {
         for (int d = 1; d <= 31; ++d) {
-            columns << QStringLiteral("%1 as %2%3").arg(at(f[0], d), QLatin1String(f[1])).arg(d);
+            sheet.columns.push_back({QLatin1String(name) + QString::number(d),
+                                     remote::FieldType::Text});
         }
     }
-    return kSheetHead + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) + kSheetTail +
-           (order == SheetOrder::ByNumber ? QStringLiteral("order by g.pliwdjuno, l.lname")
-                                          : QStringLiteral("order by l.lname, g.pliwdjuno"));
+    sheet.rows.reserve(packed.rows.size());
+    for (const remote::Row& in : packed.rows) {
+        remote::Row row(sheet.columns.size());
+        std::copy(in.begin(), in.begin() + first, row.begin());
+        const QString days = in[first].toString();
+        for (int at = 0; at + kEntry <= days.size(); at += kEntry) {
+            const int d = QStringView(days).mid(at, 2).toInt();
+            if (d < 1 || d > 31) continue;
+            const QString arrival = days.mid(at + 2, 5);
+            const QString departure = days.mid(at + 7, 5);
+            if (arrival != kNoTime) row[first + d - 1] = arrival;
+            if (departure != kNoTime) row[first + 31 + d - 1] = departure;
+            row[first + 62 + d - 1] = days.mid(at + 12, 1);
+            row[first + 93 + d - 1] = days.mid(at + 13, 1);
+        }
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
 }
 
 remote::Params monthSheetParams(const QString& mid, const QString& ecode, const QString& scode,
@@ -90,8 +105,20 @@ remote::Params monthSheetParams(const QString& mid, const QString& ecode, const 
 
 bool MonthSheetStore::openSheet(remote::DataSet& set, const QString& mid, const QString& ecode,
                                 const QString& scode, const QString& yyyymm, SheetOrder order) {
-    return remote::fbTableOpen(m_connection, set, kProvider, monthSheetSql(order),
-                               monthSheetParams(mid, ecode, scode, yyyymm));
+    if (set.active()) set.close();
+    set.providerName = kProvider;
+    set.commandText = monthSheetSql(order);
+    try {
+        set.setResult(spreadSheetDays(m_connection.open(
+            kProvider, set.commandText, monthSheetParams(mid, ecode, scode, yyyymm))));
+        return true;
+    } catch (const std::exception& e) {
+        remote::DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
+                                          .arg(m_connection.name(), kProvider, set.commandText,
+                                               QString::fromStdString(e.what())));
+        set.close();
+        return false;
+    }
 }
 
 bool MonthSheetStore::openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,

@@ -15,9 +15,12 @@ enum class SheetOrder { ByName, ByNumber };
 
 // The sheet's query: $1 member, $2 company code, $3 site, $4 and $5 the
 // month's first and last possible day (yyyymm01, yyyymm31).  Columns: lname,
-// pliwdjuno, cname, oname, then inN, outN ("HH24:MI"), inchgN, outchgN
-// ("1" corrected by hand, "0" not, null without an arrival) for N = 1…31.
+// pliwdjuno, cname, oname and the group's days packed in one text.
 QString monthSheetSql(SheetOrder order);
+// The sheet's rows as the screens read them: lname, pliwdjuno, cname, oname,
+// then inN, outN ("HH24:MI"), inchgN, outchgN ("1" corrected by hand, "0"
+// not, null without an arrival) for N = 1…31.
+remote::QueryResult spreadSheetDays(const remote::QueryResult& packed);
 // Its parameters.
 remote::Params monthSheetParams(const QString& mid, const QString& ecode, const QString& scode,
                                 const QString& yyyymm);
