@@ -62,11 +62,12 @@ void seed() {
         {m});
     admin.exec(
         "insert into labor (member_mid, lcomcode, ljuno, lname, rfcode, linal, lccode, "
-        "locode) select $1, '00', lpad(g::text, 6, '0') || '-' || lpad(g::text, 7, '1'), "
-        "'근로자' || lpad((g * 7 % $2)::text, 3, '0'), lpad(g::text, 8, '0'), '20260101', "
-        "lpad((g % 10 + 1)::text, 4, '0'), lpad((g % 10 + 1)::text, 3, '0') "
+        "locode, lscode, lsucode) select $1, '00', lpad(g::text, 6, '0') || '-' || "
+        "lpad(g::text, 7, '1'), '근로자' || lpad((g * 7 % $2)::text, 3, '0'), "
+        "lpad(g::text, 8, '0'), '20260101', lpad((g % 10 + 1)::text, 4, '0'), "
+        "lpad((g % 10 + 1)::text, 3, '0'), $3, '##########' "
         "from generate_series(1, $2) g",
-        {m, kWorkers});
+        {m, kWorkers, kSite});
     // The day and its midnight from the month parameter $n.
     auto day = [](int n) { return "$" + std::to_string(n) + " || lpad(d::text, 2, '0')"; };
     auto at = [&day](int n) { return "to_timestamp(" + day(n) + ", 'YYYYMMDD')::timestamp"; };
