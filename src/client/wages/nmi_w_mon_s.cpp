@@ -45,15 +45,17 @@ TfrmNMIWMonS::TfrmNMIWMonS(remote::Connection& connection, QWidget* parent)
     QPushButton* btnClose = makeCloseButton(this);
     for (QPushButton* b : {btnQuery, btnExcel, btnClose}) b->setAutoDefault(false);
 
+    // Two rows, so that a site-bound user's 1000 wide window holds them.
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("조회기간"), this));
     bar->addWidget(m_from);
     bar->addWidget(new QLabel(QStringLiteral("~"), this));
     bar->addWidget(m_to);
-    bar->addSpacing(8);
-    bar->addWidget(m_grouping);
     bar->addStretch(1);
     for (QPushButton* b : {btnQuery, btnExcel, btnClose}) bar->addWidget(b);
+    auto* groupingRow = new QHBoxLayout;
+    groupingRow->addWidget(m_grouping);
+    groupingRow->addStretch(1);
 
     std::vector<remote::ColumnSpec> columns = {
         {QStringLiteral("yyyymm"), QStringLiteral("년월"), 70, Qt::AlignCenter, {}, {}, true, true},
@@ -74,6 +76,7 @@ TfrmNMIWMonS::TfrmNMIWMonS(remote::Connection& connection, QWidget* parent)
 
     auto* right = new QVBoxLayout;
     right->addLayout(bar);
+    right->addLayout(groupingRow);
     right->addWidget(m_grid, 1);
     right->addWidget(m_totalsPanel);
     auto* layout = new QHBoxLayout(this);

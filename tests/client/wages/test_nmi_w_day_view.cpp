@@ -54,8 +54,9 @@ private slots:
     }
 
     void headcountUnitsGroupingsAndExport() {
-        auto main = mainAs(QStringLiteral("HEADU"));
+        auto main = mainAs(QStringLiteral("HEADU"), true);
         QVERIFY(main);
+        m_msg.clear();
         auto* screen = clienttest::openScreen<wages::TfrmNMIWDayView>(
             *main, QStringLiteral("TfrmNMIWDayView"));
         QVERIFY(screen);
@@ -115,8 +116,8 @@ private slots:
             const char* title;
             const char* shown;
         } units[] = {
-            {0, "외주", "한빛건설"}, {0, "03-02", "1"}, {0, "03-03", "0.5"}, {0, "계", "1.5"},
-            {1, "외주", "두리건설"}, {1, "03-02", "1"}, {2, "현장", "부산현장"}, {2, "03-02", "0.5"},
+            {0, "외주", "한빛건설"}, {0, "03-02", "1"}, {0, "03-03", ".5"}, {0, "계", "1.5"},
+            {1, "외주", "두리건설"}, {1, "03-02", "1"}, {2, "현장", "부산현장"}, {2, "03-02", ".5"},
             {0, "직종", "<hidden 직종>"},
         };
         for (const auto& c : units)

@@ -134,10 +134,10 @@ private slots:
         } cases[] = {
             // One month: everything older is one "이월" row.
             {"202603", "202603", {QStringLiteral("이월"), QStringLiteral("2026-03")}, "4"},
-            // The range before the site's first month: nothing, zero totals.
-            {"202401", "202412", {}, "0"},
             // From the very first month: no carry-over row.
             {"202512", "202601", {QStringLiteral("2025-12"), QStringLiteral("2026-01")}, "2"},
+            // The range before the site's first month: nothing, zero totals.
+            {"202401", "202412", {}, "0"},
         };
         for (const auto& c : cases) {
             screen.monthFrom()->setYyyymm(QString::fromLatin1(c.from));
@@ -155,9 +155,15 @@ private slots:
         QCOMPARE(screen.exportExcel(), QString());
         QCOMPARE(m_msg.texts, QStringList{wages::kMsgNothingToDo});
 
-        // A start after the end.
-        screen.monthFrom()->setYyyymm(QStringLiteral("202604"));
+        // Typing another month closes the result; a start after the end is
+        // refused.
+        screen.monthFrom()->setYyyymm(QStringLiteral("202603"));
         screen.monthTo()->setYyyymm(QStringLiteral("202603"));
+        screen.query();
+        QVERIFY(screen.months().active());
+        screen.monthFrom()->month()->setValue(4);
+        QVERIFY(!screen.months().active());
+        QCOMPARE(screen.totals()->shown(QStringLiteral("wmincal")), QString());
         m_msg.clear();
         screen.query();
         QCOMPARE(m_msg.texts, QStringList{wages::kMsgCheckPeriod});

@@ -43,8 +43,9 @@ private slots:
     }
 
     void sitesOfAMonth() {
-        auto main = mainAs(QStringLiteral("HEADU"));
+        auto main = mainAs(QStringLiteral("HEADU"), true);
         QVERIFY(main);
+        m_msg.clear();
         auto* screen = clienttest::openScreen<wages::TfrmNMIWMonView>(
             *main, QStringLiteral("TfrmNMIWMonView"));
         QVERIFY(screen);

@@ -48,8 +48,9 @@ private slots:
     }
 
     void monthsCarryOverAndTotals() {
-        auto main = mainAs(QStringLiteral("HEADU"));
+        auto main = mainAs(QStringLiteral("HEADU"), true);
         QVERIFY(main);
+        m_msg.clear();
         auto* screen = clienttest::openScreen<wages::TfrmNMIWYearView>(
             *main, QStringLiteral("TfrmNMIWYearView"));
         QVERIFY(screen);
@@ -81,11 +82,12 @@ private slots:
             {0, 2, "1"},        {1, 2, "2"},        {2, 2, "400,000"},   {0, 3, ""},
             {0, 4, "2"},        {2, 4, "360,000"},  {0, 14, "3"},        {1, 14, "4"},
             {2, 14, "760,000"}, {0, 15, "5"},       {1, 15, "6"},        {2, 15, "1,160,000"},
-            {3, 0, "부산현장"}, {3, 1, ""},         {4, 3, "0.5"},       {5, 15, "100,000"},
+            {3, 0, "부산현장"}, {3, 1, ""},         {4, 3, ".5"},       {5, 15, "100,000"},
         };
         for (const auto& c : cases)
             QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
-        // A site working for the first time this year carries over 0.
+        // A site working for the first time this year carries over 0 (shown
+        // empty: the format shows no zero, nor the zero before a point).
         QCOMPARE(g->item(3, 1)->data(Qt::UserRole).toString(), QStringLiteral("0"));
         QTableWidget* t = screen->totalGrid();
         QCOMPARE(at(t, 0, 0), QStringLiteral("계"));
@@ -139,7 +141,7 @@ private slots:
         } cases[] = {
             {0, 0, "강남현장\n한빛건설\n철근공"}, {0, 1, "2"},        {2, 15, "1,000,000"},
             {3, 0, "강남현장\n두리건설\n목공"},   {3, 1, ""},         {5, 4, "160,000"},
-            {6, 0, "부산현장\n한빛건설\n철근공"}, {7, 3, "0.5"},
+            {6, 0, "부산현장\n한빛건설\n철근공"}, {7, 3, ".5"},
         };
         for (const auto& c : cases)
             QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));

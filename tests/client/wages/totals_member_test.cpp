@@ -44,12 +44,12 @@ void TotalsMemberTest::resetRows() {
     }
 }
 
-std::unique_ptr<app::TfrmMain> TotalsMemberTest::mainAs(const QString& uid) {
+std::unique_ptr<app::TfrmMain> TotalsMemberTest::mainAs(const QString& uid, bool firstShow) {
     sql("update puser set puauthkey = '', pustate = '1' where member_mid = $1", {kMid});
     sql("update member set mauthkey = '' where mid = $1", {kMid});
     LoginSteps steps;
     steps.removeAuthFile = true;
-    steps.firstShow = false;
+    steps.firstShow = firstShow;
     steps.size = QSize(1500, 900);
     return loginMain(m_stack->config(), m_msg,
                      {QString::fromLatin1(kMid), QString::fromLatin1(kMemberPw), uid,

@@ -22,8 +22,9 @@ protected:
     void stopTotalsTests();
     // Sites, codes and users; no daily wage or statement rows.
     void resetRows();
-    // A main window of HEADU (head office) or SITEU (bound to site 000001).
-    std::unique_ptr<app::TfrmMain> mainAs(const QString& uid);
+    // A main window of HEADU (head office) or SITEU (bound to site 000001);
+    // after the show step, which adds the head-office items to the menu.
+    std::unique_ptr<app::TfrmMain> mainAs(const QString& uid, bool firstShow = false);
 
     // One daily wage row: `units` of kind 1 at `rate`, the amount their
     // product, and the two taxes.
