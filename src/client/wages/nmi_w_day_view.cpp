@@ -116,7 +116,7 @@ TfrmNMIWDayView::TfrmNMIWDayView(remote::Connection& connection, QWidget* parent
 
     watchSets({&m_set});
     setDefaultButton(btnQuery);
-    resize(1240, 560);
+    resize(sizeHint());
 }
 
 void TfrmNMIWDayView::closeResult() {
@@ -126,8 +126,14 @@ void TfrmNMIWDayView::closeResult() {
 
 void TfrmNMIWDayView::bindColumns(const QDate& from, const QDate& to) {
     std::vector<remote::ColumnSpec> columns = {
-        {QStringLiteral("sname"), QStringLiteral("현장"), 240, Qt::AlignLeft | Qt::AlignVCenter,
-         {}, {}, true, true},
+        {QStringLiteral("sname"),
+         QStringLiteral("현장"),
+         240,
+         Qt::AlignLeft | Qt::AlignVCenter,
+         {},
+         {},
+         true,
+         true},
         {QStringLiteral("cname"), QStringLiteral("외주"), 100},
         {QStringLiteral("oname"), QStringLiteral("직종"), 60}};
     if (from.isValid()) {
@@ -135,8 +141,14 @@ void TfrmNMIWDayView::bindColumns(const QDate& from, const QDate& to) {
             columns.push_back({QStringLiteral("val") + d.toString(QStringLiteral("yyyyMMdd")),
                                d.toString(QStringLiteral("MM-dd")), kDayWidth, kRight, kDayFormat});
         }
-        columns.push_back({QStringLiteral("totval"), QStringLiteral("계"), kTotalWidth, kRight,
-                           kTotalFormat, {}, true, true});
+        columns.push_back({QStringLiteral("totval"),
+                           QStringLiteral("계"),
+                           kTotalWidth,
+                           kRight,
+                           kTotalFormat,
+                           {},
+                           true,
+                           true});
     }
     for (remote::DataSetModel* model : {m_model, m_totalModel}) {
         model->clearColumns();
@@ -182,8 +194,8 @@ void TfrmNMIWDayView::load() {
 }
 
 QString TfrmNMIWDayView::exportExcel() {
-    const QString measure = m_queriedMeasure == DayMeasure::Units ? QStringLiteral("공수_")
-                                                                  : QStringLiteral("인원_");
+    const QString measure =
+        m_queriedMeasure == DayMeasure::Units ? QStringLiteral("공수_") : QStringLiteral("인원_");
     return fsExportResult(m_grid, m_set,
                           QStringLiteral("현장별일별집계조회를 EXCEL로 저장하시겠습니까?"),
                           QStringLiteral("현장별일별집계조회_") + measure + m_queriedFrom +

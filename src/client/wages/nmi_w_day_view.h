@@ -27,6 +27,7 @@ public:
     void load() override;
     // "엑셀저장"; the path written, empty when none.
     QString exportExcel();
+    QSize sizeHint() const override { return {1240, 560}; }
 
     ui::DateField* dateFrom() const { return m_from; }
     ui::DateField* dateTo() const { return m_to; }

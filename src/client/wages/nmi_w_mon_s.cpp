@@ -27,7 +27,8 @@ TfrmNMIWMonS::TfrmNMIWMonS(remote::Connection& connection, QWidget* parent)
       m_grouping(new GroupingBox(this)),
       m_model(new remote::DataSetModel(&m_set, this)),
       m_grid(new QTableView(this)),
-      m_totalsPanel(new TotalsPanel(TotalsPanel::statementFields(QStringLiteral("국민연금")), this)) {
+      m_totalsPanel(
+          new TotalsPanel(TotalsPanel::statementFields(QStringLiteral("국민연금")), this)) {
     setObjectName(QStringLiteral("frmNMIWMonS"));
     setWindowTitle(kCaption);
     m_picker->setObjectName(QStringLiteral("pnlSite"));
@@ -150,11 +151,11 @@ void TfrmNMIWMonS::query() {
 QString TfrmNMIWMonS::exportExcel() {
     const QString from = m_from->yyyymm();
     const QString to = m_to->yyyymm();
-    return fsExportResult(
-        m_grid, m_set, QStringLiteral("현장월별집계조회를 EXCEL로 저장하시겠습니까?"),
-        QStringLiteral("현장월별집계조회_") + from + QLatin1Char('_') + to + QLatin1Char('_') +
-            m_picker->sname(),
-        kMsgSaveDone, [](int column) { return column == 0; });
+    return fsExportResult(m_grid, m_set,
+                          QStringLiteral("현장월별집계조회를 EXCEL로 저장하시겠습니까?"),
+                          QStringLiteral("현장월별집계조회_") + from + QLatin1Char('_') + to +
+                              QLatin1Char('_') + m_picker->sname(),
+                          kMsgSaveDone, [](int column) { return column == 0; });
 }
 
 }  // namespace pomini::wages

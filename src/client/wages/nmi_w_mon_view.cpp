@@ -1,7 +1,6 @@
 #include "wages/nmi_w_mon_view.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "common/globals.h"
@@ -21,7 +20,8 @@ TfrmNMIWMonView::TfrmNMIWMonView(remote::Connection& connection, QWidget* parent
       m_grouping(new GroupingBox(this)),
       m_model(new remote::DataSetModel(&m_set, this)),
       m_grid(new QTableView(this)),
-      m_totalsPanel(new TotalsPanel(TotalsPanel::statementFields(QStringLiteral("국민보험")), this)) {
+      m_totalsPanel(
+          new TotalsPanel(TotalsPanel::statementFields(QStringLiteral("국민보험")), this)) {
     setObjectName(QStringLiteral("frmNMIWMonView"));
     setWindowTitle(kCaption);
     m_set.setObjectName(QStringLiteral("cdsMonView"));
@@ -39,14 +39,19 @@ TfrmNMIWMonView::TfrmNMIWMonView(remote::Connection& connection, QWidget* parent
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_grouping);
     bar->addSpacing(8);
-    bar->addWidget(new QLabel(QStringLiteral("조회년월"), this));
     bar->addWidget(m_yearMonth);
     bar->addStretch(1);
     for (QPushButton* b : {btnQuery, btnExcel, btnClose}) bar->addWidget(b);
 
     std::vector<remote::ColumnSpec> columns = {
-        {QStringLiteral("sname"), QStringLiteral("현장"), 200, Qt::AlignLeft | Qt::AlignVCenter,
-         {}, {}, true, true},
+        {QStringLiteral("sname"),
+         QStringLiteral("현장"),
+         200,
+         Qt::AlignLeft | Qt::AlignVCenter,
+         {},
+         {},
+         true,
+         true},
         {QStringLiteral("cname"), QStringLiteral("외주"), 100},
         {QStringLiteral("oname"), QStringLiteral("직종"), 60}};
     for (const remote::ColumnSpec& c :
@@ -78,7 +83,7 @@ TfrmNMIWMonView::TfrmNMIWMonView(remote::Connection& connection, QWidget* parent
 
     watchSets({&m_set});
     setDefaultButton(btnQuery);
-    resize(1240, 560);
+    resize(sizeHint());
 }
 
 void TfrmNMIWMonView::closeResult() {

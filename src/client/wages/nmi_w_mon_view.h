@@ -23,6 +23,7 @@ public:
     void load() override;
     // "엑셀저장"; the path written, empty when none.
     QString exportExcel();
+    QSize sizeHint() const override { return {1240, 560}; }
 
     ui::YearMonthEdit* yearMonth() const { return m_yearMonth; }
     GroupingBox* grouping() const { return m_grouping; }

@@ -1,12 +1,12 @@
 #include "wages/nmi_w_year_view.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "common/excel_export.h"
 #include "common/globals.h"
@@ -97,8 +97,15 @@ TfrmNMIWYearView::TfrmNMIWYearView(remote::Connection& connection, QWidget* pare
         g->setColumnWidth(0, kNameWidth);
         for (int c = 1; c <= kValueColumns; ++c) g->setColumnWidth(c, kValueWidth);
     }
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The cursor marks a whole group: its three lines.
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row < 0) return;
+        const int top = row / kLines * kLines;
+        QAbstractItemModel* model = m_grid->model();
+        m_grid->selectionModel()->select(
+            QItemSelection(model->index(top, 0), model->index(top + kLines - 1, kValueColumns)),
+            QItemSelectionModel::ClearAndSelect);
+    });
     m_grid->viewport()->installEventFilter(this);
     m_totalGrid->horizontalHeader()->hide();
     m_totalGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -120,7 +127,7 @@ TfrmNMIWYearView::TfrmNMIWYearView(remote::Connection& connection, QWidget* pare
 
     watchSets({&m_set});
     setDefaultButton(btnQuery);
-    resize(1400, 600);
+    resize(sizeHint());
 }
 
 QString TfrmNMIWYearView::nameTitle() const {
@@ -163,8 +170,8 @@ void TfrmNMIWYearView::fill(QTableWidget* grid, const remote::DataSet& set) {
             const QStringList fields = lineFields(kLinePrefixes[line]);
             const QString& format = line == 2 ? kMoneyShown : kCountFormat;
             for (int c = 0; c < kValueColumns; ++c) {
-                auto* item = new QTableWidgetItem(
-                    remote::formatNumber(s.asString(fields[c]), format));
+                auto* item =
+                    new QTableWidgetItem(remote::formatNumber(s.asString(fields[c]), format));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 item->setData(Qt::UserRole, s.asString(fields[c]));
                 if (c == kValueColumns - 1) item->setFont(bold);
@@ -206,8 +213,7 @@ void TfrmNMIWYearView::moveGroup(int step) {
     const int groups = m_grid->rowCount() / kLines;
     if (groups == 0) return;
     const int next = std::clamp(currentGroup() + step, 0, groups - 1);
-    m_grid->setCurrentCell(next * kLines, m_grid->currentColumn() < 0 ? 0 : m_grid->currentColumn());
-    m_grid->selectRow(next * kLines);
+    m_grid->setCurrentCell(next * kLines, 0);
     m_grid->scrollToItem(m_grid->item(next * kLines, 0), QAbstractItemView::EnsureVisible);
 }
 
@@ -254,12 +260,12 @@ QString TfrmNMIWYearView::exportExcel() {
     ui::XlsxStyle money = count;
     money.numberFormat = QStringLiteral("#,##0;-#,##0;");
 
-    const QString nameHead = m_queriedGrouping == Grouping::Site
-                                 ? QStringLiteral("현장")
-                                 : QStringLiteral("현장/") +
-                                       (m_queriedGrouping == Grouping::SiteCustomer
-                                            ? QStringLiteral("외주")
-                                            : QStringLiteral("외주/직종"));
+    const QString nameHead =
+        m_queriedGrouping == Grouping::Site
+            ? QStringLiteral("현장")
+            : QStringLiteral("현장/") + (m_queriedGrouping == Grouping::SiteCustomer
+                                             ? QStringLiteral("외주")
+                                             : QStringLiteral("외주/직종"));
     sheet.writeText(0, 0, nameHead, head);
     const QStringList titles = valueTitles();
     for (int c = 0; c < kValueColumns; ++c) sheet.writeText(0, 1 + c, titles[c], head);

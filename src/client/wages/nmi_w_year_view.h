@@ -28,6 +28,7 @@ public:
     void load() override;
     // "엑셀저장"; the path written, empty when none.
     QString exportExcel();
+    QSize sizeHint() const override { return {1400, 600}; }
 
     QSpinBox* spnYear() const { return m_year; }
     GroupingBox* grouping() const { return m_grouping; }

@@ -135,8 +135,8 @@ void TotalsPanel::showTotals(const remote::DataSet& totals) {
         const QString raw = totals.active() && !totals.isEmpty()
                                 ? totals.asString(m_fields[i].field)
                                 : QStringLiteral("0");
-        m_boxes[i]->setText(remote::formatNumber(raw.isEmpty() ? QStringLiteral("0") : raw,
-                                                 m_fields[i].format));
+        m_boxes[i]->setText(
+            remote::formatNumber(raw.isEmpty() ? QStringLiteral("0") : raw, m_fields[i].format));
     }
 }
 

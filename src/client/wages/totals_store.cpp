@@ -51,7 +51,8 @@ QString groupSums() {
 // The same sums under the names of the total panel.
 QString totalSums() {
     QStringList s;
-    s << QStringLiteral("count(*) as wmincal") << QStringLiteral("coalesce(sum(wmil), 0) as wmilcal")
+    s << QStringLiteral("count(*) as wmincal")
+      << QStringLiteral("coalesce(sum(wmil), 0) as wmilcal")
       << QStringLiteral("round(coalesce(sum(%1), 0), 3) as worcal").arg(unitsOfRow());
     const std::pair<const char*, const char*> money[] = {
         {"wmkum", "wmkumcal"}, {"wmgab", "gabcal"},   {"wmju", "jucal"},
@@ -286,7 +287,8 @@ void TotalsStore::openYearView(remote::DataSet& set, remote::DataSet& totals, co
     const QString groupBy = QStringLiteral("wmscode, wmsucode") + k.groupBy;
     QStringList shown;
     for (const char* p : {"in", "w", "kum"})
-        for (int m = 1; m <= 12; ++m) shown << QStringLiteral("g.%1%2").arg(QLatin1String(p)).arg(m);
+        for (int m = 1; m <= 12; ++m)
+            shown << QStringLiteral("g.%1%2").arg(QLatin1String(p)).arg(m);
     // The year, from its 1 January up to the next; the earlier years below it.
     const QString sql =
         QStringLiteral(

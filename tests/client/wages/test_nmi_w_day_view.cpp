@@ -78,9 +78,9 @@ private slots:
             const char* title;
             const char* shown;
         } headcount[] = {
-            {0, "현장", "강남현장"}, {0, "03-02", "2"}, {0, "03-03", "1"}, {0, "03-01", ""},
-            {0, "계", "3"},          {1, "현장", "부산현장"}, {1, "03-02", "1"}, {1, "계", "1"},
-            {0, "외주", "<hidden 외주>"},
+            {0, "현장", "강남현장"}, {0, "03-02", "2"}, {0, "03-03", "1"},
+            {0, "03-01", ""},        {0, "계", "3"},    {1, "현장", "부산현장"},
+            {1, "03-02", "1"},       {1, "계", "1"},    {0, "외주", "<hidden 외주>"},
         };
         for (const auto& c : headcount)
             QCOMPARE(cellText(g, c.row, QString::fromUtf8(c.title)), QString::fromUtf8(c.shown));
@@ -93,7 +93,8 @@ private slots:
         // The workbook is named by the measure and the period.
         m_msg.clear();
         QString file = screen->exportExcel();
-        QCOMPARE(file, ui::fsExcelPath(QStringLiteral("현장별일별집계조회_인원_20260301_20260331")));
+        QCOMPARE(file,
+                 ui::fsExcelPath(QStringLiteral("현장별일별집계조회_인원_20260301_20260331")));
         QCOMPARE(m_msg.last(), wages::kMsgSaveDone);
         QString strings = workbookEntry(file, QStringLiteral("xl/sharedStrings.xml"));
         for (const char* s : {"현장", "03-02", "03-31", "계", "강남현장", "부산현장"})
@@ -116,9 +117,9 @@ private slots:
             const char* title;
             const char* shown;
         } units[] = {
-            {0, "외주", "한빛건설"}, {0, "03-02", "1"}, {0, "03-03", ".5"}, {0, "계", "1.5"},
-            {1, "외주", "두리건설"}, {1, "03-02", "1"}, {2, "현장", "부산현장"}, {2, "03-02", ".5"},
-            {0, "직종", "<hidden 직종>"},
+            {0, "외주", "한빛건설"}, {0, "03-02", "1"},       {0, "03-03", ".5"},
+            {0, "계", "1.5"},        {1, "외주", "두리건설"}, {1, "03-02", "1"},
+            {2, "현장", "부산현장"}, {2, "03-02", ".5"},      {0, "직종", "<hidden 직종>"},
         };
         for (const auto& c : units)
             QCOMPARE(cellText(g, c.row, QString::fromUtf8(c.title)), QString::fromUtf8(c.shown));
@@ -127,7 +128,8 @@ private slots:
         QCOMPARE(g->columnWidth(0), 140);
         m_msg.clear();
         file = screen->exportExcel();
-        QCOMPARE(file, ui::fsExcelPath(QStringLiteral("현장별일별집계조회_공수_20260301_20260331")));
+        QCOMPARE(file,
+                 ui::fsExcelPath(QStringLiteral("현장별일별집계조회_공수_20260301_20260331")));
         strings = workbookEntry(file, QStringLiteral("xl/sharedStrings.xml"));
         QVERIFY(strings.contains(QStringLiteral("두리건설")));
         sheet = workbookEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -153,12 +155,9 @@ private slots:
             int dates;
         } cases[] = {
             // 2028 is a leap year: 1 March 2027 to 1 March 2028 is 366 days on.
-            {"20270301", "20280301", {}, 367},
-            {"20270301", "20280302", wages::kMsgYearAtMost, 0},
-            {"20260101", "20270102", {}, 367},
-            {"20260101", "20270103", wages::kMsgYearAtMost, 0},
-            {"20260101", "20270101", {}, 366},
-            {"20260302", "20260301", wages::kMsgCheckPeriod, 0},
+            {"20270301", "20280301", {}, 367}, {"20270301", "20280302", wages::kMsgYearAtMost, 0},
+            {"20260101", "20270102", {}, 367}, {"20260101", "20270103", wages::kMsgYearAtMost, 0},
+            {"20260101", "20270101", {}, 366}, {"20260302", "20260301", wages::kMsgCheckPeriod, 0},
             {"20260301", "20260301", {}, 1},
         };
         for (const auto& c : cases) {

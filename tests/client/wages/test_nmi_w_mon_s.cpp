@@ -56,7 +56,8 @@ private slots:
             clienttest::openScreen<wages::TfrmNMIWMonS>(*main, QStringLiteral("TfrmNMIWMonS"));
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), QStringLiteral("현장 월별 집계 조회"));
-        QVERIFY(screen->picker()->sites().locate(QStringLiteral("scode"), {QStringLiteral("000001")}));
+        QVERIFY(
+            screen->picker()->sites().locate(QStringLiteral("scode"), {QStringLiteral("000001")}));
         screen->monthFrom()->setYyyymm(QStringLiteral("202602"));
         screen->monthTo()->setYyyymm(QStringLiteral("202603"));
         screen->query();
@@ -68,13 +69,27 @@ private slots:
             const char* title;
             const char* shown;
         } cases[] = {
-            {0, "년월", "이월"},         {0, "인원", "2"},           {0, "일수", "3"},
-            {0, "총공수", "3.000"},      {0, "금액", "600,000"},     {0, "소득세", "4,050"},
-            {0, "지방소득세", "390"},    {0, "건강보험", "10,000"},  {0, "공제총액", "14,440"},
-            {0, "실지급액", "585,560"},  {1, "년월", "2026-02"},     {1, "총공수", "0.500"},
-            {1, "금액", "100,000"},      {1, "소득세", "0"},         {2, "년월", "2026-03"},
-            {2, "인원", "1"},            {2, "일수", "3"},           {2, "금액", "450,000"},
-            {2, "실지급액", "450,000"},  {0, "외주", "<hidden 외주>"}, {0, "직종", "<hidden 직종>"},
+            {0, "년월", "이월"},
+            {0, "인원", "2"},
+            {0, "일수", "3"},
+            {0, "총공수", "3.000"},
+            {0, "금액", "600,000"},
+            {0, "소득세", "4,050"},
+            {0, "지방소득세", "390"},
+            {0, "건강보험", "10,000"},
+            {0, "공제총액", "14,440"},
+            {0, "실지급액", "585,560"},
+            {1, "년월", "2026-02"},
+            {1, "총공수", "0.500"},
+            {1, "금액", "100,000"},
+            {1, "소득세", "0"},
+            {2, "년월", "2026-03"},
+            {2, "인원", "1"},
+            {2, "일수", "3"},
+            {2, "금액", "450,000"},
+            {2, "실지급액", "450,000"},
+            {0, "외주", "<hidden 외주>"},
+            {0, "직종", "<hidden 직종>"},
         };
         for (const auto& c : cases) {
             QCOMPARE(cellText(g, c.row, QString::fromUtf8(c.title)), QString::fromUtf8(c.shown));
@@ -83,9 +98,9 @@ private slots:
         const struct {
             const char* field;
             const char* shown;
-        } totals[] = {{"wmincal", "4"},         {"wmilcal", "7"},         {"worcal", "6.5"},
-                      {"wmkumcal", "1,150,000"}, {"gabcal", "4,050"},      {"jucal", "390"},
-                      {"bkumcal", "10,000"},     {"ykumcal", "0"},         {"sdtocal", "1,150,000"},
+        } totals[] = {{"wmincal", "4"},          {"wmilcal", "7"},      {"worcal", "6.5"},
+                      {"wmkumcal", "1,150,000"}, {"gabcal", "4,050"},   {"jucal", "390"},
+                      {"bkumcal", "10,000"},     {"ykumcal", "0"},      {"sdtocal", "1,150,000"},
                       {"gjtocal", "14,440"},     {"tocal", "1,135,560"}};
         for (const auto& t : totals) {
             QCOMPARE(screen->totals()->shown(QString::fromLatin1(t.field)),
@@ -125,7 +140,8 @@ private slots:
         auto main = mainAs(QStringLiteral("HEADU"));
         QVERIFY(main);
         wages::TfrmNMIWMonS screen(main->servers().sckiTotal());
-        QVERIFY(screen.picker()->sites().locate(QStringLiteral("scode"), {QStringLiteral("000001")}));
+        QVERIFY(
+            screen.picker()->sites().locate(QStringLiteral("scode"), {QStringLiteral("000001")}));
         const struct {
             const char* from;
             const char* to;

@@ -60,11 +60,11 @@ private slots:
             const char* title;
             const char* shown;
         } cases[] = {
-            {0, "현장", "강남현장"},   {0, "인원", "3"},          {0, "일수", "3"},
-            {0, "총공수", "3.000"},    {0, "금액", "550,000"},    {0, "소득세", "2,700"},
-            {0, "지방소득세", "260"},  {0, "건강보험", "5,000"},  {0, "공제총액", "7,960"},
+            {0, "현장", "강남현장"},    {0, "인원", "3"},         {0, "일수", "3"},
+            {0, "총공수", "3.000"},     {0, "금액", "550,000"},   {0, "소득세", "2,700"},
+            {0, "지방소득세", "260"},   {0, "건강보험", "5,000"}, {0, "공제총액", "7,960"},
             {0, "실지급액", "542,040"}, {1, "현장", "부산현장"},  {1, "인원", "1"},
-            {1, "총공수", "0.500"},    {1, "금액", "100,000"},    {0, "외주", "<hidden 외주>"},
+            {1, "총공수", "0.500"},     {1, "금액", "100,000"},   {0, "외주", "<hidden 외주>"},
         };
         for (const auto& c : cases)
             QCOMPARE(cellText(g, c.row, QString::fromUtf8(c.title)), QString::fromUtf8(c.shown));
@@ -72,10 +72,10 @@ private slots:
         const struct {
             const char* field;
             const char* shown;
-        } totals[] = {{"wmincal", "4"},       {"wmilcal", "4"},       {"worcal", "3.5"},
-                      {"wmkumcal", "650,000"}, {"gabcal", "2,700"},    {"jucal", "260"},
-                      {"bkumcal", "5,000"},    {"ykumcal", "0"},       {"gkumcal", "0"},
-                      {"sdtocal", "650,000"},  {"gjtocal", "7,960"},   {"tocal", "642,040"}};
+        } totals[] = {{"wmincal", "4"},        {"wmilcal", "4"},     {"worcal", "3.5"},
+                      {"wmkumcal", "650,000"}, {"gabcal", "2,700"},  {"jucal", "260"},
+                      {"bkumcal", "5,000"},    {"ykumcal", "0"},     {"gkumcal", "0"},
+                      {"sdtocal", "650,000"},  {"gjtocal", "7,960"}, {"tocal", "642,040"}};
         for (const auto& t : totals)
             QCOMPARE(screen->totals()->shown(QString::fromLatin1(t.field)),
                      QString::fromUtf8(t.shown));

@@ -78,14 +78,13 @@ private slots:
             int column;
             const char* shown;
         } cases[] = {
-            {0, 0, "강남현장"}, {0, 1, "2"},        {1, 1, "2"},         {2, 1, "400,000"},
-            {0, 2, "1"},        {1, 2, "2"},        {2, 2, "400,000"},   {0, 3, ""},
-            {0, 4, "2"},        {2, 4, "360,000"},  {0, 14, "3"},        {1, 14, "4"},
-            {2, 14, "760,000"}, {0, 15, "5"},       {1, 15, "6"},        {2, 15, "1,160,000"},
-            {3, 0, "부산현장"}, {3, 1, ""},         {4, 3, ".5"},       {5, 15, "100,000"},
+            {0, 0, "강남현장"}, {0, 1, "2"},       {1, 1, "2"},       {2, 1, "400,000"},
+            {0, 2, "1"},        {1, 2, "2"},       {2, 2, "400,000"}, {0, 3, ""},
+            {0, 4, "2"},        {2, 4, "360,000"}, {0, 14, "3"},      {1, 14, "4"},
+            {2, 14, "760,000"}, {0, 15, "5"},      {1, 15, "6"},      {2, 15, "1,160,000"},
+            {3, 0, "부산현장"}, {3, 1, ""},        {4, 3, ".5"},      {5, 15, "100,000"},
         };
-        for (const auto& c : cases)
-            QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
+        for (const auto& c : cases) QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
         // A site working for the first time this year carries over 0 (shown
         // empty: the format shows no zero, nor the zero before a point).
         QCOMPARE(g->item(3, 1)->data(Qt::UserRole).toString(), QStringLiteral("0"));
@@ -103,6 +102,10 @@ private slots:
                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(g->viewport(), &down);
         QCOMPARE(screen->currentGroup(), 1);
+        // The cursor marks the group's three lines.
+        QVERIFY(g->selectionModel()->isRowSelected(3, {}) &&
+                g->selectionModel()->isRowSelected(5, {}) &&
+                !g->selectionModel()->isRowSelected(2, {}));
         QApplication::sendEvent(g->viewport(), &down);
         QCOMPARE(screen->currentGroup(), 1);
 
@@ -139,12 +142,11 @@ private slots:
             int column;
             const char* shown;
         } cases[] = {
-            {0, 0, "강남현장\n한빛건설\n철근공"}, {0, 1, "2"},        {2, 15, "1,000,000"},
-            {3, 0, "강남현장\n두리건설\n목공"},   {3, 1, ""},         {5, 4, "160,000"},
+            {0, 0, "강남현장\n한빛건설\n철근공"}, {0, 1, "2"},  {2, 15, "1,000,000"},
+            {3, 0, "강남현장\n두리건설\n목공"},   {3, 1, ""},   {5, 4, "160,000"},
             {6, 0, "부산현장\n한빛건설\n철근공"}, {7, 3, ".5"},
         };
-        for (const auto& c : cases)
-            QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
+        for (const auto& c : cases) QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
         shot(&screen, QStringLiteral("nmi_w_year_view_sco"));
 
         m_msg.clear();
@@ -159,13 +161,15 @@ private slots:
             QVERIFY2(strings.contains(QString::fromUtf8(s)), s);
         const QString sheet = workbookEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
         for (const char* merge : {"A2:A4", "A5:A7", "A8:A10"}) {
-            QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"%1\"/>")
-                                        .arg(QString::fromLatin1(merge))),
+            QVERIFY2(sheet.contains(
+                         QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QString::fromLatin1(merge))),
                      merge);
         }
         // 김영희's March gross pay (with the allowance) under "3 월" = column E.
-        QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"E7\"[^>]*><v>160000</v>"))));
-        QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"P4\"[^>]*><v>1000000</v>"))));
+        QVERIFY(
+            sheet.contains(QRegularExpression(QStringLiteral("<c r=\"E7\"[^>]*><v>160000</v>"))));
+        QVERIFY(
+            sheet.contains(QRegularExpression(QStringLiteral("<c r=\"P4\"[^>]*><v>1000000</v>"))));
         QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B2\"[^>]*><v>2</v>"))));
         main->close();
     }

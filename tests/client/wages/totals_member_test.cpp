@@ -17,13 +17,15 @@ void TotalsMemberTest::stopTotalsTests() {
 }
 
 void TotalsMemberTest::resetRows() {
-    for (const char* table : {"workday", "workmon", "puser", "site", "customer", "occtype", "plday"})
+    for (const char* table :
+         {"workday", "workmon", "puser", "site", "customer", "occtype", "plday"})
         sql(std::string("delete from ") + table + " where member_mid = $1", {kMid});
     sql("update member set mauthkey = '' where mid = $1", {kMid});
     // The menu opens the labour cost screens once this year's holidays exist.
     sql("insert into plday (member_mid, bdyyyymm) values ($1, to_char(now(), 'YYYY') || '01')",
         {kMid});
-    sql("insert into site (member_mid, scode, sname, snuse) values ($1, '000001', '강남현장', '0'), "
+    sql("insert into site (member_mid, scode, sname, snuse) values ($1, '000001', '강남현장', "
+        "'0'), "
         "($1, '000002', '부산현장', '0'), ($1, '000003', '대구현장', '1')",
         {kMid});
     sql("insert into customer (member_mid, ccode, cname) values ($1, '0001', '한빛건설'), "
