@@ -3,6 +3,10 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "remote/servers.h"
+#include "wages/nmi_w_day_view.h"
+#include "wages/nmi_w_mon_s.h"
+#include "wages/nmi_w_mon_view.h"
+#include "wages/nmi_w_year_view.h"
 
 namespace pomini::wages {
 
@@ -21,6 +25,10 @@ template <typename Screen>
 }  // namespace
 
 void registerWagesScreens() {
+    registerOn<TfrmNMIWMonS>("TfrmNMIWMonS");
+    registerOn<TfrmNMIWDayView>("TfrmNMIWDayView");
+    registerOn<TfrmNMIWMonView>("TfrmNMIWMonView");
+    registerOn<TfrmNMIWYearView>("TfrmNMIWYearView");
 }
 
 }  // namespace pomini::wages
