@@ -3,6 +3,7 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "remote/servers.h"
+#include "wages/nmi_wmon_v2.h"
 
 namespace pomini::wages {
 
@@ -21,6 +22,7 @@ template <typename Screen>
 }  // namespace
 
 void registerWagesScreens() {
+    registerOn<TfrmNMIWMonV2>("TfrmNMIWMonV2");
 }
 
 }  // namespace pomini::wages
