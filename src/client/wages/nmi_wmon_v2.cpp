@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <typeinfo>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/holiday_store.h"
+#include "common/input_mode.h"
 #include "common/juno_mask.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
@@ -66,7 +68,7 @@ const std::vector<GridColumn>& gridColumns() {
     static const std::vector<GridColumn> columns = [] {
         std::vector<GridColumn> c = {
             {"lname", "이름", 60, true, kCentre, ""},
-            {"wmjuno", "주민등록번호", 100, true, kCentre, ""},
+            {"wmjuno", "주민등록번호", 112, true, kCentre, ""},
             {"sname", "현장", 100, false, kLeft, ""},
             {"cname", "외주", 70, true, kLeft, ""},
             {"oname", "직종", 60, true, kLeft, ""},
@@ -129,6 +131,19 @@ QString money(double v) { return remote::formatNumber(wageText(v), kMoney); }
 QString units(double v) { return remote::formatNumber(wageText(v), kUnits); }
 double typed(const QString& text) { return fsTypedNumber(text).toDouble(); }
 
+// Cells the model colours keep their colour under the grid's selection, so
+// the current row shows whether its worker moved.
+class WmonDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(Qt::BackgroundRole).isValid()) option->state &= ~QStyle::State_Selected;
+    }
+};
+
 }  // namespace
 
 const QStringList& wmonGridFields() {
@@ -185,6 +200,11 @@ QVariant WmonModel::data(const QModelIndex& index, int role) const {
         const int day = dayOf(index.column());
         if (day > 0 && role == Qt::BackgroundRole) return m_heads[day - 1].fill;
     }
+    // A day without work units shows empty.
+    if (role == Qt::DisplayRole && dayOf(index.column()) > 0 &&
+        DataSetModel::data(index, RawValueRole).toDouble() == 0) {
+        return QString();
+    }
     return DataSetModel::data(index, role);
 }
 
@@ -240,6 +260,7 @@ TfrmNMIWMonV2::TfrmNMIWMonV2(remote::Connection& connection, QWidget* parent)
         m_grid->setColumnHidden(i, !gridColumns()[i].shown);
     }
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->setItemDelegate(new WmonDelegate(m_grid));
     connect(&m_wmon, &remote::DataSet::currentChanged, this, [this](int row) {
         m_model->setCurrentRow(row);
         if (m_pnlLabor && m_pnlLabor->isVisible()) showMoves();
@@ -308,7 +329,11 @@ QWidget* TfrmNMIWMonV2::buildTop() {
         m_edtSearch->clear();
         m_edtSearch->setVisible(m_cbSearch->currentIndex() < 2);
         applyOrder();
-        if (m_edtSearch->isVisible()) m_edtSearch->setFocus();
+        if (m_edtSearch->isVisible()) {
+            m_edtSearch->setFocus();
+            // Names are typed in Korean, numbers in digits.
+            ui::pHanEngMode(m_cbSearch->currentIndex() == 0 ? 1 : 0, m_edtSearch);
+        }
     });
     connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& t) { search(t); });
 
@@ -348,7 +373,6 @@ QWidget* TfrmNMIWMonV2::buildTop() {
     auto* rows = new QVBoxLayout(top);
     rows->setContentsMargins(0, 0, 0, 0);
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("작업년월"), top));
     row1->addWidget(m_yearMonth);
     row1->addSpacing(8);
     row1->addWidget(new QLabel(QStringLiteral("순서/검색"), top));

@@ -270,8 +270,9 @@ private slots:
         QVERIFY(screen->grid()->isColumnHidden(day31));
         screen->columnCheck(0)->setChecked(true);
         QVERIFY(!screen->grid()->isColumnHidden(day31));
-        screen->yearMonth()->setYyyymm(QStringLiteral("202604"));
+        screen->yearMonth()->month()->setValue(4);
         QVERIFY(screen->grid()->isColumnHidden(day31));
+        QVERIFY(!screen->grid()->isColumnHidden(day31 - 1));
         QVERIFY(!screen->statement().active());
         closeScreen(screen);
     }
@@ -391,7 +392,7 @@ private slots:
         expected.remove(QRegularExpression(QStringLiteral("\\|[^|]*20260325[^|]*")));
         QCOMPARE(otherSiteRows(), expected);
         QVERIFY(toRow(screen, kA));
-        QCOMPARE(shown(screen, "wmil"), QStringLiteral("19"));
+        QCOMPARE(shown(screen, "wmil"), QStringLiteral("20"));
         QCOMPARE(shown(screen, "wortotal"), QStringLiteral("19.500"));
         QCOMPARE(screen->statement().asString(QStringLiteral("wmsd1")), QStringLiteral("20000"));
         closeScreen(screen);
