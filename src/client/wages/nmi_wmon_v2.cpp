@@ -722,6 +722,8 @@ void TfrmNMIWMonV2::runAggregation() {
     request.source =
         answer == QMessageBox::Yes ? wagerun::TimeSource::Terminal : wagerun::TimeSource::Corrected;
     request.user = g.gsUser;
+    request.company = g.gsEcode;
+    request.showJuno = g.gbJunoView;
     wagerun::RunResult result;
     bool done = false;
     {
@@ -999,10 +1001,16 @@ void TfrmNMIWMonV2::explainDay(int day) {
     const QString date = m_editMonth + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
     QJsonObject explanation;
     try {
-        explanation = wagerun::explainDay(m_connection, ui::globals().gsMId, m_editKey.scode, date,
+        explanation = wagerun::explainDay(m_connection, ui::globals().gsMId,
+                                          ui::globals().gsEcode, m_editKey.scode, date,
                                           m_editKey.juno);
     } catch (const std::exception& e) {
         ui::pScreenError(e, kMsgExplainFailed, kCaption);
+        return;
+    }
+    if (explanation.isEmpty()) {
+        // A day entered by hand has no arrival the run worked from.
+        ui::fnMsgBox(kMsgNoArrival, kCaption);
         return;
     }
     m_lastExplanation =

@@ -36,6 +36,8 @@ inline const QString kMsgRunFailed =
     QStringLiteral("집계작업을 완료하지 못했습니다. 해당 월의 자료는 작업 전 그대로입니다.");
 inline const QString kMsgExplainFailed = QStringLiteral("계산 내역을 불러오지 못했습니다.");
 inline const QString kMsgNoDayRow = QStringLiteral("해당 날짜의 일용노무비 자료가 없습니다.");
+inline const QString kMsgNoArrival =
+    QStringLiteral("해당 날짜의 출근 기록이 없어 집계작업의 계산 내역이 없습니다.");
 inline const QString kMsgReplaced =
     QStringLiteral("중복된 해당 날짜 내용을 삭제 후 추가작업하였습니다. ");
 

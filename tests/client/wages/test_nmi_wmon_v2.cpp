@@ -5,6 +5,7 @@
 // edits (delete, update, insert replacing the row of another site) saved
 // in one transaction keyed by the site, the workbook read back, the run's
 // start question and failure, and pictures of the screen.
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,6 +36,8 @@ constexpr const char* kOtherName = "다른/현장";
 constexpr const char* kA = "801231-1234567";  // 20 days here, four at the other site
 constexpr const char* kC = "850505-5123456";  // no foreigner flag, digit 5, disabled
 constexpr const char* kD = "900909-6111111";  // foreigner flag, digit 6, stay "05D9"
+constexpr const char* kRunSite = "000003";     // arrivals only: rows come from the run
+constexpr const char* kE = "770707-1222222";
 
 std::string march(int d) { return d < 10 ? "2026030" + std::to_string(d) : "202603" + std::to_string(d); }
 
@@ -64,7 +67,9 @@ class NmiWMonV2Test : public clienttest::ScreenTest {
 
     void seed() {
         for (const char* t : {"workday", "workmon", "labor", "laboroption", "laborisrnc", "site",
-                              "customer", "occtype", "plday"}) {
+                              "customer", "occtype", "plday", "pliworkday", "ploworkday",
+                              "wagerun", "plsitetime", "plsitetime2", "plsitetime3",
+                              "pltimetitle"}) {
             sql("delete from " + std::string(t) + " where member_mid = $1", {kMid});
         }
         sql("delete from subconst where site_member_mid = $1", {kMid});
@@ -81,7 +86,10 @@ class NmiWMonV2Test : public clienttest::ScreenTest {
         sql("update nmconf set nckumcut = '0', ncsd1name = '식대', ncsd1gu = '01001', "
             "ncsd1upr = '10000', ncsd1wor = '100' where member_mid = $1",
             {kMid});
-        const char* workers[][2] = {{kA, "김철수"}, {kC, "박외국"}, {kD, "이외국"}};
+        sql("insert into site (member_mid, scode, sname, snuse) values ($1, $2, '집계현장', '0')",
+            {kMid, kRunSite});
+        sql("select pomini_site_defaults($1, $2, 'T')", {kMid, kRunSite});
+        const char* workers[][2] = {{kA, "김철수"}, {kC, "박외국"}, {kD, "이외국"}, {kE, "정집계"}};
         for (const auto& w : workers) {
             sql("insert into labor (member_mid, lcomcode, ljuno, lname, linal, lupr, lccode, "
                 "locode) values ($1, '00', $2, $3, '20260101', 200000, '0001', '001')",
@@ -97,6 +105,13 @@ class NmiWMonV2Test : public clienttest::ScreenTest {
         for (int d : {5, 7, 25, 26}) addDay(kA, d, kOther);
         addDay(kC, 2, kSite);
         addDay(kD, 2, kSite);
+        sql("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, "
+            "pliwdsucode, pliwdccode, pliwdocode, pliwdintime) values ($1, '00', '20260310', $2, "
+            "$3, '##########', '0001', '001', '2026-03-10 07:55:00')",
+            {kMid, kE, kRunSite});
+        sql("insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime) "
+            "values ($1, '00', '20260310', $2, '2026-03-10 18:02:00')",
+            {kMid, kE});
     }
 
     TfrmNMIWMonV2* openMarch(const char* scode = kSite) {
@@ -300,11 +315,12 @@ private slots:
         closeScreen(screen);
     }
 
-    void runQuestionAndFailure() {
-        TfrmNMIWMonV2* screen = openMarch();
+    void runQuestionAndRun() {
+        // The other site has no arrivals: the question, then nothing to do
+        // and nothing deleted.
+        TfrmNMIWMonV2* screen = openMarch(kOther);
         QVERIFY(screen);
-        const QString before = value("select count(*) || '/' || sum(wdkum) from workday "
-                                     "where member_mid = $1", {kMid});
+        const QString before = otherSiteRows();
         m_msg.answers = {QMessageBox::Cancel};
         screen->runAggregation();
         QCOMPARE(m_msg.texts.size(), 1);
@@ -312,19 +328,44 @@ private slots:
         QVERIFY(m_msg.texts.value(0).startsWith(
             QStringLiteral("2026-03\r 출/퇴근 시간 및 수기(정정)시간 기준으로\r")));
         QVERIFY(m_msg.texts.value(0).endsWith(QStringLiteral("작업을 취소하려면 취소를 누르세요.")));
-        // The run library answers with an error here: a Korean message,
-        // nothing changed, the main window's progress reset.
+        m_msg.clear();
+        m_msg.answers = {QMessageBox::Yes};
+        screen->runAggregation();
+        QCOMPARE(m_msg.texts.value(1), wages::kMsgNothingToDo);
+        QCOMPARE(otherSiteRows(), before);
+        closeScreen(screen);
+
+        // The run site: 07:55 to 18:02 at 200,000 a day is one unit.
+        screen = openMarch(kRunSite);
+        QVERIFY(screen);
+        QCOMPARE(screen->statement().recordCount(), 0);
         m_msg.clear();
         m_msg.answers = {QMessageBox::Yes};
         screen->runAggregation();
         QCOMPARE(m_msg.texts.size(), 2);
-        QCOMPARE(m_msg.texts.value(1), wages::kMsgRunFailed);
-        QCOMPARE(value("select count(*) || '/' || sum(wdkum) from workday where member_mid = $1",
-                       {kMid}),
-                 before);
+        QCOMPARE(m_msg.texts.value(1), wages::kMsgRunDone);
+        QCOMPARE(screen->statement().recordCount(), 1);
+        QVERIFY(toRow(screen, kE, kRunSite));
+        const std::pair<const char*, const char*> figures[] = {
+            {"wmil", "1"}, {"wortotal", "1.000"}, {"wmkum", "200,000"}, {"wmgab", "1,350"},
+            {"wmju", "130"}};
+        for (const auto& [field, text] : figures) QCOMPARE(shown(screen, field), QString::fromUtf8(text));
+        // The main window's progress is reset and its status text cleared.
         QVERIFY(!ui::fpMainProgress2() || !ui::fpMainProgress2()->isVisible());
         QCOMPARE(ui::fsMainStatusText(), QString());
         QCOMPARE(ui::fpMainProgress()->value(), 0);
+
+        // The right-click explanation of the day the run made.
+        screen->openEdit();
+        m_msg.clear();
+        screen->explainDay(10);
+        QVERIFY2(m_msg.texts.isEmpty(), qPrintable(m_msg.texts.join(QLatin1Char('|'))));
+        QVERIFY(screen->lastExplanation().contains(QStringLiteral("plsitetime")));
+        auto* dialog = screen->findChild<QDialog*>(QStringLiteral("frmExplainDay"));
+        QVERIFY(dialog);
+        shot(dialog, QStringLiteral("nmi_wmon_v2_explain"));
+        dialog->close();
+        screen->closeEdit();
         closeScreen(screen);
     }
 
@@ -342,9 +383,10 @@ private slots:
         screen->openEdit();
         screen->explainDay(22);  // no row that day
         QCOMPARE(m_msg.last(), wages::kMsgNoDayRow);
+        // A day entered by hand has no arrival to explain.
         m_msg.clear();
         screen->explainDay(2);
-        QCOMPARE(m_msg.texts, QStringList{wages::kMsgExplainFailed});
+        QCOMPARE(m_msg.texts, QStringList{wages::kMsgNoArrival});
         screen->closeEdit();
         closeScreen(screen);
     }
