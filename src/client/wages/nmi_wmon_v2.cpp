@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -1022,11 +1021,15 @@ void TfrmNMIWMonV2::explainDay(int day) {
                            m_editName);
     auto* text = new QPlainTextEdit(m_lastExplanation, dialog);
     text->setReadOnly(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* close = new QPushButton(QStringLiteral("닫기"), dialog);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     auto* col = new QVBoxLayout(dialog);
     col->addWidget(text, 1);
-    col->addWidget(buttons);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(close);
+    col->addLayout(row);
     dialog->resize(520, 600);
     dialog->show();
 }
