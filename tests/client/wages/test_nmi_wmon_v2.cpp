@@ -7,6 +7,7 @@
 // start question and failure, and pictures of the screen.
 #include <QDialog>
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
@@ -387,6 +388,24 @@ private slots:
         m_msg.clear();
         screen->explainDay(2);
         QCOMPARE(m_msg.texts, QStringList{wages::kMsgNoArrival});
+        // "근로자 등록" with a new basic rate: the statement row and the
+        // worker's own daily rate take it, in the same save.
+        screen->edtUpr()->setValue(QStringLiteral("210000"));
+        screen->chkLabor()->setChecked(true);
+        screen->saveEdit();
+        QCOMPARE(value("select lupr from labor where member_mid = $1 and ljuno = $2", {kMid, kC}),
+                 QStringLiteral("200000"));  // another worker is not touched
+        QCOMPARE(value("select lupr from labor where member_mid = $1 and ljuno = $2", {kMid, kA}),
+                 QStringLiteral("210000"));
+        QVERIFY(toRow(screen, kA));
+        QCOMPARE(shown(screen, "wmupr"), QStringLiteral("210,000"));
+        // Its "…" opens the worker register.
+        screen->openEdit();
+        screen->openWorkerRegister();
+        QTRY_VERIFY(ui::foFormByName(QStringLiteral("frmNmiLabor")));
+        QWidget* reg = ui::foFormByName(QStringLiteral("frmNmiLabor"));
+        if (QMdiSubWindow* sub = ui::subWindowOf(reg)) sub->close(); else reg->close();
+        QTRY_VERIFY(!ui::foFormByName(QStringLiteral("frmNmiLabor")));
         screen->closeEdit();
         closeScreen(screen);
     }
