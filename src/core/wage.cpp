@@ -81,7 +81,8 @@ double kumcutUnit(const ColumnRow& nmconf) {
 }
 
 void pSumWDay(WageRow& row, std::string_view changedFields, std::string_view changedValues,
-              const SuppliedAmounts& supplied, const TaxRow& tax, const ColumnRow& nmconf) {
+              const SuppliedAmounts& supplied, const TaxRow& tax, const ColumnRow& nmconf,
+              WageSteps* steps) {
     // 1. Apply the changes in order.
     const auto names =
         fbEmpty(changedFields) ? std::vector<std::string>{} : foStrCat(changedFields, ";");
@@ -107,13 +108,15 @@ void pSumWDay(WageRow& row, std::string_view changedFields, std::string_view cha
     bool anySd = false;
     for (int k = 1; k <= 3; ++k) {
         const std::string n = std::to_string(k);
-        sdRecomputed[k - 1] = (!named("WDSD" + n) || unitsChanged || kumChanged) &&
+        // Three conditions, all required: a column the caller set itself is kept,
+        // and nothing is recomputed unless the units, the rate or the amount moved.
+        sdRecomputed[k - 1] = !named("WDSD" + n) && (unitsChanged || kumChanged) &&
                               !fbEmpty(nmconf.text("ncsd" + n + "name"));
         anySd = anySd || sdRecomputed[k - 1];
     }
     for (int k = 1; k <= 3; ++k) {
         const std::string n = std::to_string(k);
-        gjRecomputed[k - 1] = (!named("WDGJ" + n) || unitsChanged || kumChanged || anySd) &&
+        gjRecomputed[k - 1] = !named("WDGJ" + n) && (unitsChanged || kumChanged || anySd) &&
                               !fbEmpty(nmconf.text("ncgj" + n + "name"));
     }
 
@@ -226,6 +229,8 @@ void pSumWDay(WageRow& row, std::string_view changedFields, std::string_view cha
     double& wdgab = row.at("wdgab");
     double& wdju = row.at("wdju");
     wdgab = due > 0 ? fdPointCut(due / 10) * 10 : 0;
+    if (steps) *steps = {weighted, cut(wdupr * weighted), exempt, taxableAllowances,
+                         taxable, computed, due};
 
     // 9. Local income tax, truncated to 10 unless `ncbogcode2` is set.
     if (wdgab > 0) {

@@ -42,13 +42,28 @@ using SuppliedAmounts = std::array<double, 6>;
 // std::invalid_argument for any other value rather than dividing by a missing unit.
 double kumcutUnit(const ColumnRow& nmconf);
 
+// The intermediate values of one calculation, for explaining a row: weighted
+// units U, the amount before allowances, tax-exempt premium pay E, taxable
+// allowances A, taxable base T, computed tax X, tax after reduction G.
+struct WageSteps {
+    double units = 0;
+    double amount = 0;
+    double exempt = 0;
+    double taxableAllowances = 0;
+    double taxable = 0;
+    double computed = 0;
+    double due = 0;
+};
+
 // Recomputes the row after the columns named in changedFields (";"-separated, any letter
 // case) took the values of changedValues (";"-separated, read leniently, blank = 0), with
 // the member settings nmconf (texts by `nmconf` column) and the tax settings row.
 // Throws std::invalid_argument for a value list shorter than the name list, a name that
 // is not a column, a setting or value that is not a number, or an empty or non-numeric
 // `byrate3` when income tax is due; the row then keeps what was set before the error.
+// When steps is given it receives the intermediate values.
 void pSumWDay(WageRow& row, std::string_view changedFields, std::string_view changedValues,
-              const SuppliedAmounts& supplied, const TaxRow& tax, const ColumnRow& nmconf);
+              const SuppliedAmounts& supplied, const TaxRow& tax, const ColumnRow& nmconf,
+              WageSteps* steps = nullptr);
 
 }  // namespace pomini::core

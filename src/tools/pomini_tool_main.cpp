@@ -16,6 +16,9 @@ const std::map<std::string, Command>& commands() {
         {"check", runCheck},     {"worktime", runWorktime}, {"wage", runWage},
         {"db", runDb},           {"member", runMember},   {"demo", runDemo},
         {"terminal", runTerminal},
+#ifdef POMINI_TOOL_WAGERUN
+        {"aggregate", runAggregate}, {"explain", runExplain},
+#endif
     };
     return table;
 }

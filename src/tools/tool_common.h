@@ -25,5 +25,11 @@ int runDb(const Args& args, std::istream& in, std::ostream& out);
 int runMember(const Args& args, std::istream& in, std::ostream& out);
 int runDemo(const Args& args, std::istream& in, std::ostream& out);
 int runTerminal(const Args& args, std::istream& in, std::ostream& out);
+#ifdef POMINI_TOOL_WAGERUN
+// Through the application server (Qt client library): the labour cost run and
+// the explanation of a daily wage row.
+int runAggregate(const Args& args, std::istream& in, std::ostream& out);
+int runExplain(const Args& args, std::istream& in, std::ostream& out);
+#endif
 
 }  // namespace pomini::tool

@@ -145,31 +145,53 @@ TEST(Wage, DeductionBasesAndSuppliedAmounts) {
     EXPECT_EQ(row.at("wdgj2"), 980);
 }
 
-TEST(Wage, ItemsWhoseOwnColumnChangedAreKept) {
+// Which items a call recomputes: an item named among the changed columns keeps
+// the caller's value, and the others move only when the units, the rate or the
+// amount did; the taxes follow every call. A change of one allowance alone once
+// recomputed every other allowance and deduction, overwriting stored amounts.
+TEST(Wage, OnlyItemsOfChangedUnitsAreRecomputed) {
     const ColumnRow nmconf = settings({{"ncsd1name", "a"},
-                                       {"ncsd1gu", "11001"},
+                                       {"ncsd1gu", "10001"},  // percentage, taxable
                                        {"ncsd1rate", "10"},
                                        {"ncsd2name", "b"},
-                                       {"ncsd2gu", "11001"},
+                                       {"ncsd2gu", "11001"},  // percentage, tax-free
                                        {"ncsd2rate", "10"},
-                                       {"ncsd3gu", "11001"},
+                                       {"ncsd3gu", "11001"},  // no name: switched off
                                        {"ncsd3rate", "10"},
                                        {"ncgj1name", "c"},
-                                       {"ncgj1gu", "11"},
+                                       {"ncgj1gu", "10"},
                                        {"ncgj1rate", "10"},
                                        {"ncgj1kum", "1"}});
-    WageRow row;
-    row.at("wdupr") = 100000;
-    row.at("wdwor1") = 1;
-    row.at("wdgj1") = 55;
-    run(row, "wdsd1", "777", nmconf);
-    EXPECT_EQ(row.at("wdsd1"), 777);     // its own column changed
-    EXPECT_EQ(row.at("wdsd2"), 10000);   // recomputed
-    EXPECT_EQ(row.at("wdsd3"), 0);       // no name: switched off
-    EXPECT_EQ(row.at("wdgj1"), 55);      // position 2 is not "0": left as it was
-    EXPECT_EQ(row.at("wdkum"), 100000);  // always recomputed
-    run(row, "wdupr", "120000", nmconf);
-    EXPECT_EQ(row.at("wdsd1"), 12000);  // a changed rate recomputes every named item
+    struct Case {
+        const char* fields;
+        const char* values;
+        double sd1, sd2, sd3, gj1, gab, ju;
+    };
+    const Case cases[] = {
+        {"wdsd1", "777", 777, 0, 0, 55, 1370, 130},                // only the taxes follow
+        {"wdupr;wdsd1", "200000;777", 777, 20000, 0, 20000, 1370, 130},
+        {"wdupr", "200000", 20000, 20000, 0, 20000, 1890, 180},
+        {"wdgj1", "500", 0, 0, 0, 500, 1350, 130},
+        {"wdupr;wdgj1", "200000;500", 20000, 20000, 0, 500, 1890, 180},
+        {"WDKUM", "1", 20000, 20000, 0, 20000, 1890, 180},          // any letter case
+        {"wdsd2", "300", 0, 300, 0, 55, 1350, 130},
+        {"wdwor1", "1", 20000, 20000, 0, 20000, 1890, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        WageRow row;
+        row.at("wdupr") = 200000;
+        row.at("wdwor1") = 1;
+        row.at("wdgj1") = 55;
+        const Result r = run(row, c.fields, c.values, nmconf);
+        EXPECT_EQ(r.wdkum, 200000);  // always recomputed
+        EXPECT_EQ(row.at("wdsd1"), c.sd1);
+        EXPECT_EQ(row.at("wdsd2"), c.sd2);
+        EXPECT_EQ(row.at("wdsd3"), c.sd3);
+        EXPECT_EQ(row.at("wdgj1"), c.gj1);
+        EXPECT_EQ(r.wdgab, c.gab);
+        EXPECT_EQ(r.wdju, c.ju);
+    }
 }
 
 TEST(Wage, ErrorsReachTheCaller) {

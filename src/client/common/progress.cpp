@@ -1,6 +1,8 @@
 #include "common/progress.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace pomini::ui {
 
@@ -24,6 +26,85 @@ MainProgress::~MainProgress() {
 void MainProgress::step() {
     if (!m_bar) return;
     m_bar->setValue(m_bar->value() + 1);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+const QString kBar2 = QStringLiteral("prsbWork2");
+
+QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(w);
+        if (main && main->findChild<QProgressBar*>(QStringLiteral("prsbWork"))) return main;
+    }
+    return nullptr;
+}
+
+// The second bar sits in the main window's status bar, made on first use.
+QProgressBar* secondBar(bool create) {
+    QMainWindow* main = mainWindow();
+    if (!main) return nullptr;
+    if (auto* bar = main->findChild<QProgressBar*>(kBar2)) return bar;
+    if (!create) return nullptr;
+    auto* bar = new QProgressBar(main);
+    bar->setObjectName(kBar2);
+    bar->setFixedSize(240, 10);
+    bar->setTextVisible(false);
+    bar->hide();
+    main->statusBar()->addPermanentWidget(bar);
+    return bar;
+}
+
+void setStatus(const QString& text) {
+    QMainWindow* main = mainWindow();
+    if (!main) return;
+    if (text.isEmpty() && !main->findChild<QStatusBar*>()) return;
+    main->statusBar()->showMessage(text);
+}
+
+}  // namespace
+
+QProgressBar* fpMainProgress2() { return secondBar(false); }
+
+QString fsMainStatusText() {
+    QMainWindow* main = mainWindow();
+    if (!main || !main->findChild<QStatusBar*>()) return {};
+    return main->statusBar()->currentMessage();
+}
+
+MainRunProgress::MainRunProgress() : m_bar(fpMainProgress()), m_bar2(secondBar(true)) {
+    if (m_bar) m_bar->setValue(0);
+    if (m_bar2) {
+        m_bar2->setValue(0);
+        m_bar2->show();
+    }
+}
+
+MainRunProgress::~MainRunProgress() {
+    if (m_bar) m_bar->setValue(0);
+    if (m_bar2) {
+        m_bar2->setValue(0);
+        m_bar2->hide();
+    }
+    setStatus(QString());
+}
+
+void MainRunProgress::show(int done, int total, const QString& text, int partDone,
+                           int partTotal) {
+    if (m_bar && total > 0) {
+        m_bar->setMaximum(total);
+        m_bar->setValue(qBound(0, done, total));
+    }
+    if (m_bar2) {
+        const int d = partTotal > 0 ? partDone : done;
+        const int t = partTotal > 0 ? partTotal : total;
+        if (t > 0) {
+            m_bar2->setMaximum(t);
+            m_bar2->setValue(qBound(0, d, t));
+        }
+    }
+    setStatus(text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

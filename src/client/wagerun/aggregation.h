@@ -21,6 +21,8 @@ struct RunRequest {
     QString yyyymm;   // work month
     TimeSource source = TimeSource::Terminal;
     QString user;     // who runs it (recorded with the run)
+    QString company = QStringLiteral("00");  // gsEcode
+    bool showJuno = false;                   // gbJunoView: full resident numbers in the status text
 };
 
 // Called on the caller's thread as the run moves on: done of total steps and a
@@ -30,6 +32,7 @@ using Progress = std::function<void(int done, int total, const QString& text)>;
 struct RunResult {
     int rows = 0;              // daily wage rows written
     bool nothingToDo = false;  // no arrivals: nothing deleted, "작업할 내용이 없습니다."
+    int preparedReads = 0;     // terminal reads the run first turned into arrivals
 };
 
 // Runs the aggregation as one transaction. Throws the remote errors; a run of
@@ -40,8 +43,18 @@ RunResult runAggregation(remote::Connection& conn, const RunRequest& request,
 
 // Everything that made the daily wage row of (site, date yyyymmdd, worker ljuno):
 // times used, day type and settings, bands, units, rate, tax row, the wage
-// steps and whether the row was edited by hand after the run.
+// steps and whether the row was edited by hand after the run. An empty object
+// when the worker has no arrival there that day. The company is the row's own
+// (the first when a worker has rows under several).
 QJsonObject explainDay(remote::Connection& conn, const QString& member, const QString& site,
                        const QString& date, const QString& ljuno);
+// The same for one company code (gsEcode).
+QJsonObject explainDay(remote::Connection& conn, const QString& member, const QString& company,
+                       const QString& site, const QString& date, const QString& ljuno);
+
+// Texts the caller shows.
+QString msgNothingToDo();  // "작업할 내용이 없습니다."
+QString msgDone();         // "집계작업이 완료되었습니다."
+QString msgBusy();         // another run of the same site-month holds it
 
 }  // namespace pomini::wagerun

@@ -7,6 +7,7 @@
 #include "wages/nmi_w_mon_s.h"
 #include "wages/nmi_w_mon_view.h"
 #include "wages/nmi_w_year_view.h"
+#include "wages/nmi_wmon_v2.h"
 
 namespace pomini::wages {
 
@@ -29,6 +30,7 @@ void registerWagesScreens() {
     registerOn<TfrmNMIWDayView>("TfrmNMIWDayView");
     registerOn<TfrmNMIWMonView>("TfrmNMIWMonView");
     registerOn<TfrmNMIWYearView>("TfrmNMIWYearView");
+    registerOn<TfrmNMIWMonV2>("TfrmNMIWMonV2");
 }
 
 }  // namespace pomini::wages

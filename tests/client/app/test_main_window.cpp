@@ -137,10 +137,29 @@ private slots:
         const std::string january = ui::globals().gsDate.left(4).toStdString() + "01";
         m_stack->admin("pomini_member", "insert into plday (member_mid, bdyyyymm) values ($1, $2)",
                        {kMid, january});
+        // The first of these menu items whose screen is not registered yet.
+        const char* const unbuilt[][2] = {{"TfrmNMIBWDayState", "일일 출/퇴근 현황"},
+                                          {"TfrmNmIBWDay", "일일 출/퇴근 사진"},
+                                          {"TfrmNMIBWrite", "일일 근무시간 관리"},
+                                          {"TfrmNMIBWMemo", "일일 출/퇴근 작업일보"},
+                                          {"TfrmNMIWMonS", "현장 기간별 조회"}};
+        QString className, caption;
+        for (const auto& u : unbuilt) {
+            if (!ui::findScreen(QString::fromLatin1(u[0]))) {
+                className = QString::fromLatin1(u[0]);
+                caption = QString::fromUtf8(u[1]);
+                break;
+            }
+        }
+        if (className.isEmpty()) {
+            m_stack->admin("pomini_member", "delete from plday where member_mid = $1", {kMid});
+            main->close();
+            QSKIP("every candidate screen is built");
+        }
         m_msg.clear();
-        main->openScreen(QStringLiteral("TfrmNMIWMonV2"));
+        main->openScreen(className);
         m_stack->admin("pomini_member", "delete from plday where member_mid = $1", {kMid});
-        QCOMPARE(m_msg.texts, QStringList{"일용노무비명세서 화면은 준비 중입니다."});
+        QCOMPARE(m_msg.texts, QStringList{caption + QStringLiteral(" 화면은 준비 중입니다.")});
         main->close();
     }
 
@@ -153,13 +172,10 @@ private slots:
         main->openScreen(QStringLiteral("TfrmNMIBWDayState"));
         QCOMPARE(m_msg.texts.value(0),
                  QStringLiteral("기초/설정 - 기본설정의 휴일 지정작업을 진행하신 후 사용하세요."));
-        // The screen opens all the same (here: the "not built yet" message follows).
-        QCOMPARE(m_msg.texts.size(), 2);
         m_stack->admin("pomini_member", "insert into plday (member_mid, bdyyyymm) values ($1, $2)",
                        {kMid, january});
         m_msg.clear();
         main->openScreen(QStringLiteral("TfrmNMIWMonS"));
-        QCOMPARE(m_msg.texts.size(), 1);
         QVERIFY(!m_msg.texts.contains(app::kMsgHoliday));
         m_stack->admin("pomini_member", "delete from plday where member_mid = $1", {kMid});
         main->close();

@@ -1,0 +1,150 @@
+// pomini-tool aggregate | explain: the labour cost aggregation run of a
+// site-month and the explanation of one daily wage row, for support staff and
+// scripts, through the same code as the statement screen. They sign in like
+// the client: the base server of the client configuration names the member's
+// application server (or its backup), which checks the member password.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "remote/client_config.h"
+#include "remote/connection.h"
+#include "remote/servers.h"
+#include "tool_common.h"
+#include "wagerun/aggregation.h"
+
+namespace pomini::tool {
+namespace {
+
+struct Options {
+    std::map<std::string, std::string> values;
+    bool corrected = false;
+};
+
+Options parse(const Args& args, const std::vector<std::string>& required,
+              const std::vector<std::string>& optional, bool allowCorrected) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (allowCorrected && a == "--corrected") {
+            o.corrected = true;
+            continue;
+        }
+        const auto known = [&](const std::vector<std::string>& names) {
+            return std::find(names.begin(), names.end(), a) != names.end();
+        };
+        if (!known(required) && !known(optional)) throw UsageError("unknown option '" + a + "'");
+        if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
+        o.values[a] = args[++i];
+    }
+    for (const auto& r : required) {
+        if (o.values.find(r) == o.values.end() || o.values[r].empty())
+            throw UsageError("missing " + r);
+    }
+    return o;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The event loop the connections wait in.
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "pomini-tool";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+// Signs in as the member; throws UsageError for a refused login.
+class Session {
+public:
+    Session(const Options& o) {
+        QString path = o.values.count("--config") ? q(o.values.at("--config")) : QString();
+        if (path.isEmpty()) path = qEnvironmentVariable("POMINI_CONFIG");
+        if (path.isEmpty()) path = QStringLiteral("var/pomini.ini");
+        if (!QFileInfo(path).isFile())
+            throw UsageError("client configuration not found: " + path.toStdString());
+        m_servers = std::make_unique<remote::Servers>(remote::ClientConfig::fromFile(path));
+        const QString mid = q(o.values.at("--member"));
+        if (!m_servers->connectBase()) throw UsageError(remote::msgBaseUnreachable().toStdString());
+        const auto entry = m_servers->sckiBase().open(
+            QStringLiteral("dstpFind1"),
+            QStringLiteral("select mid, mserver, mchk, modate from member "
+                           "where mid = $1 and mid > '0'"),
+            {mid});
+        const QString mserver =
+            entry.rows.empty() ? QString() : entry.rows.front()[1].toString().trimmed();
+        if (mserver.isEmpty()) throw UsageError("등록된 회원이 아닙니다: " + mid.toStdString());
+        m_servers->setAppServer(mserver);
+        if (!m_servers->connectApp())
+            throw UsageError(remote::msgAppUnreachableCheck().toStdString());
+        if (!m_servers->sckiTotal().authenticate(mid, q(o.values.at("--password"))))
+            throw UsageError("로그인이 거부되었습니다 (회원 비밀번호).");
+    }
+    remote::Connection& app() { return m_servers->sckiTotal(); }
+
+private:
+    std::unique_ptr<remote::Servers> m_servers;
+};
+
+bool matches(const std::string& text, const char* pattern) {
+    return QRegularExpression(QLatin1String(pattern)).match(q(text)).hasMatch();
+}
+
+}  // namespace
+
+int runAggregate(const Args& args, std::istream&, std::ostream& out) {
+    const Options o = parse(args, {"--member", "--password", "--site", "--month"},
+                            {"--config", "--company", "--user"}, true);
+    const std::string& month = o.values.at("--month");
+    if (!matches(month, "^[0-9]{4}(0[1-9]|1[0-2])$"))
+        throw UsageError("--month must be YYYYMM, not '" + month + "'");
+    ensureApplication();
+    Session session(o);
+    wagerun::RunRequest request;
+    request.member = q(o.values.at("--member"));
+    request.site = q(o.values.at("--site"));
+    request.yyyymm = q(month);
+    request.source = o.corrected ? wagerun::TimeSource::Corrected : wagerun::TimeSource::Terminal;
+    request.user = o.values.count("--user") ? q(o.values.at("--user")) : request.member;
+    if (o.values.count("--company")) request.company = q(o.values.at("--company"));
+    try {
+        const wagerun::RunResult r = wagerun::runAggregation(session.app(), request);
+        out << "rows " << r.rows << '\n';
+    } catch (const remote::RemoteError& e) {
+        throw UsageError(e.message().toStdString());
+    }
+    return 0;
+}
+
+int runExplain(const Args& args, std::istream&, std::ostream& out) {
+    const Options o = parse(args, {"--member", "--password", "--site", "--date", "--worker"},
+                            {"--config", "--company"}, false);
+    const std::string& date = o.values.at("--date");
+    if (!matches(date, "^[0-9]{8}$")) throw UsageError("--date must be YYYYMMDD, not '" + date + "'");
+    ensureApplication();
+    Session session(o);
+    QJsonObject explained;
+    try {
+        explained =
+            o.values.count("--company")
+                ? wagerun::explainDay(session.app(), q(o.values.at("--member")),
+                                      q(o.values.at("--company")), q(o.values.at("--site")),
+                                      q(date), q(o.values.at("--worker")))
+                : wagerun::explainDay(session.app(), q(o.values.at("--member")),
+                                      q(o.values.at("--site")), q(date), q(o.values.at("--worker")));
+    } catch (const remote::RemoteError& e) {
+        throw UsageError(e.message().toStdString());
+    }
+    if (explained.isEmpty()) throw UsageError("해당 날짜의 출근 자료가 없습니다.");
+    out << QJsonDocument(explained).toJson(QJsonDocument::Compact).toStdString() << '\n';
+    return 0;
+}
+
+}  // namespace pomini::tool
