@@ -988,7 +988,7 @@ QString TfrmNMIWMonV2::exportExcel() {
         return {};
     }
     const QString base = fsWmonFileBase(m_yearMonth->yyyymm(), m_picker->sname());
-    return ui::fsSaveGridExcel(m_grid, kAskWmonExcel, base, kMsgExcelDone);
+    return ui::fsSaveGridExcel(m_grid, kAskWmonExcel, base, kMsgSaveDone);
 }
 
 void TfrmNMIWMonV2::explainDay(int day) {

@@ -23,15 +23,14 @@
 #include "remote/dataset_model.h"
 #include "wages/wmon_rules.h"
 #include "wages/wmon_store.h"
+#include "wages/messages.h"
 
 namespace pomini::wages {
 
-inline const QString kMsgNothingToDo = QStringLiteral("작업할 내용이 없습니다.");
 inline const QString kMsgRunDone = QStringLiteral("집계작업이 완료되었습니다.");
 inline const QString kCaptionRun = QStringLiteral("공수계산/집계");
 inline const QString kAskWmonExcel =
     QStringLiteral("근로자 일용노무비 조회를 EXCEL로 저장하시겠습니까?");
-inline const QString kMsgExcelDone = QStringLiteral(" 저장작업이 완료되었습니다. ");
 inline const QString kMsgRunFailed =
     QStringLiteral("집계작업을 완료하지 못했습니다. 해당 월의 자료는 작업 전 그대로입니다.");
 inline const QString kMsgExplainFailed = QStringLiteral("계산 내역을 불러오지 못했습니다.");

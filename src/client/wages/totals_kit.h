@@ -14,6 +14,7 @@
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
 #include "wages/totals_store.h"
+#include "wages/messages.h"
 
 class QTableView;
 
@@ -21,8 +22,6 @@ namespace pomini::wages {
 
 inline const QString kMsgCheckPeriod = QStringLiteral("조회할 기간을 확인하세요.");
 inline const QString kMsgAddSiteFirst = QStringLiteral("현장추가 후 작업할 수 있습니다.");
-inline const QString kMsgNothingToDo = QStringLiteral("작업할 내용이 없습니다.");
-inline const QString kMsgSaveDone = QStringLiteral(" 저장작업이 완료되었습니다. ");
 inline const QString kMsgQueryFailed = QStringLiteral("집계 조회 실패");
 
 // Money as the totals show it; the work units of a total.

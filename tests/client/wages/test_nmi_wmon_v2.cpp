@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("근로자일용노무비_202603_다른_현장.xlsx"));
         QVERIFY(m_msg.texts.value(0).startsWith(
             QStringLiteral("근로자 일용노무비 조회를 EXCEL로 저장하시겠습니까?\r\r")));
-        QCOMPARE(m_msg.last(), wages::kMsgExcelDone);
+        QCOMPARE(m_msg.last(), wages::kMsgSaveDone);
         const QString strings = unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
         const QString sheet = unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(strings.contains(QStringLiteral("김철수")));
