@@ -15,8 +15,9 @@ create table if not exists pomini_check_failure (
 );
 revoke all on pomini_check_failure from public;
 
--- Counts a check's outcome; refuses further checks after five failures in
--- five minutes, as the login does.
+-- Counts a check's outcome; refuses further checks after ten failures in
+-- five minutes (the login allows five per address; these checks run inside a
+-- member's own session, where a user may mistype on several screens).
 create or replace function pomini_count_check(p_ok boolean) returns boolean
     language plpgsql volatile security definer
     set search_path = pg_catalog, public
@@ -33,7 +34,7 @@ begin
         delete from pomini_check_failure where check_mid = me;
         found := false;
     end if;
-    if found and f.failures >= 5 and f.first_at >= now() - interval '5 minutes' then
+    if found and f.failures >= 10 and f.first_at >= now() - interval '5 minutes' then
         raise exception '비밀번호 확인 실패가 너무 많습니다. 잠시 후 다시 시도하십시오.'
             using errcode = '42501';
     end if;

@@ -84,6 +84,8 @@ ServerConfig parseConfig(const std::string& text, Role role) {
         {"anon_timeout_ms", dur(c.anonTimeout, 1)},
         {"anon_per_address", num(c.anonPerAddress, 1)},
         {"anon_window_s", dur(c.anonWindow, 1)},
+        {"request_read_s", dur(c.requestRead, 1)},
+        {"slow_per_address", num(c.slowPerAddress, 1)},
     };
     std::istringstream in(text);
     std::string line;

@@ -48,6 +48,10 @@ struct ServerConfig {
     std::chrono::milliseconds anonTimeout{3000};
     int anonPerAddress = 120;
     std::chrono::seconds anonWindow{60};
+    // Slow clients: the time to send one request (headers and body), and how
+    // many connections of one address may be slower than a well-behaved one.
+    std::chrono::seconds requestRead{10};
+    int slowPerAddress = 8;
 };
 
 struct ConfigError : std::runtime_error {

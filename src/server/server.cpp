@@ -20,6 +20,7 @@
 #include "server/pool.h"
 #include "server/rate_limit.h"
 #include "server/signup.h"
+#include "server/slow_guard.h"
 #include "server/sql_text.h"
 #include "server/statement.h"
 #include "server/tokens.h"
@@ -174,6 +175,9 @@ public:
           m_signupPerAddress(m_config.signupPerAddress, m_config.signupWindow),
           m_signupTotal(m_config.signupTotal, m_config.signupWindow),
           m_anonPerAddress(m_config.anonPerAddress, m_config.anonWindow),
+          m_guard({std::chrono::duration_cast<std::chrono::milliseconds>(m_config.requestRead),
+                   std::chrono::milliseconds(2500), m_config.slowPerAddress,
+                   std::chrono::milliseconds(250)}),
           m_pool([this](const std::string& role) { return connect(role); },
                  {static_cast<size_t>(m_config.poolPerMember),
                   static_cast<size_t>(m_config.poolTotal), m_config.poolWait, m_config.poolIdle}) {
@@ -201,7 +205,9 @@ public:
 
     void serve() {
         m_serving = true;
+        m_guard.start(m_port);
         if (!m_stopRequested) m_http.listen_after_bind();
+        m_guard.stop();
         m_serving = false;
         m_pool.clearIdle();
         writeLog("stopped");
@@ -377,6 +383,7 @@ private:
     // Call, provider, member, rows, status and time; never values, SQL,
     // passwords or tokens.
     void logRequest(const httplib::Request& req, const httplib::Response& res) {
+        m_guard.answered(peerName(req));
         const RequestNote& n = t_note;
         const double ms =
             n.start == Clock::time_point{}
@@ -392,7 +399,12 @@ private:
         t_note = RequestNote{};
     }
 
+    static std::string peerName(const httplib::Request& req) {
+        return req.remote_addr + ":" + std::to_string(req.remote_port);
+    }
+
     void handle(const httplib::Request& req, httplib::Response& res, bool isGet) {
+        m_guard.serving(peerName(req));
         const std::string cls = req.matches[1];
         const std::string call = req.matches[2];
         t_note.call = call;
@@ -882,6 +894,7 @@ private:
     RateLimiter m_signupPerAddress;
     RateLimiter m_signupTotal;
     RateLimiter m_anonPerAddress;
+    SlowClientGuard m_guard;
     ConnectionPool m_pool;
     std::string m_adminRole;
     bool m_adminHasPassword = false;

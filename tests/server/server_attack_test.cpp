@@ -2,9 +2,15 @@
 // and what each must leave behind: nothing. After every attack the database
 // is read as its administrator: the caller's backends, locks, large objects
 // and settings.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <thread>
 #include <vector>
 
 #include "server_harness.h"
@@ -49,19 +55,7 @@ constexpr const char* kMemberK = "SRVK";
 constexpr const char* kPasswordK = "SrvK-pw3";
 
 void ensureOwnMember(const char* mid = kMemberK, const char* password = kPasswordK) {
-    ensureMembers();
-    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
-    admin.exec("select pg_advisory_lock(7401)");
-    if (admin.exec("select 1 from pg_roles where rolname = $1", {db::memberRole(mid)}).rows() ==
-        0) {
-        db::NewMember nm;
-        nm.mid = mid;
-        nm.password = password;
-        nm.adminPassword = std::string("Adm-") + password;
-        nm.companyName = "케이건설";
-        db::provisionMember({env().adminDsn(), secret()}, nm);
-    }
-    admin.exec("select pg_advisory_unlock(7401)");
+    ensureMember(mid, password);
 }
 
 class Attack : public ::testing::Test {
@@ -237,9 +231,9 @@ TEST_F(Attack, SecretsStayOutOfAMembersReach) {
     EXPECT_EQ(mark.status, 200) << mark.body;
     EXPECT_EQ(mark.body["affected"], 1);
 
-    // Guessing the administrator's password through the check stops after five.
+    // Guessing the administrator's password through the check stops after ten.
     int refused = 0;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const Reply r = k.open("select pomini_check_admin_password($1)", {"guess"});
         if (r.status == 400 && r.body["error"]["sqlstate"] == "42501") ++refused;
     }
@@ -274,6 +268,52 @@ TEST_F(Attack, AnonymousCallersAreBoundedAndBatchesHaveOneDeadline) {
     EXPECT_EQ(r.status, 504) << r.body;
 }
 
+// Connections that trickle their headers a line at a time cannot hold the
+// workers: well-behaved clients are served while they stay open, and the
+// slow ones are cut.
+TEST_F(Attack, SlowClientsCannotHoldTheWorkers) {
+    RunningServer app(testConfig(Role::App));  // 24 workers
+    std::vector<int> slow;
+    for (int i = 0; i < 80; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(app.port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const std::string head = "POST /datasnap/rest/TServerMethods2/EchoString HTTP/1.1\r\n";
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (const int fd : slow) ::send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL);
+            for (int i = 0; i < 10 && !done; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    const auto start = std::chrono::steady_clock::now();
+    Client k = member(app);
+    const Reply r = k.open("select 1");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_LT(took, std::chrono::seconds(2));
+    done = true;
+    trickle.join();
+    // All but a few of them were closed by the server.
+    int closed = 0;
+    for (const int fd : slow) {
+        char c;
+        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
+        ::close(fd);
+    }
+    EXPECT_GE(closed, 70);
+}
+
 // A token lasts until its session ends: Logout ends one, a new password or
 // the member's removal all of them, on every server at once.
 TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
@@ -293,8 +333,9 @@ TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
     EXPECT_EQ(a1.post("Renew", json::object()).status, 401);
     EXPECT_EQ(a2.open("select 1").status, 200) << "another session of the member goes on";
 
-    // A new password (set through the base server) ends the others.
-    const Reply changed = b.open("select pomini_set_directory_password($1)", {"SrvT-pw5"});
+    // A new password (written in the member database, copied to the directory)
+    // ends all sessions, on every server.
+    const Reply changed = a2.execute("update member set mpw = $1 where mid = $2", {"SrvT-pw5", mid});
     ASSERT_EQ(changed.status, 200) << changed.body;
     EXPECT_EQ(a2.open("select 1").status, 401);
     EXPECT_EQ(b.open("select 1").status, 401);
@@ -311,6 +352,8 @@ TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
         EXPECT_EQ(r.status, 400) << sql << r.body;
         EXPECT_EQ(r.body["error"]["sqlstate"], "42501") << sql;
     }
+    EXPECT_EQ(again.execute("update member set mpw = $1 where mid = $2", {"SrvT-pw4", mid}).status,
+              200);
 }
 
 // Failed logins count for every server of the cluster: a second server does

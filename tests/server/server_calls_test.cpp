@@ -276,8 +276,9 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
     }
     EXPECT_EQ(a.open("select generate_series(1, 1000)").body["rows"].size(), 1000u);
 
-    // A session that turned its own timeout off is still stopped by the server.
-    ASSERT_EQ(a.execute("select set_config('statement_timeout', '0', false)").status, 200);
+    // A session cannot turn its own timeout off; the server stops what runs past it.
+    EXPECT_EQ(a.execute("select set_config('statement_timeout', '0', false)").error()["sqlstate"],
+              "42501");
     const Reply r = a.open("select pg_sleep(4)");
     EXPECT_EQ(r.status, 504);
     EXPECT_EQ(r.error()["code"], "timeout");
@@ -366,15 +367,19 @@ TEST(Renew, ValidTokenIsExchangedOnBothRolesOthersAreRefused) {
 }
 
 TEST_F(AppServer, FailedLoginsAreThrottledPerMemberAndAddress) {
+    // Failed logins are counted for every server at once: a member of its own.
+    const char* mid = "SRVTHR";
+    ensureMember(mid, "SrvThr-pw2");
     RunningServer own(testConfig(Role::App));
     Client c(own.port(), "TServerMethods2");
-    EXPECT_TRUE(c.authenticate("srvb", kPasswordB).size() > 0) << "id is trimmed and upper-cased";
-    EXPECT_TRUE(c.authenticate(kMemberB, "srvb-pw2").empty()) << "password is case-sensitive";
+    EXPECT_TRUE(c.authenticate(" srvthr", "SrvThr-pw2").size() > 0)
+        << "id is trimmed and upper-cased";
+    EXPECT_TRUE(c.authenticate(mid, "srvthr-pw2").empty()) << "password is case-sensitive";
     EXPECT_TRUE(c.authenticate("NOSUCH", "x").empty());
-    // SRVB now has one failure from here; the limit is 3.
-    EXPECT_EQ(c.post("Authenticate", json{{"mid", kMemberB}, {"password", "bad"}}).status, 401);
-    EXPECT_EQ(c.post("Authenticate", json{{"mid", kMemberB}, {"password", "bad"}}).status, 401);
-    const Reply blocked = c.post("Authenticate", json{{"mid", kMemberB}, {"password", kPasswordB}});
+    // SRVTHR now has one failure from here; the limit is 3.
+    EXPECT_EQ(c.post("Authenticate", json{{"mid", mid}, {"password", "bad"}}).status, 401);
+    EXPECT_EQ(c.post("Authenticate", json{{"mid", mid}, {"password", "bad"}}).status, 401);
+    const Reply blocked = c.post("Authenticate", json{{"mid", mid}, {"password", "SrvThr-pw2"}});
     EXPECT_EQ(blocked.status, 429);
     EXPECT_GT(blocked.error()["retry_after"].get<int>(), 0);
     // Another member from the same address is not affected.

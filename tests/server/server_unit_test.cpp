@@ -8,6 +8,7 @@
 
 #include "server/codec.h"
 #include "server/config.h"
+#include "server/rate_limit.h"
 #include "server/sql_text.h"
 #include "server/tokens.h"
 
@@ -282,6 +283,21 @@ TEST(Tokens, ThrottleBlocksOnePairAfterTheLimitUntilTheWindowPasses) {
     t.succeeded("B", "1.1.1.1");
     for (int i = 0; i < 2; ++i) t.failed("B", "1.1.1.1", t0);
     EXPECT_EQ(t.blockedFor("B", "1.1.1.1", t0).count(), 0);
+}
+
+TEST(RateLimit, CountsPerKeyInASlidingWindow) {
+    using namespace std::chrono_literals;
+    RateLimiter limit(2, 10s);
+    const auto t0 = RateLimiter::Clock::now();
+    EXPECT_TRUE(limit.take("a", t0));
+    EXPECT_TRUE(limit.take("a", t0 + 1s));
+    EXPECT_FALSE(limit.take("a", t0 + 2s)) << "third within the window";
+    EXPECT_TRUE(limit.take("b", t0 + 2s)) << "keys are apart";
+    EXPECT_TRUE(limit.take("a", t0 + 10s)) << "the first left the window";
+    EXPECT_FALSE(limit.allowed("a", t0 + 10500ms));
+    EXPECT_TRUE(limit.allowed("a", t0 + 11s));
+    limit.record("a", t0 + 11s);
+    EXPECT_FALSE(limit.allowed("a", t0 + 12s));
 }
 
 TEST(Config, ReadsSettingsAndRefusesBadOnes) {
