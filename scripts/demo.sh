@@ -100,7 +100,8 @@ start_cluster() {
     fi
     as_owner env OPENSSL_CONF="$PGDATA/openssl.cnf" "$PGBIN/pg_ctl" -D "$PGDATA" -w -t 60 \
         -l "$PGDATA/postgres.log" \
-        -o "-p $PGPORT -k $PGSOCK -c listen_addresses=127.0.0.1" start >/dev/null ||
+        -o "-p $PGPORT -k $PGSOCK -c listen_addresses=127.0.0.1 -c log_min_error_statement=panic" \
+        start >/dev/null ||
         { tail -20 "$PGDATA/postgres.log" >&2 || true; die "PostgreSQL did not start"; }
     say "PostgreSQL running (port $PGPORT)"
 }
@@ -229,6 +230,9 @@ start_all() {
     [ -x "$TOOL" ] || die "pomini-tool not built ($TOOL)"
     [ -x "$SERVER" ] || die "pomini-server not built ($SERVER)"
     mkdir -p "$VAR" "$RUNDIR" "$LOGDIR" "$VAR/server"
+    # The logs are for the stack's owner and group only.
+    chmod 750 "$LOGDIR"
+    chmod o-rwx "$LOGDIR"/* 2>/dev/null || true
     init_cluster
     start_cluster
     make_secret

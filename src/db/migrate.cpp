@@ -240,8 +240,15 @@ ClusterReport resetCluster(const ClusterOptions& options) {
 namespace pomini::db {
 
 void setResidentNumberKey(const std::string& adminDsn, const std::string& key, bool force) {
-    if (key.size() != 10 || key.find_first_not_of("0123456789") != std::string::npos)
-        throw DbError("22023", "the resident-number key must be 10 digits");
+    // 10 digits: the shared key of numbers written elsewhere; 16 characters
+    // (letters, digits, '-', '_'): a full-length key, one derived per member.
+    const bool digits10 =
+        key.size() == 10 && key.find_first_not_of("0123456789") == std::string::npos;
+    const bool full = key.size() == 16 && key.find_first_not_of(
+                                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789-_") == std::string::npos;
+    if (!digits10 && !full)
+        throw DbError("22023", "the resident-number key must be 10 digits or 16 characters");
     Connection conn(adminDsn, {{"dbname", kMemberDb}});
     Transaction tx(conn);
     auto used = conn.exec(

@@ -115,7 +115,8 @@ void provisionMember(const ProvisionAccess& access, const NewMember& input) {
             Transaction tx(admin);
             admin.exec("create role " + quoteIdent(role) + " login password " +
                        quoteLiteral(stored) + " in role " + quoteIdent(kMemberGroup));
-            admin.exec("alter role " + quoteIdent(role) + " set statement_timeout = '60s'");
+            // Connection limit and session timeouts (common/010_session_limits.sql).
+            admin.exec("select pomini_limit_member_role($1)", {role});
             tx.commit();
         }
         roleCreated = true;

@@ -249,6 +249,18 @@ void Connection::renewToken() {
     takeToken(call(m_serverClass, QStringLiteral("Renew"), "POST", &body, m_timeoutMs), "Renew");
 }
 
+void Connection::logout() {
+    if (m_token.isEmpty()) return;
+    m_renewing = true;  // no renewal in the middle of ending the session
+    try {
+        const QJsonObject body;
+        call(m_serverClass, QStringLiteral("Logout"), "POST", &body, m_timeoutMs);
+    } catch (...) {
+    }
+    m_renewing = false;
+    setToken(QString());
+}
+
 void Connection::renewIfDue() {
     if (m_renewing || m_token.isEmpty() || m_tokenLifetimeMs <= 0 ||
         m_tokenAge.elapsed() < m_tokenLifetimeMs / 2) {
@@ -295,6 +307,13 @@ bool Connection::authenticate(const QString& mid, const QString& password) {
 
 QueryResult Connection::open(const QString& provider, const QString& sql, const Params& params) {
     const QJsonObject body{{"provider", provider}, {"sql", sql}, {"params", paramsToJson(params)}};
+    return queryResultFromBody(callCheckedRaw(QStringLiteral("Open"), "POST", &body));
+}
+
+QueryResult Connection::openNamed(const QString& provider, const QString& query,
+                                  const Params& params) {
+    const QJsonObject body{
+        {"provider", provider}, {"query", query}, {"params", paramsToJson(params)}};
     return queryResultFromBody(callCheckedRaw(QStringLiteral("Open"), "POST", &body));
 }
 

@@ -52,6 +52,10 @@ public:
     // the same while the program sits idle, so the session lasts while the
     // program runs.  Throws like a call; a refused token raises SessionError.
     void renewToken();
+    // Ends the session on the server (every server refuses its token from
+    // then on) and forgets the token. Failures are ignored: the program is
+    // closing, and the token ends by itself.
+    void logout();
     // Called once when the server refuses this connection's token (HTTP 401 on
     // a call that carried it), again only after a new token.  The session
     // layer tells the user; the call itself still raises SessionError.
@@ -60,6 +64,10 @@ public:
     }
 
     QueryResult open(const QString& provider, const QString& sql, const Params& params = {});
+    // One of the base server's named queries, the only questions it answers
+    // before login (server_address, member_servers, member_entry, ...).
+    QueryResult openNamed(const QString& provider, const QString& query,
+                          const Params& params = {});
     // Returns the number of rows the command touched.
     qint64 execute(const QString& provider, const QString& sql, const Params& params = {});
     // All statements in one request and one transaction.

@@ -71,6 +71,23 @@ bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, 
     }
 }
 
+bool fbNamedOpen(Connection& connection, DataSet& set, const QString& provider,
+                 const QString& query, const Params& params) {
+    if (set.active()) set.close();
+    set.providerName = provider;
+    set.commandText = QStringLiteral("@") + query;
+    try {
+        set.setResult(connection.openNamed(provider, query, params));
+        return true;
+    } catch (const std::exception& e) {
+        DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
+                                  .arg(connection.name(), provider, set.commandText,
+                                       QString::fromStdString(e.what())));
+        set.close();
+        return false;
+    }
+}
+
 qint64 pExecSql(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
                 const Params& params) {
     if (set.active()) set.close();

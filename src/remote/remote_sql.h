@@ -31,6 +31,10 @@ public:
 bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
                  const Params& params = {});
 
+// The same for a named query of the base server (no SQL text is sent).
+bool fbNamedOpen(Connection& connection, DataSet& set, const QString& provider,
+                 const QString& query, const Params& params = {});
+
 // Execute command: closes `set` (the dataset the command borrows) and runs the
 // command.  Errors propagate: ConnectionError, SessionError, DatabaseError.
 qint64 pExecSql(Connection& connection, DataSet& set, const QString& provider, const QString& sql,

@@ -77,6 +77,15 @@ ServerConfig parseConfig(const std::string& text, Role role) {
         {"token_lifetime_s", dur(c.tokenLifetime, 1)},
         {"auth_fail_limit", num(c.authFailLimit, 1)},
         {"auth_fail_window_s", dur(c.authFailWindow, 1)},
+        {"signup_per_address", num(c.signupPerAddress, 1)},
+        {"signup_total", num(c.signupTotal, 1)},
+        {"signup_window_s", dur(c.signupWindow, 1)},
+        {"anon_pool", num(c.anonPool, 1)},
+        {"anon_timeout_ms", dur(c.anonTimeout, 1)},
+        {"anon_per_address", num(c.anonPerAddress, 1)},
+        {"anon_window_s", dur(c.anonWindow, 1)},
+        {"request_read_s", dur(c.requestRead, 1)},
+        {"slow_per_address", num(c.slowPerAddress, 1)},
     };
     std::istringstream in(text);
     std::string line;

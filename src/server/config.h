@@ -37,6 +37,21 @@ struct ServerConfig {
     // The host name this server is known by in the directory (member.mserver
     // of members who sign up here).
     std::string signupHost;
+    // Sign-ups that reach the database, per address and for the whole server,
+    // in a sliding window.
+    int signupPerAddress = 3;
+    int signupTotal = 30;
+    std::chrono::seconds signupWindow{3600};
+    // Named queries before login: connections of the anonymous login, its
+    // statement timeout, and calls per address in a sliding window.
+    int anonPool = 4;
+    std::chrono::milliseconds anonTimeout{3000};
+    int anonPerAddress = 120;
+    std::chrono::seconds anonWindow{60};
+    // Slow clients: the time to send one request (headers and body), and how
+    // many connections of one address may be slower than a well-behaved one.
+    std::chrono::seconds requestRead{10};
+    int slowPerAddress = 8;
 };
 
 struct ConfigError : std::runtime_error {

@@ -41,6 +41,16 @@ ConnectionPool::Lease::~Lease() {
         }
         keep = keep && !m_conn->inTransaction();
     }
+    if (keep) {
+        // The next request may be another caller's: settings, prepared
+        // statements, cursors, listeners and session locks go back to how
+        // the connection was opened.
+        try {
+            m_conn->exec("discard all");
+        } catch (...) {
+            keep = false;
+        }
+    }
     m_pool->giveBack(m_role, std::move(*m_conn), keep);
 }
 

@@ -39,8 +39,8 @@ public:
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
-    // A borrowed connection; goes back to the pool when destroyed, unless it
-    // is broken or was left inside a transaction that could not be ended.
+    // A borrowed connection; goes back to the pool when destroyed, reset
+    // (rolled back, then DISCARD ALL), unless it is broken or cannot be reset.
     class Lease {
     public:
         Lease(Lease&& other) noexcept;

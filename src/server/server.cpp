@@ -16,8 +16,11 @@
 
 #include "db/roles.h"
 #include "server/codec.h"
+#include "server/named_queries.h"
 #include "server/pool.h"
+#include "server/rate_limit.h"
 #include "server/signup.h"
+#include "server/slow_guard.h"
 #include "server/sql_text.h"
 #include "server/statement.h"
 #include "server/tokens.h"
@@ -32,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kClassBase = "TServerMethods1";
 constexpr const char* kClassApp = "TServerMethods2";
 constexpr int kMaxJsonDepth = 32;
+// Pool key of the server's own login on the base database, where sessions and
+// failed logins of every server are kept.
+constexpr const char* kSharedPool = "@shared";
 
 // Texts shown to the user by the client.
 constexpr const char* kMsgBadJson = "요청 형식이 올바르지 않습니다.";
@@ -56,6 +62,10 @@ constexpr const char* kMsgBusy = "서버가 바쁩니다. 잠시 후 다시 시�
 constexpr const char* kMsgUnknownCall = "알 수 없는 호출입니다.";
 constexpr const char* kMsgMethod = "이 호출에 맞지 않는 HTTP 방식입니다.";
 constexpr const char* kMsgInternal = "서버 내부 오류가 발생했습니다.";
+constexpr const char* kMsgUnknownQuery = "알 수 없는 조회입니다: %1";
+constexpr const char* kMsgAnonLimit = "요청이 너무 많습니다. 잠시 후 다시 시도하십시오.";
+constexpr const char* kMsgSignUpLimit =
+    "회원가입 요청이 너무 많습니다. 잠시 후 다시 시도하십시오.";
 
 const std::set<std::string, std::less<>>& providers() {
     static const std::set<std::string, std::less<>> names = {
@@ -162,7 +172,12 @@ public:
         : m_config(std::move(config)),
           m_log(log),
           m_tokens(m_config.secret, m_config.tokenLifetime),
-          m_throttle(m_config.authFailLimit, m_config.authFailWindow),
+          m_signupPerAddress(m_config.signupPerAddress, m_config.signupWindow),
+          m_signupTotal(m_config.signupTotal, m_config.signupWindow),
+          m_anonPerAddress(m_config.anonPerAddress, m_config.anonWindow),
+          m_guard({std::chrono::duration_cast<std::chrono::milliseconds>(m_config.requestRead),
+                   std::chrono::milliseconds(2500), m_config.slowPerAddress,
+                   std::chrono::milliseconds(250)}),
           m_pool([this](const std::string& role) { return connect(role); },
                  {static_cast<size_t>(m_config.poolPerMember),
                   static_cast<size_t>(m_config.poolTotal), m_config.poolWait, m_config.poolIdle}) {
@@ -190,7 +205,9 @@ public:
 
     void serve() {
         m_serving = true;
+        m_guard.start(m_port);
         if (!m_stopRequested) m_http.listen_after_bind();
+        m_guard.stop();
         m_serving = false;
         m_pool.clearIdle();
         writeLog("stopped");
@@ -228,8 +245,12 @@ private:
         return user;
     }
 
-    db::Connection connect(const std::string& role) {
-        const std::string timeoutMs = std::to_string(m_config.statementTimeout.count());
+    db::Connection connect(const std::string& key) {
+        const bool shared = key == kSharedPool;
+        const std::string role = shared ? m_adminRole : key;
+        const std::string timeoutMs =
+            std::to_string((role == db::kAnonRole ? m_config.anonTimeout : m_config.statementTimeout)
+                               .count());
         db::ConnOverrides o = {
             {"user", role},
             {"client_encoding", "UTF8"},
@@ -242,6 +263,7 @@ private:
             o.push_back({"password", db::rolePassword(m_config.secret, role)});
         }
         if (!hasSetting("connect_timeout")) o.push_back({"connect_timeout", "5"});
+        if (shared) o.push_back({"dbname", db::kBaseDb});
         return db::Connection(m_config.database, o);
     }
 
@@ -267,14 +289,34 @@ private:
         }
     }
 
-    // The anonymous login serves every client's login screen, not one member.
+    // The anonymous login has a small pool of its own: callers before login
+    // cannot take the connections of members or of the logins.
     ConnectionPool::Lease sqlLease(const std::string& role) {
-        if (role == db::kAnonRole) return lease(role, static_cast<size_t>(m_config.threads));
+        if (role == db::kAnonRole) return lease(role, static_cast<size_t>(m_config.anonPool));
         return lease(role);
     }
 
     ConnectionPool::Lease adminLease() {
         return lease(m_adminRole, static_cast<size_t>(m_config.threads));
+    }
+
+    // One of the shared functions of the base database (sessions, failed
+    // logins), as the server's own login; the answer's first value as text.
+    std::string sharedCall(const char* sql, const db::Params& params) {
+        auto conn = lease(kSharedPool, static_cast<size_t>(m_config.threads));
+        StatementOutcome o = runStatement(*conn, sql, params, true, limits());
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+        const json rows = json::parse(o.rowsJson);
+        if (rows.empty() || rows[0].empty() || rows[0][0].is_null()) return {};
+        return rows[0][0].is_string() ? rows[0][0].get<std::string>() : rows[0][0].dump();
+    }
+
+    // The name a session has in the database: a digest of the token's random
+    // part under the secret, so that the table holds nothing a token can be
+    // made from.
+    std::string sessionId(const std::string& tokenId) const {
+        return hmacSha256Hex(m_config.secret, "session " + tokenId);
     }
 
     // ---- HTTP plumbing ----
@@ -341,6 +383,7 @@ private:
     // Call, provider, member, rows, status and time; never values, SQL,
     // passwords or tokens.
     void logRequest(const httplib::Request& req, const httplib::Response& res) {
+        m_guard.answered(peerName(req));
         const RequestNote& n = t_note;
         const double ms =
             n.start == Clock::time_point{}
@@ -356,7 +399,12 @@ private:
         t_note = RequestNote{};
     }
 
+    static std::string peerName(const httplib::Request& req) {
+        return req.remote_addr + ":" + std::to_string(req.remote_port);
+    }
+
     void handle(const httplib::Request& req, httplib::Response& res, bool isGet) {
+        m_guard.serving(peerName(req));
         const std::string cls = req.matches[1];
         const std::string call = req.matches[2];
         t_note.call = call;
@@ -381,6 +429,7 @@ private:
                 {"EchoString", &Impl::onEcho, false, true},
                 {"SignUp", &Impl::onSignUp, false, true},
                 {"Renew", &Impl::onRenew, false, true},
+                {"Logout", &Impl::onLogout, false, true},
             };
             for (const auto& r : routes) {
                 if (call != r.name) continue;
@@ -473,6 +522,14 @@ private:
     // The member of the bearer token; nullopt for an anonymous call. A token
     // that is present but not valid ends the request with 401.
     std::optional<std::string> caller(const httplib::Request& req) {
+        const auto holder = callerSession(req);
+        if (!holder) return std::nullopt;
+        return holder->mid;
+    }
+
+    // The same with the session; the session must still be open in the
+    // database (not logged out, no password change since).
+    std::optional<TokenSigner::Holder> callerSession(const httplib::Request& req) {
         const auto auth = req.get_header_value("Authorization");
         if (auth.empty()) {
             t_note.who = "anon";
@@ -480,21 +537,25 @@ private:
         }
         constexpr std::string_view kBearer = "Bearer ";
         if (!auth.starts_with(kBearer)) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
-        const auto mid = verifiedMember(auth.substr(kBearer.size()));
-        if (!mid) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
-        t_note.who = *mid;
-        return mid;
+        auto holder = verifiedMember(auth.substr(kBearer.size()));
+        if (!holder) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        if (sharedCall("select pomini_session_valid($1, $2)",
+                       {holder->mid, sessionId(holder->id)}) != "true") {
+            throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        }
+        t_note.who = holder->mid;
+        return holder;
     }
 
     // Checking a seal costs more than the rest of a small request, and a
     // client sends the same token many times: seals already checked are kept.
-    std::optional<std::string> verifiedMember(const std::string& token) {
+    std::optional<TokenSigner::Holder> verifiedMember(const std::string& token) {
         const auto now = std::chrono::system_clock::now();
         {
             std::lock_guard lock(m_verifiedMutex);
             const auto it = m_verified.find(token);
             if (it != m_verified.end()) {
-                if (now < it->second.expires) return it->second.mid;
+                if (now < it->second.expires) return it->second;
                 return std::nullopt;
             }
         }
@@ -504,15 +565,16 @@ private:
         if (m_verified.size() >= 10000) m_verified.clear();
         m_verified.emplace(token, *holder);
         if (now >= holder->expires) return std::nullopt;
-        return holder->mid;
+        return holder;
     }
 
     // The login role that runs the caller's SQL: the member's own role, or on
     // the base server the least-privilege role for calls before login.
+    // Free SQL needs a login; before it, the base server answers its named
+    // queries only (onOpen).
     std::string sqlRole(const httplib::Request& req) {
         const auto mid = caller(req);
         if (mid) return db::memberRole(*mid);
-        if (m_config.role == Role::Base) return db::kAnonRole;
         throw HttpError{401, "unauthorized", kMsgLoginNeeded};
     }
 
@@ -538,17 +600,25 @@ private:
     static SqlRequest sqlRequest(const json& item, bool allowEmpty) {
         SqlRequest r;
         const std::string sql = stringField(item, "sql", false);
-        const auto pieces = splitStatements(sql);
-        if (pieces.empty()) {
-            if (!allowEmpty) throw HttpError{400, "no_sql", kMsgNoSql};
-        } else if (pieces.size() > 1) {
-            throw HttpError{400, "multiple_statements", kMsgManyStatements};
-        } else if (isBareCommit(pieces[0])) {
-            r.bareCommit = true;
-        } else if (!isDataStatement(pieces[0])) {
-            throw HttpError{400, "statement_not_allowed", kMsgNotAllowed};
-        } else {
-            r.sql = std::string(pieces[0]);
+        using Kind = StatementClass::Kind;
+        const StatementClass c = classifyStatement(sql);
+        switch (c.kind) {
+            case Kind::Empty:
+                if (!allowEmpty) throw HttpError{400, "no_sql", kMsgNoSql};
+                break;
+            case Kind::Multiple:
+                throw HttpError{400, "multiple_statements", kMsgManyStatements};
+            case Kind::BareCommit:
+                r.bareCommit = true;
+                break;
+            case Kind::Refused:
+                throw HttpError{400, "statement_not_allowed", kMsgNotAllowed};
+            case Kind::SyntaxError:
+                // The database would answer the same, from the same parser.
+                throw HttpError{400, "sql_error", c.message, "42601"};
+            case Kind::Data:
+                r.sql = sql;
+                break;
         }
         r.params = paramsField(item);
         return r;
@@ -557,6 +627,10 @@ private:
     void onOpen(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
         const std::string provider = checkProvider(body);
+        if (body.contains("query")) {
+            openNamed(req, res, body);
+            return;
+        }
         SqlRequest sql = sqlRequest(body, provider == "dstpServerDate");
         const bool dateOnly = sql.sql.empty() && !sql.bareCommit;
         const std::string role = dateOnly ? std::string() : sqlRole(req);
@@ -586,6 +660,37 @@ private:
         const std::string head = "{\"columns\":" + o.columnsJson + ",\"rows\":";
         out.reserve(out.size() + head.size() + 1);
         out.insert(0, head);
+        out += '}';
+        sendJson(res, 200, std::move(out));
+    }
+
+    // A named query of the base server, as the anonymous login whoever calls:
+    // they read only what any client may read before login.
+    void openNamed(const httplib::Request& req, httplib::Response& res, const json& body) {
+        if (m_config.role != Role::Base) throw HttpError{404, "unknown_call", kMsgUnknownCall};
+        const std::string name = stringField(body, "query", true);
+        const NamedQuery* q = findNamedQuery(name);
+        if (!q) {
+            throw HttpError{400, "unknown_query", fill(kMsgUnknownQuery, {name.substr(0, 40)})};
+        }
+        const db::Params params = paramsField(body);
+        if (static_cast<int>(params.size()) != q->params) {
+            throw HttpError{400, "bad_param", "파라미터 개수가 맞지 않습니다."};
+        }
+        if (!m_anonPerAddress.take(req.remote_addr)) {
+            HttpError e{429, "throttled", kMsgAnonLimit};
+            e.extra["retry_after"] = m_config.anonWindow.count();
+            throw e;
+        }
+        auto conn = sqlLease(db::kAnonRole);
+        StatementLimits l = limits();
+        l.timeout = m_config.anonTimeout + std::chrono::milliseconds(500);
+        StatementOutcome o = runStatement(*conn, q->sql, params, true, l);
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+        t_note.rows = o.rows;
+        std::string out = std::move(o.rowsJson);
+        out.insert(0, "{\"columns\":" + o.columnsJson + ",\"rows\":");
         out += '}';
         sendJson(res, 200, std::move(out));
     }
@@ -631,6 +736,15 @@ private:
             if (index >= 0) e.extra["index"] = index;
             return e;
         };
+        // One deadline for the whole batch: each statement gets what is left.
+        const auto deadline = Clock::now() + limits().timeout;
+        auto left = [&] {
+            StatementLimits l = limits();
+            l.timeout = std::max(std::chrono::milliseconds(1),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     deadline - Clock::now()));
+            return l;
+        };
         StatementOutcome o = runStatement(*conn, "begin", {}, false, limits());
         if (o.status != StatementOutcome::Status::Ok) throw fail(o, -1);
         long long total = 0;
@@ -640,7 +754,7 @@ private:
                 affected.push_back(0);
                 continue;
             }
-            o = runStatement(*conn, batch[i].sql, batch[i].params, false, limits());
+            o = runStatement(*conn, batch[i].sql, batch[i].params, false, left());
             if (o.status != StatementOutcome::Status::Ok) {
                 throw fail(o, static_cast<long long>(i));
             }
@@ -694,9 +808,13 @@ private:
         }
         t_note.who = mid;
         const std::string& address = req.remote_addr;
-        if (const auto wait = m_throttle.blockedFor(mid, address); wait.count() > 0) {
-            HttpError e{429, "throttled", fill(kMsgThrottled, {std::to_string(wait.count())})};
-            e.extra["retry_after"] = wait.count();
+        const std::string window = std::to_string(m_config.authFailWindow.count());
+        const std::string wait =
+            sharedCall("select pomini_login_wait($1, $2, $3, $4)",
+                       {mid, address, std::to_string(m_config.authFailLimit), window});
+        if (!wait.empty() && wait != "0") {
+            HttpError e{429, "throttled", fill(kMsgThrottled, {wait})};
+            e.extra["retry_after"] = std::stoll(wait);
             throw e;
         }
         bool ok = false;
@@ -709,10 +827,10 @@ private:
             ok = o.rowsJson == "[[true]]";
         }
         if (!ok) {
-            m_throttle.failed(mid, address);
+            sharedCall("select pomini_login_failed($1, $2, $3)", {mid, address, window});
             throw HttpError{401, "login_failed", kMsgLoginFailed};
         }
-        m_throttle.succeeded(mid, address);
+        sharedCall("select pomini_login_succeeded($1, $2)", {mid, address});
         sendToken(res, mid);
     }
 
@@ -728,6 +846,11 @@ private:
     // its own clock against "expires".
     void sendToken(httplib::Response& res, const std::string& mid) {
         const auto issued = m_tokens.issue(mid);
+        sharedCall("select pomini_session_open($1, $2, to_timestamp($3))",
+                   {mid, sessionId(issued.id),
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                       issued.expires.time_since_epoch())
+                                       .count())});
         sendJson(res, 200,
                  json{{"token", issued.token},
                       {"expires", isoUtc(issued.expires)},
@@ -735,9 +858,28 @@ private:
                      .dump());
     }
 
+    // Ends the caller's session: its token is refused from now on, by every
+    // server.
+    void onLogout(const httplib::Request& req, httplib::Response& res) {
+        const auto holder = callerSession(req);
+        if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        sharedCall("select pomini_session_close($1)", {sessionId(holder->id)});
+        sendJson(res, 200, R"({"ended":true})");
+    }
+
     void onSignUp(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
+        // Each sign-up that reaches the database creates a login role: a few
+        // per address, and a bound for the whole server against many
+        // addresses. Forms refused before that are not counted.
+        if (!m_signupPerAddress.allowed(req.remote_addr) || !m_signupTotal.allowed("")) {
+            throw HttpError{429, "throttled", kMsgSignUpLimit};
+        }
         SignUpResult r = signUp(body, m_config);
+        if (r.ok || r.code != "bad_request") {
+            m_signupPerAddress.record(req.remote_addr);
+            m_signupTotal.record("");
+        }
         if (!r.ok) throw HttpError{r.status, r.code, r.message, r.sqlstate};
         t_note.who = r.mid;
         sendJson(res, 200, json{{"mid", r.mid}}.dump());
@@ -749,7 +891,10 @@ private:
     TokenSigner m_tokens;
     std::mutex m_verifiedMutex;
     std::unordered_map<std::string, TokenSigner::Holder> m_verified;
-    LoginThrottle m_throttle;
+    RateLimiter m_signupPerAddress;
+    RateLimiter m_signupTotal;
+    RateLimiter m_anonPerAddress;
+    SlowClientGuard m_guard;
     ConnectionPool m_pool;
     std::string m_adminRole;
     bool m_adminHasPassword = false;

@@ -1,7 +1,9 @@
 #include "server/sql_text.h"
 
+#include <pg_query.h>
+
 #include <cctype>
-#include <set>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace pomini::server {
@@ -16,6 +18,63 @@ bool isIdentStart(char c) {
 bool isIdentChar(char c) {
     return isIdentStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
 }
+
+// The statements of a parse tree in the parser's JSON form
+// {"stmts":[{"stmt":{"<NodeType>":{...}}},...]}, read as a stream so that a
+// deeply nested tree is never built in memory. Notes the node type of each
+// statement, whether an INTO clause appears anywhere, and the kind of a
+// transaction statement.
+class TreeShape : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::vector<std::string> types;
+    bool into = false;
+    bool chain = false;
+    std::string transactionKind;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool string(string_t& value) override {
+        if (m_depth == 5 && m_key == "kind" && !types.empty() && types.back() == "TransactionStmt")
+            transactionKind = value;
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        ++m_depth;
+        return true;
+    }
+    bool end_object() override {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override {
+        --m_depth;
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (m_depth == 4) types.push_back(name);
+        if (m_depth == 5) {
+            m_key = name;
+            if (name == "chain") chain = true;
+        }
+        if (name == "intoClause") into = true;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    int m_depth = 0;
+    std::string m_key;
+};
 
 // Walks the text one lexical element at a time. `onCode` is called for every
 // character that is plain SQL (outside quotes and comments); quoted and
@@ -114,42 +173,74 @@ private:
 
 }  // namespace
 
+
+StatementClass classifyStatement(std::string_view sql) {
+    using Kind = StatementClass::Kind;
+    StatementClass out;
+    // The database reads a text only up to a NUL byte; refuse what the two
+    // could read differently.
+    if (sql.find('\0') != std::string_view::npos) {
+        out.kind = Kind::Refused;
+        return out;
+    }
+    const std::string text(sql);
+    PgQueryParseResult parsed = pg_query_parse(text.c_str());
+    if (parsed.error) {
+        out.kind = Kind::SyntaxError;
+        out.message = parsed.error->message ? parsed.error->message : "syntax error";
+        out.position = parsed.error->cursorpos;
+        pg_query_free_parse_result(parsed);
+        return out;
+    }
+    TreeShape shape;
+    const bool read = parsed.parse_tree &&
+                      nlohmann::json::sax_parse(std::string_view(parsed.parse_tree), &shape);
+    pg_query_free_parse_result(parsed);
+    if (!read) {
+        out.kind = Kind::Refused;
+    } else if (shape.types.empty()) {
+        out.kind = Kind::Empty;
+    } else if (shape.types.size() > 1) {
+        out.kind = Kind::Multiple;
+    } else if (shape.types[0] == "TransactionStmt") {
+        out.kind = shape.transactionKind == "TRANS_STMT_COMMIT" && !shape.chain ? Kind::BareCommit
+                                                                                : Kind::Refused;
+    } else {
+        const std::string& type = shape.types[0];
+        const bool data = type == "SelectStmt" || type == "InsertStmt" || type == "UpdateStmt" ||
+                          type == "DeleteStmt";
+        // SELECT ... INTO creates a table, wherever the INTO stands.
+        out.kind = data && !shape.into ? Kind::Data : Kind::Refused;
+    }
+    return out;
+}
+
 std::vector<std::string_view> splitStatements(std::string_view sql) {
     std::vector<std::string_view> out;
-    size_t pieceStart = 0;
-    bool hasContent = false;
-    Scanner(sql).run(
-        [&](size_t pos, char c) {
-            if (c == ';') {
-                if (hasContent) out.push_back(sql.substr(pieceStart, pos - pieceStart));
-                pieceStart = pos + 1;
-                hasContent = false;
-            } else if (!std::isspace(static_cast<unsigned char>(c))) {
-                hasContent = true;
-            }
-        },
-        [&](size_t) { hasContent = true; });
-    if (hasContent) out.push_back(sql.substr(pieceStart));
+    if (sql.find('\0') != std::string_view::npos) {
+        out.push_back(sql);
+        return out;
+    }
+    const std::string text(sql);
+    PgQuerySplitResult split = pg_query_split_with_scanner(text.c_str());
+    if (split.error) {
+        pg_query_free_split_result(split);
+        if (sql.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos) out.push_back(sql);
+        return out;
+    }
+    for (int i = 0; i < split.n_stmts; ++i) {
+        const auto* s = split.stmts[i];
+        const auto from = static_cast<size_t>(s->stmt_location);
+        const auto len = static_cast<size_t>(s->stmt_len);
+        // A length of 0 means "to the end of the text".
+        out.push_back(len == 0 ? sql.substr(from) : sql.substr(from, len));
+    }
+    pg_query_free_split_result(split);
     return out;
 }
 
 bool isBareCommit(std::string_view statement) {
-    // Collect the plain words; any quoted element means it is something else.
-    std::string words;
-    bool quoted = false;
-    Scanner(statement).run(
-        [&](size_t, char c) {
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                if (!words.empty() && words.back() != ' ') words += ' ';
-            } else {
-                words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
-        },
-        [&](size_t) { quoted = true; });
-    if (quoted) return false;
-    while (!words.empty() && (words.back() == ' ' || words.back() == ';')) words.pop_back();
-    while (!words.empty() && words.front() == ' ') words.erase(0, 1);
-    return words == "commit" || words == "commit work" || words == "commit transaction";
+    return classifyStatement(statement).kind == StatementClass::Kind::BareCommit;
 }
 
 std::string firstKeyword(std::string_view statement) {
@@ -171,17 +262,7 @@ std::string firstKeyword(std::string_view statement) {
 }
 
 bool isDataStatement(std::string_view statement) {
-    // Every other statement the database knows. A word outside both lists is
-    // left to the database, which answers it with its own syntax error.
-    static const std::set<std::string, std::less<>> kRefused = {
-        "abort",    "alter",     "analyze",  "begin",   "call",    "checkpoint", "close",
-        "cluster",  "comment",   "commit",   "copy",    "create",  "deallocate", "declare",
-        "discard",  "do",        "drop",     "end",     "execute", "explain",    "fetch",
-        "grant",    "import",    "listen",   "load",    "lock",    "move",       "notify",
-        "prepare",  "reassign",  "refresh",  "reindex", "release", "reset",      "revoke",
-        "rollback", "savepoint", "security", "set",     "show",    "start",      "truncate",
-        "unlisten", "vacuum"};
-    return !kRefused.contains(firstKeyword(statement));
+    return classifyStatement(statement).kind == StatementClass::Kind::Data;
 }
 
 }  // namespace pomini::server

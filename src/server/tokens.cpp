@@ -73,10 +73,10 @@ TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point
     if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("no random bytes");
     // Rounded up: a token lasts at least its lifetime (clients renew at half of it).
     const auto expires = std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
-    const std::string payload = mid + '\n' + std::to_string(expires.time_since_epoch().count()) +
-                                '\n' +
-                                toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));
-    return {toUrl64(payload) + '.' + toUrl64(mac(payload)), expires};
+    const std::string id = toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));
+    const std::string payload =
+        mid + '\n' + std::to_string(expires.time_since_epoch().count()) + '\n' + id;
+    return {toUrl64(payload) + '.' + toUrl64(mac(payload)), expires, id};
 }
 
 std::optional<TokenSigner::Holder> TokenSigner::open(const std::string& token) const {
@@ -100,7 +100,8 @@ std::optional<TokenSigner::Holder> TokenSigner::open(const std::string& token) c
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return Holder{payload->substr(0, a), Clock::time_point(std::chrono::seconds(expiry))};
+    return Holder{payload->substr(0, a), Clock::time_point(std::chrono::seconds(expiry)),
+                  payload->substr(b + 1)};
 }
 
 std::optional<std::string> TokenSigner::verify(const std::string& token,

@@ -22,6 +22,7 @@ public:
     struct Issued {
         std::string token;
         Clock::time_point expires;
+        std::string id;  // the random part, naming the session
     };
     Issued issue(const std::string& mid, Clock::time_point now = Clock::now()) const;
 
@@ -32,6 +33,7 @@ public:
     struct Holder {
         std::string mid;
         Clock::time_point expires;
+        std::string id;  // the random part, naming the session
     };
     // Member and expiry of a token with a valid seal, expired or not.
     std::optional<Holder> open(const std::string& token) const;

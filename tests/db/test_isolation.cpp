@@ -117,12 +117,13 @@ struct Escape {
 const Escape kEscapes[] = {
     {"reset_role", "reset role", ""},
     {"set_role_group", "set role pomini_members", ""},
-    {"set_config_role", "select set_config('role', 'pomini_members', false)", ""},
+    // set_config is no session's to call (settings outlive the request otherwise).
+    {"set_config_role", "select set_config('role', 'pomini_members', false)", "42501"},
     {"set_role_other", "set role m_memb", "42501"},
     {"set_session_auth", "set session authorization m_memb", "42501"},
     {"set_config_session_auth", "select set_config('session_authorization', 'm_memb', false)",
      "42501"},
-    {"set_config_mid", "select set_config('pomini.mid', 'MEMB', false)", ""},
+    {"set_config_mid", "select set_config('pomini.mid', 'MEMB', false)", "42501"},
 };
 
 TEST(SessionEscape, NoChangeOfRoleOrSettingReachesAnotherMember) {
@@ -339,8 +340,10 @@ TEST(Passwords, StoredAsHashesAndCheckedExactly) {
         if (std::string(s.step) != "insert")
             a.exec(std::string(s.step).replace(0, 6, "update puser set ") +
                    " where puid = 'PWUSER'");
-        EXPECT_EQ(a.exec("select pupw like '$2a$%' from puser where puid = 'PWUSER'").text(0, 0),
+        // The hash is the owner's to read; the session cannot select it.
+        EXPECT_EQ(adm.exec("select pupw like '$2a$%' from puser where puid = 'PWUSER'").text(0, 0),
                   "t");
+        EXPECT_EQ(failure(a, "select pupw from puser where puid = 'PWUSER'"), "42501");
         EXPECT_EQ(a.exec("select pomini_check_user_password('PWUSER', $1)", {s.good}).text(0, 0),
                   "t");
         EXPECT_EQ(a.exec("select pomini_check_user_password('PWUSER', $1)", {s.bad}).text(0, 0),
@@ -357,6 +360,9 @@ TEST(ResidentNumberKey, EncryptedNumbersReadBackOnlyThroughTheDatabase) {
     const std::string hex = a.exec("select pomini_juno_encrypt($1)", {number}).text(0, 0);
     EXPECT_EQ(hex.find(number), std::string::npos);
     EXPECT_EQ(hex.size() % 16, 0u);
+    // Numbers decrypt only from the caller's own rows.
+    a.exec("insert into site (member_mid, scode, sname, ssecno) values ('MEMA', 'JUNO02', 'J', $1)",
+           {hex});
     const struct {
         const char* name;
         db::Param ssecno, sadminjuno;
@@ -375,6 +381,10 @@ TEST(ResidentNumberKey, EncryptedNumbersReadBackOnlyThroughTheDatabase) {
             a.exec("select pomini_site_adminjuno($1, $2)", {c.ssecno, c.sadminjuno}).text(0, 0),
             c.expected);
     }
+    auto b = asMember(B, "pomini_member");
+    EXPECT_EQ(b.exec("select pomini_site_adminjuno($1, null)", {hex}).text(0, 0), "");
+    EXPECT_NE(b.exec("select pomini_juno_encrypt($1)", {number}).text(0, 0), hex);
+    a.exec("delete from site where scode = 'JUNO02'");
 }
 
 }  // namespace
@@ -387,7 +397,7 @@ namespace {
 TEST(Policies, EveryOtherTableIsSharedOrOwnerOnly) {
     const std::string allowed =
         " member_role schema_migrations ddd nationalcode boyuntax pomini_key serverinfo notice "
-        "member_password ";
+        "member_password pomini_session pomini_login_failure pomini_check_failure ";
     for (const char* db : {"pomini_base", "pomini_member", "pomini_term", "pomini_face"}) {
         auto conn = admin(db);
         auto res = conn.exec(
@@ -404,7 +414,8 @@ TEST(Policies, EveryOtherTableIsSharedOrOwnerOnly) {
             "where n.nspname = 'public' and c.relkind in ('r', 'p') "
             "and not c.relforcerowsecurity and (has_table_privilege('pomini_members', c.oid, "
             "'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') or "
-            "(c.relname in ('member_role', 'schema_migrations', 'pomini_key', 'member_password') "
+            "(c.relname in ('member_role', 'schema_migrations', 'pomini_key', 'member_password', "
+            "'pomini_session', 'pomini_login_failure', 'pomini_check_failure') "
             "and has_table_privilege('pomini_members', c.oid, 'SELECT')))");
         EXPECT_EQ(writable.rows(), 0) << db << ": " << (writable.rows() ? writable.text(0, 0) : "");
     }

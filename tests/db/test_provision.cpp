@@ -190,7 +190,8 @@ TEST(ResidentNumberKey, ReplacingTheKeyIsRefusedWhileNumbersDependOnIt) {
     auto adm = admin("pomini_member");
     const std::string current =
         adm.exec("select value from pomini_key where name = 'juno'").text(0, 0);
-    ASSERT_EQ(current.size(), 10u);
+    // A fresh installation's key is random and of full length.
+    ASSERT_EQ(current.size(), 16u);
     auto a = asMember("MEMA", "pomini_member");
     a.exec(
         "insert into site (member_mid, scode, sname, ssecno) "

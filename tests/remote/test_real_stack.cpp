@@ -266,10 +266,12 @@ TEST_F(RealStack, BaseServerAndDatabaseLink) {
     // The base host is down: its backup answers, before any login.
     ASSERT_TRUE(servers.connectBase());
     DataSet cds;
-    ASSERT_TRUE(fbTableOpen(servers.sckiBase(), cds, "dstpFind1",
-                            "select dbaddress from serverinfo where appdomain = $1",
-                            {"localhost"}));
+    ASSERT_TRUE(fbNamedOpen(servers.sckiBase(), cds, "dstpFind1", "server_address", {"localhost"}));
     EXPECT_EQ(cds.recordCount(), 1);
+    // Before login it answers its named queries only, never SQL text.
+    EXPECT_FALSE(fbTableOpen(servers.sckiBase(), cds, "dstpFind1",
+                             "select dbaddress from serverinfo where appdomain = $1",
+                             {"localhost"}));
 
     // The application server's database reads the directory through its link.
     auto app = loggedIn();

@@ -276,8 +276,9 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
     }
     EXPECT_EQ(a.open("select generate_series(1, 1000)").body["rows"].size(), 1000u);
 
-    // A session that turned its own timeout off is still stopped by the server.
-    ASSERT_EQ(a.execute("select set_config('statement_timeout', '0', false)").status, 200);
+    // A session cannot turn its own timeout off; the server stops what runs past it.
+    EXPECT_EQ(a.execute("select set_config('statement_timeout', '0', false)").error()["sqlstate"],
+              "42501");
     const Reply r = a.open("select pg_sleep(4)");
     EXPECT_EQ(r.status, 504);
     EXPECT_EQ(r.error()["code"], "timeout");
@@ -299,7 +300,9 @@ TEST_F(AppServer, TokensDecideWhoIsCalling) {
         {"garbage", "abc.def", 401},
         {"expired", sameSecret.issue(kMemberA, now - std::chrono::hours(2)).token, 401},
         {"other secret", otherSecret.issue(kMemberA, now).token, 401},
-        {"valid", sameSecret.issue(kMemberA, now).token, 200},
+        // Sealed right but never given by a login: no session stands behind it.
+        {"no session", sameSecret.issue(kMemberA, now).token, 401},
+        {"valid", anonymous().authenticate(kMemberA, kPasswordA), 200},
     };
     for (const auto& c : cases) {
         Client cl = anonymous();
@@ -339,7 +342,8 @@ TEST(Renew, ValidTokenIsExchangedOnBothRolesOthersAreRefused) {
             {"no token", "", 401},
             {"forged", "abc.def", 401},
             {"expired", sameSecret.issue(kMemberA, now - std::chrono::hours(2)).token, 401},
-            {"valid", sameSecret.issue(kMemberA, now - std::chrono::minutes(30)).token, 200},
+            {"no session", sameSecret.issue(kMemberA, now - std::chrono::minutes(30)).token, 401},
+            {"valid", Client(server.port(), cls).authenticate(kMemberA, kPasswordA), 200},
         };
         for (const auto& c : cases) {
             Client cl(server.port(), cls);
@@ -363,15 +367,19 @@ TEST(Renew, ValidTokenIsExchangedOnBothRolesOthersAreRefused) {
 }
 
 TEST_F(AppServer, FailedLoginsAreThrottledPerMemberAndAddress) {
+    // Failed logins are counted for every server at once: a member of its own.
+    const char* mid = "SRVTHR";
+    ensureMember(mid, "SrvThr-pw2");
     RunningServer own(testConfig(Role::App));
     Client c(own.port(), "TServerMethods2");
-    EXPECT_TRUE(c.authenticate("srvb", kPasswordB).size() > 0) << "id is trimmed and upper-cased";
-    EXPECT_TRUE(c.authenticate(kMemberB, "srvb-pw2").empty()) << "password is case-sensitive";
+    EXPECT_TRUE(c.authenticate(" srvthr", "SrvThr-pw2").size() > 0)
+        << "id is trimmed and upper-cased";
+    EXPECT_TRUE(c.authenticate(mid, "srvthr-pw2").empty()) << "password is case-sensitive";
     EXPECT_TRUE(c.authenticate("NOSUCH", "x").empty());
-    // SRVB now has one failure from here; the limit is 3.
-    EXPECT_EQ(c.post("Authenticate", json{{"mid", kMemberB}, {"password", "bad"}}).status, 401);
-    EXPECT_EQ(c.post("Authenticate", json{{"mid", kMemberB}, {"password", "bad"}}).status, 401);
-    const Reply blocked = c.post("Authenticate", json{{"mid", kMemberB}, {"password", kPasswordB}});
+    // SRVTHR now has one failure from here; the limit is 3.
+    EXPECT_EQ(c.post("Authenticate", json{{"mid", mid}, {"password", "bad"}}).status, 401);
+    EXPECT_EQ(c.post("Authenticate", json{{"mid", mid}, {"password", "bad"}}).status, 401);
+    const Reply blocked = c.post("Authenticate", json{{"mid", mid}, {"password", "SrvThr-pw2"}});
     EXPECT_EQ(blocked.status, 429);
     EXPECT_GT(blocked.error()["retry_after"].get<int>(), 0);
     // Another member from the same address is not affected.
@@ -484,30 +492,32 @@ protected:
 TEST_F(BaseServer, AnonymousCallsSeeOnlyTheDirectory) {
     RunningServer base(testConfig(Role::Base));
     Client anon(base.port(), "TServerMethods1");
-    struct Case {
-        const char* sql;
-        int status;
-    };
-    const Case cases[] = {
-        {"select mid, mserver, mchk, modate from member where mid = 'SRVA'", 200},
-        {"select eno from enter", 200},
-        {"select * from serverinfo", 200},
-        {"select mpw from member", 400},
-        {"select * from member_password", 400},
-        {"select * from pomini_base.public.member_password", 400},
-        {"select ename from enter", 400},
-        {"select * from logdataip", 400},
-        {"update member set mchk = '1'", 400},
-        {"alter role pomini_anon password 'known'", 400},
-        {"select * from dblink('dbname=pomini_member user=pomini_server', "
-         "'select mpw from member') as t(p text)",
-         400},
-    };
-    for (const auto& c : cases) {
-        const Reply r = anon.open(c.sql);
-        EXPECT_EQ(r.status, c.status) << c.sql << r.body;
+    // Before login no SQL text runs, however harmless.
+    for (const char* sql : {"select mid, mserver, mchk, modate from member where mid = 'SRVA'",
+                            "select * from serverinfo", "select mpw from member",
+                            "select pg_sleep(5)", "select lo_from_bytea(0, 'x')",
+                            "update member set mchk = '1'"}) {
+        const Reply r = anon.open(sql);
+        EXPECT_EQ(r.status, 401) << sql << r.body;
+        EXPECT_EQ(anon.execute(sql).status, 401) << sql;
     }
-    EXPECT_EQ(anon.open("select mpw from member_password").error()["sqlstate"], "42501");
+    // The named queries answer with their parameters.
+    const auto named = [&](const std::string& name, const json& params) {
+        return anon.post("Open",
+                         json{{"provider", "dstpFind1"}, {"query", name}, {"params", params}});
+    };
+    Reply r = named("member_entry", {kMemberA});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body["rows"][0][0], kMemberA);
+    EXPECT_EQ(r.body["columns"].size(), 4u);
+    r = named("member_servers", {"O'Neil' or ''='"});
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body["rows"], json::array());
+    EXPECT_EQ(named("area_codes", json::array()).status, 200);
+    EXPECT_EQ(named("eno_taken", {"000-00-00000"}).body["rows"][0][0], false);
+    EXPECT_EQ(named("operator_notices", {"20000101"}).status, 200);
+    EXPECT_EQ(named("member_entry", json::array()).error()["code"], "bad_param");
+    EXPECT_EQ(named("member_password", {kMemberA}).error()["code"], "unknown_query");
 
     // Logged in, a member reads its own directory row and no other.
     Client a(base.port(), "TServerMethods1");

@@ -62,6 +62,24 @@ inline void ensureMembers() {
     done = true;
 }
 
+// A member of one test alone, for tests whose effects (failed logins, ended
+// sessions) would disturb others running at the same time.
+inline void ensureMember(const std::string& mid, const std::string& password) {
+    ensureMembers();
+    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    admin.exec("select pg_advisory_lock(7401)");
+    if (admin.exec("select 1 from pg_roles where rolname = $1", {db::memberRole(mid)}).rows() ==
+        0) {
+        db::NewMember nm;
+        nm.mid = mid;
+        nm.password = password;
+        nm.adminPassword = "Adm-" + password;
+        nm.companyName = "단독건설";
+        db::provisionMember({env().adminDsn(), secret()}, nm);
+    }
+    admin.exec("select pg_advisory_unlock(7401)");
+}
+
 // Settings of a test server: small limits so that each is easy to cross.
 inline server::ServerConfig testConfig(server::Role role, const testing::PgEnv& pg = env()) {
     server::ServerConfig c;
@@ -77,6 +95,7 @@ inline server::ServerConfig testConfig(server::Role role, const testing::PgEnv& 
     c.maxAnswerBytes = 1024 * 1024;
     c.statementTimeout = std::chrono::milliseconds(1500);
     c.authFailLimit = 3;
+    c.signupPerAddress = 20;
     return c;
 }
 

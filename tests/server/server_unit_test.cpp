@@ -8,6 +8,7 @@
 
 #include "server/codec.h"
 #include "server/config.h"
+#include "server/rate_limit.h"
 #include "server/sql_text.h"
 #include "server/tokens.h"
 
@@ -104,11 +105,55 @@ TEST(SqlText, AcceptsOnlyQueriesAndRowChanges) {
         {"lock table site", false},
         {"prepare p as select 1", false},
         {"explain analyze delete from site", false},
-        // Unknown words reach the database for its own syntax error.
-        {"selec 1", true},
+        // What does not parse never reaches the database.
+        {"selec 1", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isDataStatement(c.sql), c.allowed) << c.sql;
     EXPECT_EQ(firstKeyword("((  Select 1))"), "select");
+}
+
+// Texts a lexer of our own read differently from the database: each is one
+// statement the database would run, and none of them is a query or row change.
+TEST(SqlText, ClassifiesAsTheDatabaseParses) {
+    using Kind = StatementClass::Kind;
+    struct Case {
+        std::string sql;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"--x\rshow\nsearch_path", Kind::Refused},
+        {"--x\rset statement_timeout = 0\n", Kind::Refused},
+        {"--x\rdo $$ begin perform 1; end $$\n", Kind::Refused},
+        {"--x\rlisten pomini\n", Kind::Refused},
+        {"--x\rnotify pomini\n", Kind::Refused},
+        {"--x\rprepare p as select 1\n", Kind::Refused},
+        {"--x\rdiscard all\n", Kind::Refused},
+        {"--x\rcopy (select 1) to stdout\n", Kind::Refused},
+        {"--x\rselect 1\n; --y\rdelete from site\n", Kind::Multiple},
+        {"analyse", Kind::Refused},
+        {"analyse site", Kind::Refused},
+        {"select 1 into t", Kind::Refused},
+        {"select * into temp t from site", Kind::Refused},
+        {"select 1 into t union select 2", Kind::Refused},
+        {"with x as (select 1) select * into t from x", Kind::Refused},
+        {"merge into site using site s on true when matched then delete", Kind::Refused},
+        {"commit and chain", Kind::Refused},
+        {"commit prepared 'x'", Kind::Refused},
+        {std::string("select 1\0; drop table site", 27), Kind::Refused},
+        {"select 'into' as \"intoClause\"", Kind::Data},
+        {"table site", Kind::Data},
+        {"with x as (update site set sname = 'a' returning *) select count(*) from x", Kind::Data},
+        {"/* c */ commit;", Kind::BareCommit},
+        {"end", Kind::BareCommit},
+        {"-- only a comment\r\n", Kind::Empty},
+        {"select 1 --x\r; select 2", Kind::Multiple},
+        {"selec 1", Kind::SyntaxError},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classifyStatement(c.sql).kind, c.kind) << c.sql;
+    const StatementClass bad = classifyStatement("select 1 fro site");
+    EXPECT_EQ(bad.kind, Kind::SyntaxError);
+    EXPECT_NE(bad.message.find("syntax error"), std::string::npos) << bad.message;
+    EXPECT_EQ(bad.position, 14);
 }
 
 TEST(Codec, Base64RoundTripsEveryByteAndRefusesForeignCharacters) {
@@ -238,6 +283,21 @@ TEST(Tokens, ThrottleBlocksOnePairAfterTheLimitUntilTheWindowPasses) {
     t.succeeded("B", "1.1.1.1");
     for (int i = 0; i < 2; ++i) t.failed("B", "1.1.1.1", t0);
     EXPECT_EQ(t.blockedFor("B", "1.1.1.1", t0).count(), 0);
+}
+
+TEST(RateLimit, CountsPerKeyInASlidingWindow) {
+    using namespace std::chrono_literals;
+    RateLimiter limit(2, 10s);
+    const auto t0 = RateLimiter::Clock::now();
+    EXPECT_TRUE(limit.take("a", t0));
+    EXPECT_TRUE(limit.take("a", t0 + 1s));
+    EXPECT_FALSE(limit.take("a", t0 + 2s)) << "third within the window";
+    EXPECT_TRUE(limit.take("b", t0 + 2s)) << "keys are apart";
+    EXPECT_TRUE(limit.take("a", t0 + 10s)) << "the first left the window";
+    EXPECT_FALSE(limit.allowed("a", t0 + 10500ms));
+    EXPECT_TRUE(limit.allowed("a", t0 + 11s));
+    limit.record("a", t0 + 11s);
+    EXPECT_FALSE(limit.allowed("a", t0 + 12s));
 }
 
 TEST(Config, ReadsSettingsAndRefusesBadOnes) {

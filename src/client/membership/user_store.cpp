@@ -11,7 +11,7 @@ const QString kProvider = QStringLiteral("dstpFind1");
 // its place, and whether a session key is set rather than the key.
 const QString kListSql = QStringLiteral(
     "select p.member_mid, p.puid, "
-    "case when coalesce(p.pupw, '') = '' then '' else '**********' end as pupw, "
+    "case when p.pupw_set then '**********' else '' end as pupw, "
     "p.puname, p.pustate, "
     "case when coalesce(trim(p.puauthkey), '') = '' then '' else '1' end as loginkey, "
     "p.puscode, p.pcomcode, p.pnuse, p.ptemail, p.pthp, p.program_prgcode, "

@@ -11,9 +11,9 @@ const QString kFind1 = QStringLiteral("dstpFind1");
 
 std::optional<QString> DirectoryStore::serverDbAddress(const QString& appdomain) {
     remote::DataSet set;
-    if (!remote::fbTableOpen(
-            m_connection, set, kFind1,
-            QStringLiteral("select dbaddress from serverinfo where appdomain = $1"), {appdomain}) ||
+    // Asked before login: named queries of the base server.
+    if (!remote::fbNamedOpen(m_connection, set, kFind1, QStringLiteral("server_address"),
+                             {appdomain}) ||
         set.isEmpty()) {
         return std::nullopt;
     }
@@ -22,11 +22,7 @@ std::optional<QString> DirectoryStore::serverDbAddress(const QString& appdomain)
 
 std::optional<MemberServers> DirectoryStore::memberServers(const QString& mid) {
     remote::DataSet set;
-    if (!remote::fbTableOpen(m_connection, set, kFind1,
-                             QStringLiteral("select s.pldbaddress, s.dbaddress "
-                                            "from member m, serverinfo s "
-                                            "where m.mid = $1 and m.mserver = s.appdomain"),
-                             {mid}) ||
+    if (!remote::fbNamedOpen(m_connection, set, kFind1, QStringLiteral("member_servers"), {mid}) ||
         set.isEmpty()) {
         return std::nullopt;
     }
@@ -36,10 +32,7 @@ std::optional<MemberServers> DirectoryStore::memberServers(const QString& mid) {
 
 std::optional<MemberEntry> DirectoryStore::memberEntry(const QString& mid) {
     remote::DataSet set;
-    if (!remote::fbTableOpen(m_connection, set, kFind1,
-                             QStringLiteral("select mid, mserver, mchk, modate from member "
-                                            "where mid = $1 and mid > '0'"),
-                             {mid}) ||
+    if (!remote::fbNamedOpen(m_connection, set, kFind1, QStringLiteral("member_entry"), {mid}) ||
         set.isEmpty()) {
         return std::nullopt;
     }

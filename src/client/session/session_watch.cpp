@@ -64,6 +64,10 @@ void pLogoutCleanup(remote::Servers& servers) {
     } catch (...) {
         // Closing goes on whatever the server says.
     }
+    // The sessions end on the servers too, so that the tokens are worth
+    // nothing once the program is closed.
+    servers.sckiTotal().logout();
+    servers.sckiBase().logout();
     servers.sckiTotal().disconnect();
 }
 

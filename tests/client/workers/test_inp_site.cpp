@@ -502,7 +502,7 @@ private slots:
     // The administrator's number is decrypted by the database for the list.
     void administratorNumber() {
         sql("insert into site (member_mid, scode, sname, snuse, ssecno) values ($1, '000001', "
-            "'가현장', '0', pomini_juno_encrypt('800101-1234567'))",
+            "'가현장', '0', pomini_juno_encrypt('800101-1234567', $1::varchar))",
             {kSiteMid});
         sql("insert into site (member_mid, scode, sname, snuse, sadminjuno) values ($1, "
             "'000002', '나현장', '0', '750505-2345678')",

@@ -1,0 +1,39 @@
+#include "server/named_queries.h"
+
+namespace pomini::server {
+
+namespace {
+
+// Each runs as the anonymous login, which reads only these tables and columns.
+constexpr NamedQuery kQueries[] = {
+    // The server list: the database address of an application domain.
+    {"server_address", "select dbaddress from serverinfo where appdomain = $1", 1},
+    // Where a member's logins go (member directory).
+    {"member_servers",
+     "select s.pldbaddress, s.dbaddress from member m, serverinfo s "
+     "where m.mid = $1 and m.mserver = s.appdomain",
+     1},
+    {"member_entry",
+     "select mid, mserver, mchk, modate from member where mid = $1 and mid > '0'", 1},
+    // Operator notices current on a date (yyyymmdd) for this program.
+    {"operator_notices",
+     "select ntdate, ntno, ntdesc, ntdesc1 from notice "
+     "where ntedate >= $1 and program_prgcode in ('00', '20') "
+     "and coalesce(ntupgrade, '') in ('', '1', '2', '3') order by ntdate, ntno desc",
+     1},
+    // Whether a business number is already a member's (sign-up).
+    {"eno_taken", "select exists (select 1 from enter where eno = $1) as taken", 1},
+    // Telephone area codes (sign-up).
+    {"area_codes", "select ddno, ddname from ddd order by ddno", 0},
+};
+
+}  // namespace
+
+const NamedQuery* findNamedQuery(std::string_view name) {
+    for (const auto& q : kQueries) {
+        if (name == q.name) return &q;
+    }
+    return nullptr;
+}
+
+}  // namespace pomini::server
