@@ -123,6 +123,8 @@ double fdPointCut(double x) {
     splitDecimal(d, intPart, fracPart);
     const double v = std::strtod(intPart.c_str(), nullptr);
     if (v == 0) return 0;
+    // The largest doubles round up past the double range in their 15-digit form.
+    if (!std::isfinite(v)) throw std::domain_error("number out of range");
     return d.negative ? -v : v;
 }
 
@@ -133,6 +135,7 @@ double round15(double x) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", x);
     const double v = std::strtod(buf, nullptr);
+    if (!std::isfinite(v)) throw std::domain_error("number out of range");
     return v == 0 ? 0 : v;
 }
 

@@ -28,7 +28,8 @@ double fdDoubleCut(double x, double unit);
 // 0.1 + 0.2); plain digits without exponent for magnitudes from 1e-5 below 1e15.
 std::string fsFloattostr(double x);
 
-// x rounded to 15 significant digits (the value fsFloattostr writes).
+// x rounded to 15 significant digits (the value fsFloattostr writes). Throws
+// std::domain_error where fdPointCut does.
 double round15(double x);
 
 // "#,##0.##": thousands separators, up to two decimals; empty for 0.
