@@ -272,6 +272,9 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
     const Case cases[] = {
         {"select generate_series(1, 5000)", 413, "too_large"},                        // rows
         {"select repeat('x', 600000) from generate_series(1, 3)", 413, "too_large"},  // bytes
+        // One value beyond the limit on its own, text or bytes.
+        {"select repeat('가', 400000)", 413, "too_large"},
+        {"select decode(repeat('ff', 1200000), 'hex')", 413, "too_large"},
         {"select pg_sleep(5)", 504, "timeout"},
     };
     for (const auto& c : cases) {
