@@ -23,7 +23,11 @@ SolarDate requireYmd(std::string_view text) {
 std::string fsToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return formatYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
