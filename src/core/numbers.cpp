@@ -128,7 +128,12 @@ double fdPointCut(double x) {
     return d.negative ? -v : v;
 }
 
-double fdDoubleCut(double x, double unit) { return fdPointCut(x / unit) * unit; }
+double fdDoubleCut(double x, double unit) {
+    const double v = fdPointCut(x / unit) * unit;
+    // The cut's 15-digit form of a value near the double range can round up past it.
+    if (!std::isfinite(v)) throw std::domain_error("number out of range");
+    return v;
+}
 
 double round15(double x) {
     if (!std::isfinite(x)) throw std::domain_error("number out of range");

@@ -21,7 +21,8 @@ double strictNumber(std::string_view text, bool blankIsZero = true);
 // std::domain_error for infinity or NaN.
 double fdPointCut(double x);
 
-// Amount cut: fdPointCut(x / unit) * unit.
+// Amount cut: fdPointCut(x / unit) * unit. Throws std::domain_error where fdPointCut
+// does and when the product lies beyond the double range.
 double fdDoubleCut(double x, double unit);
 
 // Shortest decimal text at 15 significant digits ("1" for 0.9999999999999999, "0.3" for

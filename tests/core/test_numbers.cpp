@@ -39,6 +39,8 @@ TEST(Numbers, CutsOfTheLargestDoublesAreRefusedNotInfinite) {
         EXPECT_THROW(fdPointCut(x), std::domain_error) << x;
         EXPECT_THROW(round15(x), std::domain_error) << x;
     }
+    // Within range divided by the unit, beyond it once multiplied back.
+    EXPECT_THROW(fdDoubleCut(1.7976931348623155e308, 10), std::domain_error);
     EXPECT_EQ(fdPointCut(1.79769313486231e308), 1.79769313486231e308);
     EXPECT_EQ(round15(-1.79769313486231e308), -1.79769313486231e308);
 }
