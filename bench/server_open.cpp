@@ -183,7 +183,16 @@ void printRatios() {
     // The straight side reads every cell, as a client of libpq would.
     const std::string sql = bigAnswerSql();
     const std::string big = json{{"provider", "dstpFind1"}, {"sql", sql}}.dump();
-    size_t answerBytes = 0;
+    // Peak memory while the server answers the first time, before any big answer has
+    // grown the heap (the answer's body received here is part of it).
+    const long before = statusKib("VmRSS:");
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const size_t answerBytes = open(big).size();
+    const long peak = statusKib("VmHWM:");
+    std::cout << "big_answer: answer " << answerBytes / 1024 << " KiB, RSS before "
+              << before / 1024 << " MiB, peak during " << peak / 1024 << " MiB ("
+              << (peak - before) * 1024.0 / static_cast<double>(answerBytes)
+              << "x the answer)\n";
     const double bigRatio = medianRatio(
         [&] {
             auto res = conn.exec(sql);
@@ -193,19 +202,20 @@ void printRatios() {
             }
             benchmark::DoNotOptimize(n);
         },
-        [&] { answerBytes = open(big).size(); }, 3, 5);
+        [&] { benchmark::DoNotOptimize(open(big).size()); }, 3, 5);
     std::cout << "ratio big_answer " << bigRatio << '\n';
 
-    // Peak memory while the server answers once more (the answer's body received here
-    // is part of it).
-    const long before = statusKib("VmRSS:");
+    // One value beyond the answer's byte limit (64 MiB) is refused before it is converted:
+    // what remains is the database row libpq holds.
+    const long beforeOversized = statusKib("VmRSS:");
     { std::ofstream("/proc/self/clear_refs") << "5"; }
-    answerBytes = open(big).size();
-    const long peak = statusKib("VmHWM:");
-    std::cout << "big_answer: answer " << answerBytes / 1024 << " KiB, RSS before "
-              << before / 1024 << " MiB, peak during " << peak / 1024 << " MiB ("
-              << (peak - before) * 1024.0 / static_cast<double>(answerBytes)
-              << "x the answer)\n";
+    auto refused = http.Post("/datasnap/rest/TServerMethods2/Open", headers,
+                             json{{"provider", "dstpFind1"},
+                                  {"sql", "select repeat('x', 80 << 20)"}}.dump(),
+                             "application/json");
+    std::cout << "oversized value (80 MiB): status " << (refused ? refused->status : 0)
+              << ", RSS before " << beforeOversized / 1024 << " MiB, peak during "
+              << statusKib("VmHWM:") / 1024 << " MiB\n";
 }
 
 BENCHMARK(BM_OneRowOpen_Libpq)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
