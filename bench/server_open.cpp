@@ -167,8 +167,8 @@ void printRatios() {
     http.set_read_timeout(60, 0);
     const httplib::Headers headers = {{"Authorization", "Bearer " + g_token}};
     auto open = [&](const std::string& body) {
-        auto res = http.Post("/datasnap/rest/TServerMethods2/Open", headers, body,
-                             "application/json");
+        auto res =
+            http.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
         if (!res || res->status != 200) throw std::runtime_error("Open failed");
         return std::move(res->body);
     };
@@ -189,10 +189,9 @@ void printRatios() {
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const size_t answerBytes = open(big).size();
     const long peak = statusKib("VmHWM:");
-    std::cout << "big_answer: answer " << answerBytes / 1024 << " KiB, RSS before "
-              << before / 1024 << " MiB, peak during " << peak / 1024 << " MiB ("
-              << (peak - before) * 1024.0 / static_cast<double>(answerBytes)
-              << "x the answer)\n";
+    std::cout << "big_answer: answer " << answerBytes / 1024 << " KiB, RSS before " << before / 1024
+              << " MiB, peak during " << peak / 1024 << " MiB ("
+              << (peak - before) * 1024.0 / static_cast<double>(answerBytes) << "x the answer)\n";
     const double bigRatio = medianRatio(
         [&] {
             auto res = conn.exec(sql);
@@ -209,10 +208,10 @@ void printRatios() {
     // what remains is the database row libpq holds.
     const long beforeOversized = statusKib("VmRSS:");
     { std::ofstream("/proc/self/clear_refs") << "5"; }
-    auto refused = http.Post("/datasnap/rest/TServerMethods2/Open", headers,
-                             json{{"provider", "dstpFind1"},
-                                  {"sql", "select repeat('x', 80 << 20)"}}.dump(),
-                             "application/json");
+    auto refused =
+        http.Post("/datasnap/rest/TServerMethods2/Open", headers,
+                  json{{"provider", "dstpFind1"}, {"sql", "select repeat('x', 80 << 20)"}}.dump(),
+                  "application/json");
     std::cout << "oversized value (80 MiB): status " << (refused ? refused->status : 0)
               << ", RSS before " << beforeOversized / 1024 << " MiB, peak during "
               << statusKib("VmHWM:") / 1024 << " MiB\n";

@@ -123,7 +123,8 @@ void sendError(httplib::Response& res, const HttpError& e) {
     t_note.error = e.code + (e.sqlstate.empty() ? "" : ":" + e.sqlstate);
     // An error text must never turn into a 500 of its own: bytes that are not UTF-8 are
     // replaced rather than thrown on.
-    sendJson(res, e.status, json{{"error", err}}.dump(-1, ' ', false, json::error_handler_t::replace));
+    sendJson(res, e.status,
+             json{{"error", err}}.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 std::string nowUtcText() {

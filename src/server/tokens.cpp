@@ -75,9 +75,8 @@ TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point
     // Rounded up: a token lasts at least its lifetime (clients renew at half of it). A clock
     // near its end gives the last whole second it can hold rather than wrapping around.
     const auto last = std::chrono::floor<std::chrono::seconds>(Clock::time_point::max());
-    const auto expires = now >= last - m_lifetime
-                             ? last
-                             : std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
+    const auto expires =
+        now >= last - m_lifetime ? last : std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
     const std::string payload = mid + '\n' + std::to_string(expires.time_since_epoch().count()) +
                                 '\n' +
                                 toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));

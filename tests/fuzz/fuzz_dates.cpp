@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!sunday.empty()) FUZZ_CHECK(sunday >= text && fiDayOfWeek(sunday) == 1);
         const int shift = size > 0 ? static_cast<int8_t>(data[size - 1]) * 997 : 0;
         try {
-            const std::string moved = fsComputeDate(std::stoi(text.substr(0, 4)),
-                                                    std::stoi(text.substr(4, 2)),
-                                                    std::stoi(text.substr(6, 2)), shift);
+            const std::string moved =
+                fsComputeDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
+                              std::stoi(text.substr(6, 2)), shift);
             FUZZ_CHECK(foStrToDate(moved) == day + shift);
         } catch (const std::invalid_argument&) {
             FUZZ_CHECK(day + shift < 1 || day + shift > 3652059);

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const json parsed = json::parse(body, nullptr, false);
     if (parsed.is_discarded()) return 0;
     // Deeper than the check lets through would have been refused before parsing.
-    const auto params = parsed.is_object() && parsed.contains("params") ? parsed["params"]
-                                                                         : json::array();
+    const auto params =
+        parsed.is_object() && parsed.contains("params") ? parsed["params"] : json::array();
     if (!params.is_array()) return 0;
     for (const auto& v : params) {
         try {
@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Whatever was read, the error answer's text is always valid JSON.
-    const std::string provider = parsed.is_object() && parsed.contains("provider") &&
-                                         parsed["provider"].is_string()
-                                     ? parsed["provider"].get<std::string>()
-                                     : std::string();
+    const std::string provider =
+        parsed.is_object() && parsed.contains("provider") && parsed["provider"].is_string()
+            ? parsed["provider"].get<std::string>()
+            : std::string();
     FUZZ_CHECK(validUtf8("unknown: " + utf8Prefix(provider, 40)));
     return 0;
 }

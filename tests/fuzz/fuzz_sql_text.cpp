@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // let through; the data words always are. Other words are left to the database,
         // which refuses them as a syntax error.
         const std::string word = firstKeyword(piece);
-        for (const char* refused : {"set", "reset", "alter", "create", "drop", "copy", "grant",
-                                    "begin", "start", "commit", "rollback", "do", "call",
-                                    "execute", "prepare", "lock", "truncate", "declare",
-                                    "listen", "load", "vacuum", "discard"}) {
+        for (const char* refused :
+             {"set",      "reset",   "alter",    "create", "drop",   "copy",    "grant",   "begin",
+              "start",    "commit",  "rollback", "do",     "call",   "execute", "prepare", "lock",
+              "truncate", "declare", "listen",   "load",   "vacuum", "discard"}) {
             if (word == refused) FUZZ_CHECK(!dataStatement);
         }
         for (const char* allowed :

@@ -458,7 +458,10 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
           json{{"mid", "AB;D"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
           json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"mserver", "evil"}},
           // An unknown key cut inside a character for the message used to answer 500.
-          json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"},
+          json{{"mid", "ABCD"},
+               {"mpw", "pw12"},
+               {"mmspw", "pw12"},
+               {"ename", "x"},
                {"가가가가가가가가가가가가가가", "x"}}}) {
         EXPECT_EQ(anon.post("SignUp", refused).status, 400) << refused;
     }

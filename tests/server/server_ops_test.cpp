@@ -178,8 +178,7 @@ void expectLoadLosesNothing(int clients, int perClient, bool logins) {
                     good = !token.empty();
                     if (good) c.setToken(token);
                 } else if (i % 3 == 0) {
-                    r = c.open("select scode, sname, sremark from site where scode = $1",
-                               {scode});
+                    r = c.open("select scode, sname, sremark from site where scode = $1", {scode});
                     good = r.status == 200 && r.body["rows"].size() == 1 &&
                            r.body["rows"][0][0] == scode;
                 } else if (i % 3 == 1) {
@@ -187,8 +186,9 @@ void expectLoadLosesNothing(int clients, int perClient, bool logins) {
                                   {std::to_string(i), scode});
                     good = r.status == 200 && r.body["affected"] == 1;
                 } else {
-                    const json statement = {{"sql", "update site set sremark = $1 where scode = $2"},
-                                            {"params", {std::to_string(i), scode}}};
+                    const json statement = {
+                        {"sql", "update site set sremark = $1 where scode = $2"},
+                        {"params", {std::to_string(i), scode}}};
                     r = c.post("ExecuteBatch", json{{"provider", "dstpFind1"},
                                                     {"statements", {statement, statement}}});
                     good = r.status == 200 && r.body["affected"] == json::array({1, 1});

@@ -245,8 +245,7 @@ TEST(Tokens, OnlyUntamperedUnexpiredTokensOfThisSecretPass) {
     // The seal's 43rd character carries two unused bits; setting one used to leave a
     // second spelling of the same token that verified.
     std::string respelled = issued.token;
-    const std::string url64 =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    const std::string url64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     respelled.back() = url64[url64.find(respelled.back()) | 1];
     EXPECT_FALSE(signer.verify(respelled, now).has_value());
 }
