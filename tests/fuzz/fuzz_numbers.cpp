@@ -48,7 +48,9 @@ void checkValue(double x) {
         try {
             const double c = fdDoubleCut(x, unit);
             FUZZ_CHECK(std::isfinite(c));
-            FUZZ_CHECK(std::fabs(c) <= std::fabs(r) * (1 + 1e-14));
+            // x / unit has a 15-digit form of its own, which may round one unit of the
+            // 15th digit away from that of x (-1.002520540900085e120 / 10).
+            FUZZ_CHECK(std::fabs(c) <= std::fabs(r) * (1 + 2e-14));
         } catch (const std::domain_error&) {
         }
     }
