@@ -1,18 +1,27 @@
-// The server's cost of a one-row Open: the same query through HTTP/JSON and a
-// pooled member login, beside the query sent straight through libpq in the
-// same run. Prints the ratio of the two.
+// The server's cost of an Open: the same query through HTTP/JSON and a pooled member
+// login, beside the query sent straight through libpq in the same run.
+//  - one row: rounds of both taken in turn, so that a busy machine weighs on both alike;
+//    prints "ratio server_open <median of the rounds>";
+//  - a big answer (10,000 rows x 30 columns): prints "ratio big_answer <median>" and the
+//    process's memory before and at its peak while the server answers it.
 //
 // Uses the cluster named by POMINI_PG_ENV (the env file of the test fixture), or
 // starts a private one with tests/fixtures/pgcluster.sh and removes it at the end.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "bench_cluster.h"
 #include "db/connection.h"
@@ -83,28 +92,134 @@ void BM_EchoString_Server(benchmark::State& state) {
     }
 }
 
+pomini::db::Connection memberConnection() {
+    const std::string role = pomini::db::memberRole(member());
+    const std::string secret = pomini::db::readSecretFile(g_env->secretFile());
+    return pomini::db::Connection(g_env->baseConninfo(),
+                                  {{"dbname", pomini::db::kMemberDb},
+                                   {"user", role},
+                                   {"password", pomini::db::rolePassword(secret, role)}});
+}
+
+// 10,000 rows of 30 columns: whole numbers, Korean texts, exact decimals, times.
+std::string bigAnswerSql() {
+    std::string sql = "select ";
+    for (int c = 0; c < 30; ++c) {
+        if (c) sql += ", ";
+        const std::string n = std::to_string(c);
+        switch (c % 4) {
+            case 0:
+                sql += "g * " + n + " as i" + n;
+                break;
+            case 1:
+                sql += "'현장 ' || g || ' 근로자' as t" + n;
+                break;
+            case 2:
+                sql += "(g * " + n + ")::numeric / 100 as n" + n;
+                break;
+            default:
+                sql += "timestamp '2024-03-04 08:00' + g * interval '1 minute' as d" + n;
+        }
+    }
+    return sql + " from generate_series(1, 10000) g";
+}
+
+// Seconds per call of f over `calls` calls.
+double perCall(const std::function<void()>& f, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Median of rounds of (through the server / straight), the two taken in turn.
+double medianRatio(const std::function<void()>& direct, const std::function<void()>& viaServer,
+                   int calls, int rounds) {
+    std::vector<double> ratios;
+    direct();
+    viaServer();
+    for (int r = 0; r < rounds; ++r) {
+        const double d = perCall(direct, calls);
+        const double s = perCall(viaServer, calls);
+        ratios.push_back(s / d);
+    }
+    return median(ratios);
+}
+
+long statusKib(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+    }
+    return 0;
+}
+
+void printRatios() {
+    pomini::db::Connection conn = memberConnection();
+    httplib::Client http("127.0.0.1", g_port);
+    http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
+    http.set_read_timeout(60, 0);
+    const httplib::Headers headers = {{"Authorization", "Bearer " + g_token}};
+    auto open = [&](const std::string& body) {
+        auto res =
+            http.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
+        if (!res || res->status != 200) throw std::runtime_error("Open failed");
+        return std::move(res->body);
+    };
+
+    const std::string oneRow =
+        json{{"provider", "dstpFind1"}, {"sql", kSql}, {"params", {member()}}}.dump();
+    const double small = medianRatio(
+        [&] { benchmark::DoNotOptimize(conn.exec(kSql, {member()}).text(0, 1)); },
+        [&] { benchmark::DoNotOptimize(json::parse(open(oneRow))["rows"][0][1]); }, 400, 7);
+    std::cout << "ratio server_open " << small << '\n';
+
+    // The straight side reads every cell, as a client of libpq would.
+    const std::string sql = bigAnswerSql();
+    const std::string big = json{{"provider", "dstpFind1"}, {"sql", sql}}.dump();
+    // Peak memory while the server answers the first time, before any big answer has
+    // grown the heap (the answer's body received here is part of it).
+    const long before = statusKib("VmRSS:");
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const size_t answerBytes = open(big).size();
+    const long peak = statusKib("VmHWM:");
+    std::cout << "big_answer: answer " << answerBytes / 1024 << " KiB, RSS before " << before / 1024
+              << " MiB, peak during " << peak / 1024 << " MiB ("
+              << (peak - before) * 1024.0 / static_cast<double>(answerBytes) << "x the answer)\n";
+    const double bigRatio = medianRatio(
+        [&] {
+            auto res = conn.exec(sql);
+            size_t n = 0;
+            for (int r = 0; r < res.rows(); ++r) {
+                for (int c = 0; c < 30; ++c) n += res.text(r, c).size();
+            }
+            benchmark::DoNotOptimize(n);
+        },
+        [&] { benchmark::DoNotOptimize(open(big).size()); }, 3, 5);
+    std::cout << "ratio big_answer " << bigRatio << '\n';
+
+    // One value beyond the answer's byte limit (64 MiB) is refused before it is converted:
+    // what remains is the database row libpq holds.
+    const long beforeOversized = statusKib("VmRSS:");
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    auto refused =
+        http.Post("/datasnap/rest/TServerMethods2/Open", headers,
+                  json{{"provider", "dstpFind1"}, {"sql", "select repeat('x', 80 << 20)"}}.dump(),
+                  "application/json");
+    std::cout << "oversized value (80 MiB): status " << (refused ? refused->status : 0)
+              << ", RSS before " << beforeOversized / 1024 << " MiB, peak during "
+              << statusKib("VmHWM:") / 1024 << " MiB\n";
+}
+
 BENCHMARK(BM_OneRowOpen_Libpq)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OneRowOpen_Server)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_EchoString_Server)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
-
-// Keeps the time per iteration of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    double time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 }  // namespace
 
@@ -138,15 +253,8 @@ int main(int argc, char** argv) {
             std::cerr << "bench_server: login failed\n";
             rc = 1;
         } else {
-            RatioReporter reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            const double direct = reporter.time("BM_OneRowOpen_Libpq/min_time:2.000/real_time");
-            const double viaServer = reporter.time("BM_OneRowOpen_Server/min_time:2.000/real_time");
-            if (direct > 0 && viaServer > 0) {
-                std::cout << "one-row Open through the server / straight libpq: "
-                          << viaServer / direct << "x (" << viaServer << " us vs " << direct
-                          << " us)\n";
-            }
+            benchmark::RunSpecifiedBenchmarks();
+            printRatios();
         }
         server.stop();
         serving.join();

@@ -23,7 +23,11 @@ SolarDate requireYmd(std::string_view text) {
 std::string fsToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return formatYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -64,6 +68,7 @@ std::string fsNextDay(std::string_view yyyymmdd) {
 std::string fsNextMonth(std::string_view yyyymm) {
     const auto d = yyyymm.size() == 6 ? parseYmd(std::string(yyyymm) + "01") : std::nullopt;
     if (!d) throw std::invalid_argument("'" + std::string(yyyymm) + "' is not a month (yyyymm)");
+    if (d->year >= 9999 && d->month == 12) throw std::invalid_argument("no month after 999912");
     return formatYmd(d->month == 12 ? d->year + 1 : d->year, d->month % 12 + 1, 1).substr(0, 6);
 }
 

@@ -27,7 +27,7 @@ std::string fsDateToStr(long dayNumber);
 std::string fsComputeDate(int year, int month, int day, long n);
 
 // The following day / month. Throw std::invalid_argument for a text that is not a date
-// ("yyyymmdd") or month ("yyyymm").
+// ("yyyymmdd") or month ("yyyymm"), and for the last ones (99991231, 999912).
 std::string fsNextDay(std::string_view yyyymmdd);
 std::string fsNextMonth(std::string_view yyyymm);
 

@@ -123,16 +123,24 @@ double fdPointCut(double x) {
     splitDecimal(d, intPart, fracPart);
     const double v = std::strtod(intPart.c_str(), nullptr);
     if (v == 0) return 0;
+    // The largest doubles round up past the double range in their 15-digit form.
+    if (!std::isfinite(v)) throw std::domain_error("number out of range");
     return d.negative ? -v : v;
 }
 
-double fdDoubleCut(double x, double unit) { return fdPointCut(x / unit) * unit; }
+double fdDoubleCut(double x, double unit) {
+    const double v = fdPointCut(x / unit) * unit;
+    // The cut's 15-digit form of a value near the double range can round up past it.
+    if (!std::isfinite(v)) throw std::domain_error("number out of range");
+    return v;
+}
 
 double round15(double x) {
     if (!std::isfinite(x)) throw std::domain_error("number out of range");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", x);
     const double v = std::strtod(buf, nullptr);
+    if (!std::isfinite(v)) throw std::domain_error("number out of range");
     return v == 0 ? 0 : v;
 }
 

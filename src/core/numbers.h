@@ -21,14 +21,16 @@ double strictNumber(std::string_view text, bool blankIsZero = true);
 // std::domain_error for infinity or NaN.
 double fdPointCut(double x);
 
-// Amount cut: fdPointCut(x / unit) * unit.
+// Amount cut: fdPointCut(x / unit) * unit. Throws std::domain_error where fdPointCut
+// does and when the product lies beyond the double range.
 double fdDoubleCut(double x, double unit);
 
 // Shortest decimal text at 15 significant digits ("1" for 0.9999999999999999, "0.3" for
 // 0.1 + 0.2); plain digits without exponent for magnitudes from 1e-5 below 1e15.
 std::string fsFloattostr(double x);
 
-// x rounded to 15 significant digits (the value fsFloattostr writes).
+// x rounded to 15 significant digits (the value fsFloattostr writes). Throws
+// std::domain_error where fdPointCut does.
 double round15(double x);
 
 // "#,##0.##": thousands separators, up to two decimals; empty for 0.

@@ -51,9 +51,10 @@ std::size_t charCount(std::string_view text) {
 
 std::string fsPadL(std::string_view text, int n, std::string_view pad) {
     std::string s = trimmed(text);
-    if (pad.empty()) return s;
-    std::string prefix;
     const std::size_t padChars = charCount(pad);
+    // A pad without a character start (continuation bytes only) would never lengthen the text.
+    if (padChars == 0) return s;
+    std::string prefix;
     std::size_t len = charCount(s);
     while (static_cast<int>(len) < n) {
         prefix += pad;

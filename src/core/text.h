@@ -17,7 +17,7 @@ std::string trimmed(std::string_view text);
 std::size_t charCount(std::string_view text);
 
 // The trimmed text with pad put in front until it is n characters long (longer texts
-// unchanged).
+// unchanged; a pad of no whole character leaves the trimmed text as it is).
 std::string fsPadL(std::string_view text, int n, std::string_view pad);
 
 // The last n characters (the whole text when shorter).

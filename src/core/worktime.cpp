@@ -91,6 +91,10 @@ std::string fsPlTimeStart(const ColumnRow* settings) {
 
 namespace {
 
+// Far beyond any day's band, and small enough that all the bands together fit an int.
+constexpr double kMaxBandMinutes = 1e6;
+static_assert(kMaxBandMinutes * kBandCount < 2147483647.0);
+
 // Column names of the starts and bands, built once.
 struct BandColumns {
     std::array<std::string, kWorkKinds> inhour, inmin;
@@ -144,7 +148,7 @@ BandTable buildBandTable(std::string_view workDate, const ColumnRow* settings) {
         const bool next = j < static_cast<int>(nextday.size()) && nextday[j] == '1';
         t.end[j] = (next ? nextDate : date) + t.endClock[j];
         const double minutes = settings->number(c.intertime[j]);
-        if (std::fabs(minutes) > 1e9) {
+        if (!(std::fabs(minutes) <= kMaxBandMinutes)) {
             throw std::invalid_argument("column " + c.intertime[j] + ": out of range");
         }
         t.minutes[j] = static_cast<int>(std::lround(minutes));

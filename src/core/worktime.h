@@ -72,8 +72,8 @@ struct BandTable {
 };
 
 // Builds the band table of the work date from the settings row (nullptr: no row, every
-// clock "0000", no minutes or units). Throws std::invalid_argument for a bad date or a
-// column that is not a number.
+// clock "0000", no minutes or units). Throws std::invalid_argument for a bad date, a
+// column that is not a number, or band minutes (`intertime`N) beyond one million.
 BandTable buildBandTable(std::string_view workDate, const ColumnRow* settings);
 
 // "YYYY-MM-DD HH:MM:SS" (seconds optional) as the point "YYYYMMDDHHNN"; seconds are

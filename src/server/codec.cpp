@@ -66,8 +66,11 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+    size_t padding = 0;
+    while (!text.empty() && text.back() == '=') text.remove_suffix(1), ++padding;
     if (text.size() % 4 == 1) return std::nullopt;
+    if (padding > 0 && (text.size() + padding) % 4 != 0) return std::nullopt;
+    if (padding > 2) return std::nullopt;
     std::string out;
     out.reserve(text.size() * 3 / 4);
     uint32_t acc = 0;
@@ -82,7 +85,15 @@ std::optional<std::string> base64Decode(std::string_view text) {
             out.push_back(static_cast<char>((acc >> bits) & 0xFF));
         }
     }
+    if ((acc & ((1u << bits) - 1)) != 0) return std::nullopt;
     return out;
+}
+
+std::string utf8Prefix(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end));
 }
 
 void appendJsonString(std::string& out, std::string_view s) {

@@ -12,8 +12,14 @@
 namespace pomini::server {
 
 std::string base64Encode(std::string_view bytes);
-// Standard alphabet; padding optional. nullopt on any other character.
+// Standard alphabet; padding optional, but when present it completes the last group of
+// four. Only the canonical form decodes: the unused low bits of the last character must
+// be zero, so one byte string has one text. nullopt otherwise.
 std::optional<std::string> base64Decode(std::string_view text);
+
+// At most maxBytes of a UTF-8 text, never ending inside a character, so that a name cut
+// for a message stays valid JSON text.
+std::string utf8Prefix(std::string_view text, size_t maxBytes);
 
 // Appends `s` as a JSON string literal (quotes included).
 void appendJsonString(std::string& out, std::string_view s);

@@ -131,7 +131,10 @@ void sendError(httplib::Response& res, const HttpError& e) {
     if (!e.sqlstate.empty()) err["sqlstate"] = e.sqlstate;
     for (const auto& [k, v] : e.extra.items()) err[k] = v;
     t_note.error = e.code + (e.sqlstate.empty() ? "" : ":" + e.sqlstate);
-    sendJson(res, e.status, json{{"error", err}}.dump());
+    // An error text must never turn into a 500 of its own: bytes that are not UTF-8 are
+    // replaced rather than thrown on.
+    sendJson(res, e.status,
+             json{{"error", err}}.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 std::string nowUtcText() {
@@ -591,7 +594,7 @@ private:
         const std::string provider = stringField(body, "provider", true);
         if (!providers().contains(provider)) {
             throw HttpError{400, "unknown_provider",
-                            fill(kMsgUnknownProvider, {provider.substr(0, 40)})};
+                            fill(kMsgUnknownProvider, {utf8Prefix(provider, 40)})};
         }
         t_note.provider = provider;
         return provider;

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/provision.h"
 #include "db/roles.h"
+#include "server/codec.h"
 
 namespace pomini::server {
 
@@ -38,7 +39,7 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
     db::NewMember m;
     for (const auto& [key, value] : form.items()) {
         if (!value.is_string() && !value.is_null()) {
-            return refuse(400, "bad_request", "문자열이어야 합니다: " + key.substr(0, 40));
+            return refuse(400, "bad_request", "문자열이어야 합니다: " + utf8Prefix(key, 40));
         }
         const std::string text = value.is_null() ? std::string() : value.get<std::string>();
         if (key == "mid") {
@@ -55,7 +56,7 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
         } else if (db::enterColumns().contains(key)) {
             if (!text.empty()) m.enter[key] = text;
         } else {
-            return refuse(400, "bad_request", "알 수 없는 항목입니다: " + key.substr(0, 40));
+            return refuse(400, "bad_request", "알 수 없는 항목입니다: " + utf8Prefix(key, 40));
         }
     }
     for (char& c : m.mid) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

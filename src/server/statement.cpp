@@ -97,6 +97,18 @@ void appendRow(const PGresult* res, const std::vector<Oid>& types, std::string& 
     out += ']';
 }
 
+// The fewest bytes the row's cells take in wire form: a text at least its own length, bytes
+// in base64 two thirds of their hex text. A row whose values alone pass the byte limit is
+// refused before anything is converted.
+size_t leastWireBytes(const PGresult* res, const std::vector<Oid>& types) {
+    size_t n = 0;
+    for (size_t c = 0; c < types.size(); ++c) {
+        const auto length = static_cast<size_t>(PQgetlength(res, 0, static_cast<int>(c)));
+        n += types[c] == kByteaOid ? length / 3 : length;
+    }
+    return n;
+}
+
 void sendCancel(PGconn* conn) {
     if (PGcancel* cancel = PQgetCancel(conn)) {
         char err[256];
@@ -193,9 +205,14 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
                     for (size_t c = 0; c < columnTypes.size(); ++c)
                         columnTypes[c] = PQftype(raw, static_cast<int>(c));
                 }
-                if (out.rows > 1) out.rowsJson += ',';
-                appendRow(raw, columnTypes, out.rowsJson);
-                bytes = out.rowsJson.size();
+                if (out.rows <= limits.maxRows &&
+                    out.rowsJson.size() + leastWireBytes(raw, columnTypes) <= limits.maxBytes) {
+                    if (out.rows > 1) out.rowsJson += ',';
+                    appendRow(raw, columnTypes, out.rowsJson);
+                    bytes = out.rowsJson.size();
+                } else {
+                    bytes = limits.maxBytes + 1;
+                }
                 if (out.rows > limits.maxRows || bytes > limits.maxBytes) {
                     sendCancel(pg);
                     cancelled = true;

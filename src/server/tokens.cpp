@@ -5,6 +5,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <charconv>
 #include <stdexcept>
 
 #include "server/codec.h"
@@ -71,8 +72,11 @@ std::string TokenSigner::mac(const std::string& payload) const { return rawHmac(
 TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point now) const {
     unsigned char nonce[16];
     if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("no random bytes");
-    // Rounded up: a token lasts at least its lifetime (clients renew at half of it).
-    const auto expires = std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
+    // Rounded up: a token lasts at least its lifetime (clients renew at half of it). A clock
+    // near its end gives the last whole second it can hold rather than wrapping around.
+    const auto last = std::chrono::floor<std::chrono::seconds>(Clock::time_point::max());
+    const auto expires =
+        now >= last - m_lifetime ? last : std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
     const std::string id = toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));
     const std::string payload =
         mid + '\n' + std::to_string(expires.time_since_epoch().count()) + '\n' + id;
@@ -95,9 +99,12 @@ std::optional<TokenSigner::Holder> TokenSigner::open(const std::string& token) c
     const size_t b = a == std::string::npos ? a : payload->find('\n', a + 1);
     if (b == std::string::npos) return std::nullopt;
     long long expiry = 0;
-    try {
-        expiry = std::stoll(payload->substr(a + 1, b - a - 1));
-    } catch (const std::exception&) {
+    const std::string_view field = std::string_view(*payload).substr(a + 1, b - a - 1);
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), expiry);
+    // Seconds the clock cannot hold would wrap around when converted to its ticks.
+    const auto last = std::chrono::floor<std::chrono::seconds>(Clock::time_point::max());
+    if (ec != std::errc() || end != field.data() + field.size() || expiry < 0 ||
+        expiry > last.time_since_epoch().count()) {
         return std::nullopt;
     }
     return Holder{payload->substr(0, a), Clock::time_point(std::chrono::seconds(expiry)),

@@ -14,8 +14,10 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"lunar", runLunar},     {"special", runSpecial}, {"holidays", runHolidays},
         {"check", runCheck},     {"worktime", runWorktime}, {"wage", runWage},
+#ifndef POMINI_TOOL_RULES_ONLY
         {"db", runDb},           {"member", runMember},   {"demo", runDemo},
         {"terminal", runTerminal},
+#endif
 #ifdef POMINI_TOOL_WAGERUN
         {"aggregate", runAggregate}, {"explain", runExplain},
 #endif

@@ -28,6 +28,9 @@ json readObject(std::istream& in) {
         root = json::parse(in);
     } catch (const json::parse_error& e) {
         throw UsageError(std::string("malformed JSON: ") + e.what());
+    } catch (const json::out_of_range& e) {
+        // A number beyond the double range.
+        throw UsageError(std::string("malformed JSON: ") + e.what());
     }
     if (!root.is_object()) throw UsageError("the input must be one JSON object");
     return root;

@@ -44,6 +44,10 @@ TEST(Dates, NextDayMonthAndArithmetic) {
     EXPECT_FALSE(fbLeapYear(1900));
     EXPECT_THROW(fsNextDay("20230230"), std::invalid_argument);
     EXPECT_THROW(fsNextMonth("202313"), std::invalid_argument);
+    // The last month has no next one; it used to give "100000".
+    EXPECT_EQ(fsNextMonth("999911"), "999912");
+    EXPECT_THROW(fsNextMonth("999912"), std::invalid_argument);
+    EXPECT_THROW(fsNextDay("99991231"), std::invalid_argument);
 }
 
 TEST(Dates, WeekRunsMondayToSunday) {

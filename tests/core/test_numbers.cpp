@@ -32,6 +32,19 @@ TEST(Numbers, PointCutTruncatesTheFifteenDigitForm) {
     EXPECT_THROW(fdPointCut(std::numeric_limits<double>::infinity()), std::domain_error);
 }
 
+// The largest doubles round up past the double range in their 15-digit form; that used to
+// come back as infinity.
+TEST(Numbers, CutsOfTheLargestDoublesAreRefusedNotInfinite) {
+    for (const double x : {std::numeric_limits<double>::max(), -1.7976931348623157e308}) {
+        EXPECT_THROW(fdPointCut(x), std::domain_error) << x;
+        EXPECT_THROW(round15(x), std::domain_error) << x;
+    }
+    // Within range divided by the unit, beyond it once multiplied back.
+    EXPECT_THROW(fdDoubleCut(1.7976931348623155e308, 10), std::domain_error);
+    EXPECT_EQ(fdPointCut(1.79769313486231e308), 1.79769313486231e308);
+    EXPECT_EQ(round15(-1.79769313486231e308), -1.79769313486231e308);
+}
+
 TEST(Numbers, AmountCutToTheMembersUnit) {
     EXPECT_EQ(fdDoubleCut(262509, 10), 262500);
     EXPECT_EQ(fdDoubleCut(262599, 100), 262500);

@@ -11,6 +11,8 @@ TEST(Text, BlankPadAndCut) {
     EXPECT_EQ(fsPadL(" 8 ", 2, "0"), "08");
     EXPECT_EQ(fsPadL("123", 2, "0"), "123");
     EXPECT_EQ(fsPadL("현장", 4, "*"), "**현장");  // Korean syllables count one each
+    // A pad of continuation bytes only adds no character; it used to loop for ever.
+    EXPECT_EQ(fsPadL(" 8 ", 3, "\x80\xbf"), "8");
     EXPECT_EQ(fsStrR("근로자123", 4), "자123");
     EXPECT_EQ(fsStrR("ab", 5), "ab");
     EXPECT_EQ(fsQuz("010-1234.5678", "-."), "01012345678");

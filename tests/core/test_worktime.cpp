@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/worktime.h"
 #include "core/workunits.h"
 
@@ -157,6 +159,21 @@ TEST(WorkTime, BadInputIsRefused) {
     typo.setText("outhour3", "15시");
     EXPECT_THROW(buildBandTable("20240304", &typo), std::invalid_argument);
     EXPECT_THROW(buildBandTable("2024030", nullptr), std::invalid_argument);
+}
+
+// Three bands of 1e9 minutes used to pass the range check and overflow the int total.
+TEST(WorkTime, BandMinutesAreBoundedSoTheTotalCannotOverflow) {
+    const ColumnRow row = bands("0001", {{"0100", 0}, {"0200", 0}, {"0300", 0}});
+    for (const double bad : {1e9, -1e9, 1000001.0, std::nan("")}) {
+        ColumnRow r = row;
+        r.setNumber("intertime2", bad);
+        EXPECT_THROW(buildBandTable("20240304", &r), std::invalid_argument) << bad;
+    }
+    ColumnRow top = row;
+    for (const char* n : {"1", "2", "3"}) top.setNumber(std::string("intertime") + n, 1e6);
+    const BandTable table = buildBandTable("20240304", &top);
+    EXPECT_EQ(pWorkMinSave(table, "202403040000", "202403040400"), 3000000);
+    EXPECT_EQ(dayUnits(table, "202403040000", "202403040400").minutes, 3000000);
 }
 
 TEST(WorkUnits, ColumnNames) {

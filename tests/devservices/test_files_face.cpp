@@ -52,7 +52,9 @@ protected:
 std::unique_ptr<DevServices> FilePages::s_dev;
 
 TEST_F(FilePages, UploadDownloadDeleteRoundTrip) {
-    const std::string content("%PDF-1.4\0\x01\xfe contract", 22);
+    // The literal's own length: the embedded zero ends it for a plain constructor.
+    static constexpr char kRaw[] = "%PDF-1.4\0\x01\xfe contract";
+    const std::string content(kRaw, sizeof kRaw - 1);
     auto up = upload(*s_dev, uploadPath("labor", "M0001", "2026", "800101-1234567_1"),
                      "근로계약서.pdf", content);
     ASSERT_TRUE(up);

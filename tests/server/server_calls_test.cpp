@@ -230,6 +230,11 @@ TEST_F(AppServer, RefusesBadRequestsWithClearErrors) {
         {"no provider", "Open", R"({"sql":"select 1"})", 400, "bad_request"},
         {"unknown provider", "Open", R"({"provider":"dstpEvil","sql":"select 1"})", 400,
          "unknown_provider"},
+        // Its name is cut for the message at 40 bytes, here inside the syllable: that
+        // used to answer 500.
+        {"unknown provider cut inside a character", "Open",
+         json{{"provider", std::string(38, 'a') + "가"}, {"sql", "select 1"}}.dump(), 400,
+         "unknown_provider"},
         {"empty sql", "Execute", R"({"provider":"dstpFind1","sql":"  ;"})", 400, "no_sql"},
         {"bad parameter", "Open", R"({"provider":"dstpFind1","sql":"select $1","params":[[1]]})",
          400, "bad_param"},
@@ -267,6 +272,9 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
     const Case cases[] = {
         {"select generate_series(1, 5000)", 413, "too_large"},                        // rows
         {"select repeat('x', 600000) from generate_series(1, 3)", 413, "too_large"},  // bytes
+        // One value beyond the limit on its own, text or bytes.
+        {"select repeat('가', 400000)", 413, "too_large"},
+        {"select decode(repeat('ff', 1200000), 'hex')", 413, "too_large"},
         {"select pg_sleep(5)", 504, "timeout"},
     };
     for (const auto& c : cases) {
@@ -456,7 +464,13 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
          {json{{"mid", "ab"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
           json{{"mid", "ABCD"}, {"mpw", "p"}, {"mmspw", "pw12"}, {"ename", "x"}},
           json{{"mid", "AB;D"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},
-          json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"mserver", "evil"}}}) {
+          json{{"mid", "ABCD"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"mserver", "evil"}},
+          // An unknown key cut inside a character for the message used to answer 500.
+          json{{"mid", "ABCD"},
+               {"mpw", "pw12"},
+               {"mmspw", "pw12"},
+               {"ename", "x"},
+               {"가가가가가가가가가가가가가가", "x"}}}) {
         EXPECT_EQ(anon.post("SignUp", refused).status, 400) << refused;
     }
 }

@@ -14,6 +14,8 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "server_harness.h"
 
@@ -130,9 +132,11 @@ TEST(ServerOperation, SigtermFinishesRunningRequestsThenExits) {
 }
 
 // 50 clients of two members mixing reads and writes: every request answered.
-TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) {
-    constexpr int kClients = 50;
-    constexpr int kPerClient = 40;
+// Many clients at once, each on its own kept-alive connection, half of them for each of
+// two members: one-row opens, updates and two-statement batches in turn, and with
+// `logins` a fresh login at the start of each client. Every answer is checked; prints
+// calls per second and the median and 99th percentile of the calls' times.
+void expectLoadLosesNothing(int clients, int perClient, bool logins) {
     ensureMembers();
     RunningServer server(testConfig(Role::App));
     std::string tokens[2];
@@ -143,10 +147,11 @@ TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) {
         ASSERT_FALSE(tokens[0].empty() || tokens[1].empty());
     }
     const char* mids[2] = {kMemberA, kMemberB};
+    const char* passwords[2] = {kPasswordA, kPasswordB};
     for (int m = 0; m < 2; ++m) {
         Client c(server.port(), "TServerMethods2");
         c.setToken(tokens[m]);
-        for (int i = 0; i < kClients / 2; ++i) {
+        for (int i = 0; i < (clients + 1) / 2; ++i) {
             c.execute(
                 "insert into site (member_mid, scode, sname) values ($1, $2, $2) "
                 "on conflict do nothing",
@@ -156,26 +161,41 @@ TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) {
     std::atomic<int> ok{0}, failed{0};
     std::mutex failuresMutex;
     std::map<std::string, int> failures;
-    std::vector<std::vector<double>> latencies(kClients);
+    std::vector<std::vector<double>> latencies(clients);
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> clients;
-    for (int t = 0; t < kClients; ++t) {
-        clients.emplace_back([&, t] {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < clients; ++t) {
+        threads.emplace_back([&, t] {
             Client c(server.port(), "TServerMethods2");
             c.setToken(tokens[t % 2]);
             const std::string scode = "LD" + std::to_string(t / 2);
-            for (int i = 0; i < kPerClient; ++i) {
+            for (int i = 0; i < perClient; ++i) {
                 const auto t0 = std::chrono::steady_clock::now();
-                const Reply r =
-                    i % 2 == 0
-                        ? c.open("select scode, sname, sremark from site where scode = $1", {scode})
-                        : c.execute("update site set sremark = $1 where scode = $2",
-                                    {std::to_string(i), scode});
+                bool good = false;
+                Reply r;
+                if (logins && i == 0) {
+                    const std::string token = c.authenticate(mids[t % 2], passwords[t % 2]);
+                    good = !token.empty();
+                    if (good) c.setToken(token);
+                } else if (i % 3 == 0) {
+                    r = c.open("select scode, sname, sremark from site where scode = $1", {scode});
+                    good = r.status == 200 && r.body["rows"].size() == 1 &&
+                           r.body["rows"][0][0] == scode;
+                } else if (i % 3 == 1) {
+                    r = c.execute("update site set sremark = $1 where scode = $2",
+                                  {std::to_string(i), scode});
+                    good = r.status == 200 && r.body["affected"] == 1;
+                } else {
+                    const json statement = {
+                        {"sql", "update site set sremark = $1 where scode = $2"},
+                        {"params", {std::to_string(i), scode}}};
+                    r = c.post("ExecuteBatch", json{{"provider", "dstpFind1"},
+                                                    {"statements", {statement, statement}}});
+                    good = r.status == 200 && r.body["affected"] == json::array({1, 1});
+                }
                 latencies[t].push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                         .count());
-                const bool good = r.status == 200 && (i % 2 == 0 ? r.body["rows"].size() == 1
-                                                                 : r.body["affected"] == 1);
                 (good ? ok : failed)++;
                 if (!good) {
                     std::lock_guard lock(failuresMutex);
@@ -184,19 +204,27 @@ TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) {
             }
         });
     }
-    for (auto& th : clients) th.join();
+    for (auto& th : threads) th.join();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<double> all;
     for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    const double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    std::cout << "load: " << all.size() << " requests from " << kClients << " clients in "
-              << seconds << " s, " << static_cast<int>(all.size() / seconds) << " requests/s, p99 "
-              << p99 << " ms\n";
+    const auto at = [&](size_t percent) {
+        return all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * percent / 100)];
+    };
+    std::cout << "load " << clients << " clients: " << all.size() << " calls in " << seconds
+              << " s, " << static_cast<int>(all.size() / seconds) << " calls/s, p50 " << at(50)
+              << " ms, p99 " << at(99) << " ms\n";
     for (const auto& [what, n] : failures) std::cout << n << " x " << what << '\n';
     EXPECT_EQ(failed.load(), 0);
-    EXPECT_EQ(ok.load(), kClients * kPerClient);
+    EXPECT_EQ(ok.load(), clients * perClient);
+}
+
+TEST(ServerOperation, LoadOfFiftyClientsLosesNoRequest) { expectLoadLosesNothing(50, 40, false); }
+
+TEST(ServerOperation, LoadOfTwoHundredClientsWithLoginsLosesNoCall) {
+    expectLoadLosesNothing(200, 50, true);
 }
 
 }  // namespace

@@ -171,6 +171,28 @@ TEST(Codec, Base64RoundTripsEveryByteAndRefusesForeignCharacters) {
     for (const char* bad : {"A", "AB$C", "AB C", "AB-_"}) {
         EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
     }
+    // One byte string, one text: unused bits set, or padding that does not complete the
+    // group, used to decode as well.
+    EXPECT_EQ(base64Decode("QQ=="), "A");
+    for (const char* other : {"QR", "QR==", "QUJ", "QQ=", "QQ===", "QUI==", "AP9B="}) {
+        EXPECT_FALSE(base64Decode(other).has_value()) << other;
+    }
+}
+
+TEST(Codec, Utf8PrefixNeverEndsInsideACharacter) {
+    const std::string name = std::string(38, 'a') + "가";  // the syllable takes bytes 39-41
+    const struct {
+        std::string text;
+        size_t max;
+        std::string expected;
+    } cases[] = {
+        {name, 40, std::string(38, 'a')},
+        {name, 41, name},
+        {"가나", 3, "가"},
+        {"가나", 2, ""},
+        {"abc", 40, "abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8Prefix(c.text, c.max), c.expected) << c.max;
 }
 
 TEST(Codec, DatabaseValuesInWireForm) {
@@ -265,6 +287,23 @@ TEST(Tokens, OnlyUntamperedUnexpiredTokensOfThisSecretPass) {
     for (const char* junk : {"", ".", "abc", "abc.def", "!!!.???"}) {
         EXPECT_FALSE(signer.verify(junk, now).has_value()) << junk;
     }
+    // The seal's 43rd character carries two unused bits; setting one used to leave a
+    // second spelling of the same token that verified.
+    std::string respelled = issued.token;
+    const std::string url64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    respelled.back() = url64[url64.find(respelled.back()) | 1];
+    EXPECT_FALSE(signer.verify(respelled, now).has_value());
+}
+
+// A clock at its end used to wrap the expiry around to the far past.
+TEST(Tokens, ExpiryNearTheClocksEndDoesNotWrap) {
+    using namespace std::chrono;
+    const TokenSigner signer("0123456789abcdef-secret", hours(1));
+    const auto end = system_clock::time_point::max() - minutes(1);
+    const auto issued = signer.issue("DEMO", end);
+    EXPECT_GT(issued.expires, end);
+    EXPECT_EQ(signer.verify(issued.token, end), "DEMO");
+    EXPECT_EQ(signer.open(issued.token)->expires, issued.expires);
 }
 
 TEST(Tokens, ThrottleBlocksOnePairAfterTheLimitUntilTheWindowPasses) {

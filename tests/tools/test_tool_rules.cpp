@@ -147,6 +147,10 @@ TEST(ToolRules, BadInputIsAnErrorWithExitTwo) {
         {{"worktime"}, R"({"date":"2024030"})"},
         {{"worktime"}, R"({"date":"20240304","in":"2024-03-04 25:00:00","out":null})"},
         {{"worktime"}, R"({"date":"20240304","settings":{"weekday":{"inhour1":"8시"}}})"},
+        // Band minutes that used to overflow the total ("minutes":-1294967296).
+        {{"worktime"},
+         R"({"date":"20240304","settings":{"weekday":{"inhour1":8,"outhour1":9,"outhour2":10,)"
+         R"("outhour3":11,"intertime1":1e9,"intertime2":1e9,"intertime3":1e9}}})"},
         {{"wage"}, ""},
         {{"wage"}, R"({"row":{"wdupr":"abc"}})"},
         {{"wage"}, R"({"row":{"lname":"x"}})"},
