@@ -15,7 +15,7 @@ const std::map<std::string, Command>& commands() {
         {"lunar", runLunar},     {"special", runSpecial}, {"holidays", runHolidays},
         {"check", runCheck},     {"worktime", runWorktime}, {"wage", runWage},
         {"db", runDb},           {"member", runMember},   {"demo", runDemo},
-        {"terminal", runTerminal},
+        {"terminal", runTerminal}, {"publish", runPublish},
     };
     return table;
 }

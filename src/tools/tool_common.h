@@ -25,5 +25,6 @@ int runDb(const Args& args, std::istream& in, std::ostream& out);
 int runMember(const Args& args, std::istream& in, std::ostream& out);
 int runDemo(const Args& args, std::istream& in, std::ostream& out);
 int runTerminal(const Args& args, std::istream& in, std::ostream& out);
+int runPublish(const Args& args, std::istream& in, std::ostream& out);
 
 }  // namespace pomini::tool
