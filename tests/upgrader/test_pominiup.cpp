@@ -23,6 +23,14 @@ using namespace pomini;
 
 namespace {
 
+// openssl quietly (key generation draws progress on the error output).
+int openssl(const QStringList& args) {
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(60000) ? p.exitCode() : -1;
+}
+
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -226,7 +234,7 @@ private slots:
                                                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256")}}) {
             const QString key = dir.filePath(QStringLiteral("k.pem"));
             const QString pub = dir.filePath(QStringLiteral("p.pem"));
-            QCOMPARE(QProcess::execute(QStringLiteral("openssl"), gen + QStringList{QStringLiteral("-out"), key}), 0);
+            QCOMPARE(openssl(gen + QStringList{QStringLiteral("-out"), key}), 0);
             QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
                                        {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
                                         QStringLiteral("-out"), pub}), 0);

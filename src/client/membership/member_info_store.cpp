@@ -37,8 +37,11 @@ bool MemberInfoStore::open(remote::DataSet& set, const QString& mid) {
 
 bool MemberInfoStore::enoTakenByOther(const QString& eno) {
     const remote::QueryResult r =
-        m_base.open(kProvider, QStringLiteral("select pomini_eno_taken($1) as taken"), {eno});
-    return !r.rows.empty() && !r.rows.front().empty() && r.rows.front().front().toBool();
+        m_base.open(kProvider,
+                    QStringLiteral("select case when pomini_eno_taken($1) then '1' else '0' end as taken"),
+                    {eno});
+    return !r.rows.empty() && !r.rows.front().empty() &&
+           r.rows.front().front().toString() == QLatin1String("1");
 }
 
 void MemberInfoStore::save(const QString& mid, const CompanyValues& values) {
@@ -61,8 +64,11 @@ void MemberInfoStore::save(const QString& mid, const CompanyValues& values) {
 
 bool MemberInfoStore::passwordOk(PasswordKind kind, const QString& password) {
     const remote::QueryResult r = m_app.open(
-        kProvider, QStringLiteral("select %1($1) as ok").arg(checkFunction(kind)), {password});
-    return !r.rows.empty() && !r.rows.front().empty() && r.rows.front().front().toBool();
+        kProvider,
+        QStringLiteral("select case when %1($1) then '1' else '0' end as ok").arg(checkFunction(kind)),
+        {password});
+    return !r.rows.empty() && !r.rows.front().empty() &&
+           r.rows.front().front().toString() == QLatin1String("1");
 }
 
 bool MemberInfoStore::changePassword(PasswordKind kind, const QString& mid,

@@ -111,9 +111,8 @@ private slots:
         QVERIFY(s->pnlPassword()->isVisible());
         QVERIFY(!s->company()->isEnabled());
         s->edtOldPw()->setText(QStringLiteral("ADMIN1234"));
-        s->edtNewPw()->setText(QStringLiteral("newadm1"));
-        s->edtNewPw2()->setText(QStringLiteral("newadm1"));
         shot(s->window(), QStringLiteral("inp_re_mem_password"));
+        // The old password is refused before the new one is looked at.
         QVERIFY(!s->changePasswordClicked());
         QCOMPARE(m_msg.last(), QStringLiteral("관리자 암호가 틀렸습니다."));
         QVERIFY(s->edtOldPw()->text().isEmpty());

@@ -254,10 +254,13 @@ private slots:
                      base("select eno from enter where member_mid = 'AB12'").text(0, 0)),
                  QStringLiteral("220-81-62517"));
 
+        clienttest::LoginSteps steps;
+        steps.removeAuthFile = true;
+        steps.firstShow = false;
         auto main = clienttest::loginMain(m_stack->config(), m_msg,
                                           {QStringLiteral("AB12"), QStringLiteral("Join-Mem1"),
                                            QStringLiteral("ADMIN"), QStringLiteral("Join-Adm1")},
-                                          {true, false});
+                                          steps);
         QVERIFY(main);
         QVERIFY(ui::globals().gbManLogOn);
         ui::globals().servers = m_servers.get();

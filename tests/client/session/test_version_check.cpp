@@ -122,7 +122,9 @@ private slots:
         publish(QStringLiteral("1.1"));
         auto main = login();
         QVERIFY(main);
-        QVERIFY(!value("select coalesce(mauthkey, '') from member where mid = $1", {kMid}).isEmpty());
+        // A key held on the server (a program user's, or an administrator's
+        // left by an older client) is given back too.
+        sql("update member set mauthkey = 'HELD' where mid = $1", {kMid});
         QVERIFY(!session::AuthFile(session::AuthFile::defaultPath())
                      .value(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"))
                      .isEmpty());
@@ -191,6 +193,7 @@ private slots:
         };
         auto main = login();
         QVERIFY(main);
+        sql("update member set mauthkey = 'HELD' where mid = $1", {kMid});
         for (const auto& c : cases) {
             m_msg.clear();
             writeAll(work(QStringLiteral("pominiup.exe")), "left over");
@@ -205,7 +208,7 @@ private slots:
             QVERIFY(!QFile::exists(QDir(m_home.path()).filePath(QStringLiteral("x"))));
             QVERIFY(session::gsUpgradeFileName().isEmpty());
         }
-        QVERIFY(!value("select coalesce(mauthkey, '') from member where mid = $1", {kMid}).isEmpty());
+        QCOMPARE(value("select mauthkey from member where mid = $1", {kMid}), QStringLiteral("HELD"));
     }
 };
 
