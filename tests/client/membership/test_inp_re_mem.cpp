@@ -7,9 +7,11 @@
 #include "common/globals.h"
 #include "db/roles.h"
 #include "membership/inp_re_mem.h"
+#include "membership/viw_id.h"
 #include "screen_kit.h"
 
 using namespace pomini;
+using clienttest::onModal;
 using clienttest::openScreen;
 
 namespace {
@@ -42,6 +44,10 @@ private slots:
         m_stack->provisionMember({kMid, kMemberPw, kAdminPw, "회원정보건설"});
         m_stack->provisionMember({kOtherMid, "Other-Mem1", "Other-Adm1", "다른건설"});
         base("update enter set eno = $2 where member_mid = $1", {kOtherMid, kOtherEno});
+        sql("insert into puser (member_mid, puid, pupw, puname, puscode, pcomcode, pnuse, pjuno, "
+            "pustate) values ($1, 'REMU', 'Remu-pw1', '본사사용자', '', '00', '0', '0', '1') "
+            "on conflict (member_mid, puid) do nothing",
+            {kMid});
     }
     void cleanupTestCase() { stopScreenTests(); }
     void init() {
@@ -97,6 +103,32 @@ private slots:
                  QStringLiteral("바뀐건설"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ui::foFormByName(QStringLiteral("frmInpReMem")));
+    }
+
+    // A program user reaches the screen through the administrator's password.
+    void programUserConfirmsFirst() {
+        auto main = clienttest::loginMain(m_stack->config(), m_msg,
+                                          {QString::fromLatin1(kMid), QString::fromLatin1(kMemberPw),
+                                           QStringLiteral("REMU"), QStringLiteral("Remu-pw1")});
+        QVERIFY(main);
+        bool confirmed = false;
+        onModal<QWidget>([&](QWidget* w) {
+            auto* dlg = qobject_cast<membership::TfrmViwId*>(w);
+            if (!dlg) {
+                w->close();
+                return;
+            }
+            dlg->edtApw()->setText(QString::fromLatin1(kAdminPw));
+            dlg->confirmClicked();
+            confirmed = true;
+        });
+        main->openScreen(QStringLiteral("TfrmInpReMem"));
+        QVERIFY(confirmed);
+        auto* s = qobject_cast<membership::TfrmInpReMem*>(ui::foFormByName(QStringLiteral("frmInpReMem")));
+        QVERIFY(s);
+        QCOMPARE(s->lblEno()->text(), QString::fromLatin1(kEno));
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The old password is compared exactly by the database; a changed member
