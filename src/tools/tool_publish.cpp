@@ -28,8 +28,8 @@ void writeFile(const std::string& path, const std::string& bytes, bool ownerOnly
         std::ofstream touch(path, std::ios::binary | std::ios::trunc);
         if (!touch) throw UsageError("cannot write " + path);
         touch.close();
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_write);
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw UsageError("cannot write " + path);

@@ -34,9 +34,9 @@ Key readPublicKey(std::string_view pem) {
 
 std::string pemOf(EVP_PKEY* key, bool privatePart) {
     Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
-    const int ok = privatePart
-                       ? PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr)
-                       : PEM_write_bio_PUBKEY(bio.get(), key);
+    const int ok = privatePart ? PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0,
+                                                          nullptr, nullptr)
+                               : PEM_write_bio_PUBKEY(bio.get(), key);
     if (!ok) throw std::runtime_error("key could not be written");
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);

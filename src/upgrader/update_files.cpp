@@ -21,8 +21,8 @@ bool isPlainFileName(const QString& name) {
     if (name.isEmpty() || name.size() > 128 || name.startsWith(QLatin1Char('.'))) return false;
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-                        u == '.' || u == '_' || u == '-';
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                        (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
         if (!ok) return false;
     }
     return true;
@@ -47,7 +47,8 @@ std::unique_ptr<QSettings> pominiSettings() {
 
 Installed readInstalled(QSettings& settings, const QString& defaultServer) {
     Installed i;
-    i.exists = settings.contains(QStringLiteral("Ver")) || settings.contains(QStringLiteral("ServerDir"));
+    i.exists =
+        settings.contains(QStringLiteral("Ver")) || settings.contains(QStringLiteral("ServerDir"));
     QString ver = settings.value(QStringLiteral("Ver")).toString();
     i.ver = versionNumber(ver.isEmpty() ? QStringLiteral("0") : ver);
     i.serverDir = settings.value(QStringLiteral("ServerDir")).toString();
@@ -96,12 +97,14 @@ VersionFile parseVersionFile(const QByteArray& text) {
 Download httpGet(const QString& url, int timeoutMs, const Progress& progress) {
     Download d;
     const QUrl u(url);
-    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
+    if (!u.isValid() ||
+        (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
         return d;
     }
     QNetworkAccessManager nam;
     QNetworkRequest request(u);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
@@ -164,8 +167,8 @@ FetchResult fetchVerified(const QString& serverDir, const QString& name, const Q
     out.close();
     sigOut.close();
 #ifndef Q_OS_WIN
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 #endif
     r.outcome = Fetched::Ok;
     r.path = path;

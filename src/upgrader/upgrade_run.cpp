@@ -28,7 +28,8 @@ QString workFolder() {
 
 QString defaultClientPath() {
 #ifdef Q_OS_WIN
-    const QString programFiles = qEnvironmentVariable("ProgramFiles", QStringLiteral("C:\\Program Files"));
+    const QString programFiles =
+        qEnvironmentVariable("ProgramFiles", QStringLiteral("C:\\Program Files"));
     return QDir(programFiles).filePath(QStringLiteral("pomini/pelmoramini.exe"));
 #else
     return QStringLiteral("/opt/pomini/pelmoramini");
@@ -36,9 +37,10 @@ QString defaultClientPath() {
 }
 
 remote::ClientConfig loadConfig(const UpgradeOptions& o) {
-    QStringList candidates{o.configPath, qEnvironmentVariable("POMINI_CONFIG"),
-                           QFileInfo(o.clientPath).absoluteDir().filePath(QStringLiteral("pomini.ini")),
-                           remote::ClientConfig::locate()};
+    QStringList candidates{
+        o.configPath, qEnvironmentVariable("POMINI_CONFIG"),
+        QFileInfo(o.clientPath).absoluteDir().filePath(QStringLiteral("pomini.ini")),
+        remote::ClientConfig::locate()};
     for (const QString& c : candidates) {
         if (!c.isEmpty() && QFileInfo::exists(c)) return remote::ClientConfig::fromFile(c);
     }
@@ -120,7 +122,8 @@ QString outcomeMessage(Outcome outcome) {
         case Outcome::DownloadFailed:
             return QStringLiteral("업그레이드화일을 받을 수 없습니다.") + kKeep;
         case Outcome::BadSignature:
-            return QStringLiteral("업그레이드화일의 서명을 확인할 수 없어 실행하지 않았습니다.") + kKeep;
+            return QStringLiteral("업그레이드화일의 서명을 확인할 수 없어 실행하지 않았습니다.") +
+                   kKeep;
         case Outcome::OpenFailed:
             return QStringLiteral("업그레이드화일을 실행할 수 없습니다.") + kKeep;
         case Outcome::Opened:
@@ -190,7 +193,7 @@ Outcome runUpgrade(const UpgradeOptions& options) {
     if (fetched.outcome != Fetched::Ok) {
         up.close();
         return finish(fetched.outcome == Fetched::BadSignature ? Outcome::BadSignature
-                                                              : Outcome::DownloadFailed);
+                                                               : Outcome::DownloadFailed);
     }
     up.lblState()->setText(QStringLiteral("다운로드가 완료 되었습니다. 잠시만 기다려 주세요..."));
     repaint(&up);

@@ -20,7 +20,15 @@ struct UpgradeOptions {
 };
 UpgradeOptions parseOptions(const QStringList& arguments);
 
-enum class Outcome { Opened, NoSettings, VersionUnreadable, NotNewer, DownloadFailed, BadSignature, OpenFailed };
+enum class Outcome {
+    Opened,
+    NoSettings,
+    VersionUnreadable,
+    NotNewer,
+    DownloadFailed,
+    BadSignature,
+    OpenFailed
+};
 
 // Messages, one per outcome other than Opened.
 QString outcomeMessage(Outcome outcome);

@@ -62,7 +62,8 @@ class PominiupTest : public QObject {
 
     void sign(const QString& file, const QString& keyFile) {
         QProcess tool;
-        tool.start(QStringLiteral(POMINI_TOOL_BIN), {QStringLiteral("publish"), QStringLiteral("sign"), keyFile, file});
+        tool.start(QStringLiteral(POMINI_TOOL_BIN),
+                   {QStringLiteral("publish"), QStringLiteral("sign"), keyFile, file});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);
     }
@@ -132,25 +133,29 @@ private slots:
         m_key = QDir(m_keys.path()).filePath(QStringLiteral("key.pem"));
         m_pub = QDir(m_keys.path()).filePath(QStringLiteral("pub.pem"));
         m_otherKey = QDir(m_keys.path()).filePath(QStringLiteral("other.pem"));
-        for (const auto& [priv, pub] : {std::pair{m_key, m_pub},
-                                        {m_otherKey, QDir(m_keys.path()).filePath(QStringLiteral("otherpub.pem"))}}) {
+        for (const auto& [priv, pub] :
+             {std::pair{m_key, m_pub},
+              {m_otherKey, QDir(m_keys.path()).filePath(QStringLiteral("otherpub.pem"))}}) {
             QProcess tool;
-            tool.start(QStringLiteral(POMINI_TOOL_BIN), {QStringLiteral("publish"), QStringLiteral("key"), priv, pub});
+            tool.start(QStringLiteral(POMINI_TOOL_BIN),
+                       {QStringLiteral("publish"), QStringLiteral("key"), priv, pub});
             QVERIFY(tool.waitForFinished(30000));
             QCOMPARE(tool.exitCode(), 0);
         }
         // The private key is its owner's alone.
         QVERIFY(!(QFile::permissions(m_key) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
         // One update folder for every run: the current world's.
-        m_http.Get(R"(/update/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            const QString file = update(QString::fromStdString(req.matches[1]));
-            if (!upgrade::isPlainFileName(QString::fromStdString(req.matches[1])) || !QFile::exists(file)) {
-                res.status = 404;
-                return;
-            }
-            const QByteArray bytes = readAll(file);
-            res.set_content(bytes.toStdString(), "application/octet-stream");
-        });
+        m_http.Get(R"(/update/([^/]+))",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       const QString file = update(QString::fromStdString(req.matches[1]));
+                       if (!upgrade::isPlainFileName(QString::fromStdString(req.matches[1])) ||
+                           !QFile::exists(file)) {
+                           res.status = 404;
+                           return;
+                       }
+                       const QByteArray bytes = readAll(file);
+                       res.set_content(bytes.toStdString(), "application/octet-stream");
+                   });
         m_port = m_http.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_http.listen_after_bind(); });
     }
@@ -168,7 +173,8 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker()), 10000);
         QVERIFY(!QFile::exists(clientPath()));
-        QCOMPARE(QDir(path(QStringLiteral("app"))).entryList({QStringLiteral("pelmoramini.*")}, QDir::Files),
+        QCOMPARE(QDir(path(QStringLiteral("app")))
+                     .entryList({QStringLiteral("pelmoramini.*")}, QDir::Files),
                  QStringList{QStringLiteral("pelmoramini.OLD")});
         QCOMPARE(readAll(path(QStringLiteral("app/pelmoramini.OLD"))), QByteArray("old client"));
         QVERIFY(QFile::exists(downloaded(QStringLiteral("setup.sh"))));
@@ -182,27 +188,41 @@ private slots:
             std::function<void(PominiupTest*)> arrange;
             upgrade::Outcome outcome;
         } cases[] = {
-            {"unsigned", [](PominiupTest* t) { QFile::remove(t->update(QStringLiteral("setup.sh.sig"))); },
+            {"unsigned",
+             [](PominiupTest* t) { QFile::remove(t->update(QStringLiteral("setup.sh.sig"))); },
              upgrade::Outcome::BadSignature},
-            {"other key", [](PominiupTest* t) { t->sign(t->update(QStringLiteral("setup.sh")), t->m_otherKey); },
+            {"other key",
+             [](PominiupTest* t) { t->sign(t->update(QStringLiteral("setup.sh")), t->m_otherKey); },
              upgrade::Outcome::BadSignature},
             {"another file's signature",
              [](PominiupTest* t) {
                  writeAll(t->update(QStringLiteral("other.bin")), "another program");
                  t->sign(t->update(QStringLiteral("other.bin")), t->m_key);
                  QFile::remove(t->update(QStringLiteral("setup.sh.sig")));
-                 QFile::copy(t->update(QStringLiteral("other.bin.sig")), t->update(QStringLiteral("setup.sh.sig")));
+                 QFile::copy(t->update(QStringLiteral("other.bin.sig")),
+                             t->update(QStringLiteral("setup.sh.sig")));
              },
              upgrade::Outcome::BadSignature},
-            {"empty signature", [](PominiupTest* t) { writeAll(t->update(QStringLiteral("setup.sh.sig")), QByteArray()); },
+            {"empty signature",
+             [](PominiupTest* t) {
+                 writeAll(t->update(QStringLiteral("setup.sh.sig")), QByteArray());
+             },
              upgrade::Outcome::BadSignature},
-            {"missing installer", [](PominiupTest* t) { t->versionFile(QStringLiteral("gone.sh")); },
+            {"missing installer",
+             [](PominiupTest* t) { t->versionFile(QStringLiteral("gone.sh")); },
              upgrade::Outcome::DownloadFailed},
-            {"not newer", [](PominiupTest* t) { t->versionFile(QStringLiteral("setup.sh"), QStringLiteral("1.05")); },
+            {"not newer",
+             [](PominiupTest* t) {
+                 t->versionFile(QStringLiteral("setup.sh"), QStringLiteral("1.05"));
+             },
              upgrade::Outcome::NotNewer},
-            {"no version values", [](PominiupTest* t) { QFile::remove(t->path(QStringLiteral("config/pomini/pomini.conf"))); },
+            {"no version values",
+             [](PominiupTest* t) {
+                 QFile::remove(t->path(QStringLiteral("config/pomini/pomini.conf")));
+             },
              upgrade::Outcome::NoSettings},
-            {"name outside the folder", [](PominiupTest* t) { t->versionFile(QStringLiteral("../x")); },
+            {"name outside the folder",
+             [](PominiupTest* t) { t->versionFile(QStringLiteral("../x")); },
              upgrade::Outcome::VersionUnreadable},
         };
         for (const auto& c : cases) {
@@ -210,7 +230,8 @@ private slots:
             c.arrange(this);
             const Run r = runHelper();
             QVERIFY2(r.exitCode == 2, c.name);
-            QVERIFY2(r.errors.contains(upgrade::outcomeMessage(c.outcome).replace(QLatin1String("\r"), QLatin1String(" "))),
+            QVERIFY2(r.errors.contains(upgrade::outcomeMessage(c.outcome).replace(
+                         QLatin1String("\r"), QLatin1String(" "))),
                      qPrintable(QString::fromLatin1(c.name) + QStringLiteral(": ") + r.errors));
             QTest::qWait(300);
             QVERIFY2(!QFile::exists(marker()), c.name);
@@ -225,22 +246,29 @@ private slots:
     // Signatures as openssl makes them, with EC and RSA keys, verify; a
     // changed byte or a public key of another pair does not.
     void opensslSignatures() {
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) QSKIP("no openssl");
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("no openssl");
         QTemporaryDir dir;
         const QString data = dir.filePath(QStringLiteral("f"));
         writeAll(data, "program bytes");
-        for (const QStringList& gen : {QStringList{QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("RSA")},
-                                       QStringList{QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("EC"),
-                                                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256")}}) {
+        for (const QStringList& gen :
+             {QStringList{QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                          QStringLiteral("RSA")},
+              QStringList{QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                          QStringLiteral("EC"), QStringLiteral("-pkeyopt"),
+                          QStringLiteral("ec_paramgen_curve:P-256")}}) {
             const QString key = dir.filePath(QStringLiteral("k.pem"));
             const QString pub = dir.filePath(QStringLiteral("p.pem"));
             QCOMPARE(openssl(gen + QStringList{QStringLiteral("-out"), key}), 0);
             QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
-                                       {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
-                                        QStringLiteral("-out"), pub}), 0);
+                                       {QStringLiteral("pkey"), QStringLiteral("-in"), key,
+                                        QStringLiteral("-pubout"), QStringLiteral("-out"), pub}),
+                     0);
             QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
-                                       {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"), key,
-                                        QStringLiteral("-out"), data + QStringLiteral(".sig"), data}), 0);
+                                       {QStringLiteral("dgst"), QStringLiteral("-sha256"),
+                                        QStringLiteral("-sign"), key, QStringLiteral("-out"),
+                                        data + QStringLiteral(".sig"), data}),
+                     0);
             const std::string sig = readAll(data + QStringLiteral(".sig")).toStdString();
             const std::string pem = readAll(pub).toStdString();
             QVERIFY(upgrade::verifySignature("program bytes", sig, pem));
@@ -253,18 +281,22 @@ private slots:
     // Version numbers read with "." whatever the locale; file names from the
     // server become local names only when plain.
     void versionFileRules() {
-        const std::pair<const char*, double> numbers[] = {
-            {"1.05", 1.05}, {"1.1", 1.1}, {"", 0}, {"abc", 0}, {"1.2.3", 0}, {"-1", -1}};
+        const std::pair<const char*, double> numbers[] = {{"1.05", 1.05}, {"1.1", 1.1}, {"", 0},
+                                                          {"abc", 0},     {"1.2.3", 0}, {"-1", -1}};
         for (const auto& [text, expected] : numbers) {
             QCOMPARE(upgrade::versionNumber(QString::fromLatin1(text)), expected);
         }
         const std::pair<const char*, bool> names[] = {
             {"pominiup.exe", true}, {"setup_1-2.exe", true}, {"../x", false}, {".hidden", false},
             {"a/b", false},         {"a\\b", false},         {"", false},     {"C:x", false}};
-        for (const auto& [name, plain] : names) QCOMPARE(upgrade::isPlainFileName(QString::fromLatin1(name)), plain);
-        QVERIFY(!upgrade::parseVersionFile("[POMINI_INFO]\nVER=2\n[POMINI_INFO_PC]\nExeDirUp=../up.exe\n").readable);
+        for (const auto& [name, plain] : names)
+            QCOMPARE(upgrade::isPlainFileName(QString::fromLatin1(name)), plain);
+        QVERIFY(!upgrade::parseVersionFile(
+                     "[POMINI_INFO]\nVER=2\n[POMINI_INFO_PC]\nExeDirUp=../up.exe\n")
+                     .readable);
         const upgrade::VersionFile v = upgrade::parseVersionFile(
-            "[POMINI_INFO]\r\nVER=1.1\r\nServerDir=http://h/u/\r\n[POMINI_INFO_PC]\r\nExeDir=s.exe\r\n");
+            "[POMINI_INFO]\r\nVER=1.1\r\nServerDir=http://h/u/"
+            "\r\n[POMINI_INFO_PC]\r\nExeDir=s.exe\r\n");
         QVERIFY(v.readable);
         QCOMPARE(v.ver, 1.1);
         QCOMPARE(v.exeDir, QStringLiteral("s.exe"));

@@ -17,7 +17,8 @@ namespace pomini::membership {
 namespace {
 
 // Inputs where the user writes Korean, and where Latin letters.
-const char* const kKoreanFields[] = {"ename", "eowner", "eaddr2", "estatus", "eitem", "eman", "etman"};
+const char* const kKoreanFields[] = {"ename", "eowner", "eaddr2", "estatus",
+                                     "eitem", "eman",   "etman"};
 const char* const kLatinFields[] = {"eename", "eemail", "eurl", "etemail"};
 
 struct AreaPair {
@@ -73,8 +74,10 @@ CompanyForm::CompanyForm(remote::Connection& lookup, ui::HelpCodeArgs areaCodes,
     eno2->setFixedWidth(34);
     eno3->setFixedWidth(60);
     g->addWidget(label("사업자번호"), r, 0);
-    g->addWidget(ui::fieldRow(this, {eno1, new QLabel(QStringLiteral("-"), this), eno2,
-                                     new QLabel(QStringLiteral("-"), this), eno3}, true),
+    g->addWidget(ui::fieldRow(this,
+                              {eno1, new QLabel(QStringLiteral("-"), this), eno2,
+                               new QLabel(QStringLiteral("-"), this), eno3},
+                              true),
                  r, 1);
     g->addWidget(label("법인번호"), r, 2);
     g->addWidget(addEdit(QStringLiteral("erno"), 14), r++, 3);
@@ -87,10 +90,10 @@ CompanyForm::CompanyForm(remote::Connection& lookup, ui::HelpCodeArgs areaCodes,
 
     QLineEdit* zip = addEdit(QStringLiteral("ezipcode"), 7, true);
     zip->setFixedWidth(70);
-    QPushButton* zipPick = addButton(QStringLiteral("btnZip"), QStringLiteral("..."),
-                                     QStringLiteral("우편번호조회"));
-    QPushButton* zipDrop = addButton(QStringLiteral("btnZipDel"), QStringLiteral("X"),
-                                     QStringLiteral("우편번호삭제"));
+    QPushButton* zipPick =
+        addButton(QStringLiteral("btnZip"), QStringLiteral("..."), QStringLiteral("우편번호조회"));
+    QPushButton* zipDrop =
+        addButton(QStringLiteral("btnZipDel"), QStringLiteral("X"), QStringLiteral("우편번호삭제"));
     connect(zipPick, &QPushButton::clicked, this, [this] { searchAddress(); });
     connect(zipDrop, &QPushButton::clicked, this, [this] { clearAddress(); });
     g->addWidget(label("우편번호"), r, 0);
@@ -108,8 +111,8 @@ CompanyForm::CompanyForm(remote::Connection& lookup, ui::HelpCodeArgs areaCodes,
                  r, 1);
     g->addWidget(label("팩스번호"), r, 2);
     g->addWidget(
-        areaRow(QStringLiteral("fax"), QStringLiteral("ddd_ddno_efax"), QStringLiteral("efax")), r++,
-        3);
+        areaRow(QStringLiteral("fax"), QStringLiteral("ddd_ddno_efax"), QStringLiteral("efax")),
+        r++, 3);
     g->addWidget(label("업    태"), r, 0);
     g->addWidget(addEdit(QStringLiteral("estatus"), 40), r, 1);
     g->addWidget(label("종    목"), r, 2);
@@ -123,8 +126,8 @@ CompanyForm::CompanyForm(remote::Connection& lookup, ui::HelpCodeArgs areaCodes,
     gg->addWidget(addEdit(QStringLiteral("eman"), 20), 0, 1);
     gg->addWidget(ui::fieldLabel(QStringLiteral("전화"), general), 1, 0);
     gg->addWidget(
-        areaRow(QStringLiteral("ctel"), QStringLiteral("ddd_ddno_ectel"), QStringLiteral("ectel")), 1,
-        1);
+        areaRow(QStringLiteral("ctel"), QStringLiteral("ddd_ddno_ectel"), QStringLiteral("ectel")),
+        1, 1);
     gg->addWidget(ui::fieldLabel(QStringLiteral("E-mail"), general), 2, 0);
     gg->addWidget(addEdit(QStringLiteral("eemail"), 40), 2, 1);
     auto* tax = new QGroupBox(QStringLiteral(" 세금계산서"), this);
@@ -216,7 +219,9 @@ bool CompanyForm::checkFields() {
         e->setFocus();
         return false;
     };
-    auto blank = [this](const char* column) { return edit(QLatin1String(column))->text().trimmed().isEmpty(); };
+    auto blank = [this](const char* column) {
+        return edit(QLatin1String(column))->text().trimmed().isEmpty();
+    };
     const struct {
         const char* column;
         const char* message;
@@ -227,7 +232,8 @@ bool CompanyForm::checkFields() {
                     {"etel", "전화번호를 입력해 주세요."}};
     for (const auto& q : required) {
         if (blank(q.column)) {
-            return refuse(edit(QLatin1String(q.column)), QString::fromUtf8(q.message), kCaptionInput);
+            return refuse(edit(QLatin1String(q.column)), QString::fromUtf8(q.message),
+                          kCaptionInput);
         }
     }
     const QString tel = edit(QStringLiteral("etel"))->text().remove(QLatin1Char('-'));
@@ -238,14 +244,14 @@ bool CompanyForm::checkFields() {
     const struct {
         const char* column;
         const char* message;
-    } contacts[] = {
-        {"eman", "담당자명을 입력해 주세요."},
-        {"etman", "전자세금계산서를 받을 담당자명을 입력해 주세요."},
-        {"ethp", "전자세금계산서를 받을 계산서 담당 휴대폰번호를 입력해 주십시오"},
-        {"etemail", "전자세금계산서를 받을 계산서 담당 E-mail을 입력해 주십시오."}};
+    } contacts[] = {{"eman", "담당자명을 입력해 주세요."},
+                    {"etman", "전자세금계산서를 받을 담당자명을 입력해 주세요."},
+                    {"ethp", "전자세금계산서를 받을 계산서 담당 휴대폰번호를 입력해 주십시오"},
+                    {"etemail", "전자세금계산서를 받을 계산서 담당 E-mail을 입력해 주십시오."}};
     for (const auto& q : contacts) {
         if (blank(q.column)) {
-            return refuse(edit(QLatin1String(q.column)), QString::fromUtf8(q.message), kCaptionInput);
+            return refuse(edit(QLatin1String(q.column)), QString::fromUtf8(q.message),
+                          kCaptionInput);
         }
     }
     return true;
@@ -280,7 +286,8 @@ void CompanyForm::searchAddress() {
 }
 
 void CompanyForm::clearAddress() {
-    for (const char* c : {"ezipcode", "eaddr1", "eaddr2", "eaddr3"}) edit(QLatin1String(c))->clear();
+    for (const char* c : {"ezipcode", "eaddr1", "eaddr2", "eaddr3"})
+        edit(QLatin1String(c))->clear();
 }
 
 bool CompanyForm::eventFilter(QObject* watched, QEvent* event) {

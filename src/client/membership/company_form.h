@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QPushButton>
 #include <QWidget>
-
 #include <functional>
 
 #include "common/hlp_one.h"

@@ -56,8 +56,10 @@ TfrmInpReMem::TfrmInpReMem(remote::Connection& app, remote::Connection& base, QW
     auto* btnApw = new QPushButton(QStringLiteral("비밀번호변경"), m_body);
     btnMpw->setObjectName(QStringLiteral("btnMpw"));
     btnApw->setObjectName(QStringLiteral("btnApw"));
-    connect(btnMpw, &QPushButton::clicked, this, [this] { openPasswordPanel(PasswordKind::Member); });
-    connect(btnApw, &QPushButton::clicked, this, [this] { openPasswordPanel(PasswordKind::Admin); });
+    connect(btnMpw, &QPushButton::clicked, this,
+            [this] { openPasswordPanel(PasswordKind::Member); });
+    connect(btnApw, &QPushButton::clicked, this,
+            [this] { openPasswordPanel(PasswordKind::Admin); });
     auto* g = new QGridLayout;
     g->addWidget(ui::fieldLabel(QStringLiteral("회원ID"), m_body), 0, 0);
     g->addWidget(ui::fieldRow(m_body, {m_lblMid, btnMpw}, true), 0, 1);
@@ -170,8 +172,9 @@ bool TfrmInpReMem::saveClicked() {
     const QString eno = m_company->eno();
     if (eno != m_storedEno) {
         bool taken = false;
-        if (!runGuarded(kMsgSaveFailed, [&] { taken = m_store.enoTakenByOther(eno); },
-                        QStringLiteral("저장실패"))) {
+        if (!runGuarded(
+                kMsgSaveFailed, [&] { taken = m_store.enoTakenByOther(eno); },
+                QStringLiteral("저장실패"))) {
             return false;
         }
         QString refusal;
@@ -190,7 +193,8 @@ bool TfrmInpReMem::saveClicked() {
     if (!m_company->checkFields()) return false;
     const CompanyValues values = m_company->values();
     const bool saved = runGuarded(
-        kMsgSaveFailed, [&] { m_store.save(ui::globals().gsMId, values); }, QStringLiteral("저장실패"));
+        kMsgSaveFailed, [&] { m_store.save(ui::globals().gsMId, values); },
+        QStringLiteral("저장실패"));
     if (!saved) return false;
     m_storedEno = values.value(QStringLiteral("eno"));
     ui::globals().gsEName = values.value(QStringLiteral("ename"));
@@ -200,9 +204,10 @@ bool TfrmInpReMem::saveClicked() {
 }
 
 void TfrmInpReMem::closeClicked() {
-    if (ui::fbAsk(QStringLiteral("변경사항을 저장하려면 ") + QStringLiteral("\"저장\"") +
-                      QStringLiteral(" 작업 후 닫기를 누르세요. 회원정보 수정을 종료하시겠습니까? "),
-                  QStringLiteral("종료"))) {
+    if (ui::fbAsk(
+            QStringLiteral("변경사항을 저장하려면 ") + QStringLiteral("\"저장\"") +
+                QStringLiteral(" 작업 후 닫기를 누르세요. 회원정보 수정을 종료하시겠습니까? "),
+            QStringLiteral("종료"))) {
         closeScreen();
     }
 }
@@ -230,8 +235,9 @@ bool TfrmInpReMem::changePasswordClicked() {
         e->setFocus();
         return false;
     };
-    const QString wrong = m_kind == PasswordKind::Admin ? QStringLiteral("관리자 암호가 틀렸습니다.")
-                                                        : QStringLiteral("회원 암호가 틀렸습니다.");
+    const QString wrong = m_kind == PasswordKind::Admin
+                              ? QStringLiteral("관리자 암호가 틀렸습니다.")
+                              : QStringLiteral("회원 암호가 틀렸습니다.");
     const QString old = m_edtOld->text();
     if (old.trimmed().isEmpty()) return refuse(m_edtOld, QStringLiteral("기존 암호를 입력하세요."));
     bool ok = false;

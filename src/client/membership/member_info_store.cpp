@@ -15,15 +15,29 @@ QString checkFunction(PasswordKind kind) {
 }  // namespace
 
 const QStringList& companyColumns() {
-    static const QStringList columns = {
-        QStringLiteral("eno"),      QStringLiteral("ename"),         QStringLiteral("eename"),
-        QStringLiteral("erno"),     QStringLiteral("eowner"),        QStringLiteral("eman"),
-        QStringLiteral("ezipcode"), QStringLiteral("eaddr1"),        QStringLiteral("eaddr2"),
-        QStringLiteral("eaddr3"),   QStringLiteral("ddd_ddno"),      QStringLiteral("etel"),
-        QStringLiteral("ddd_ddno_efax"), QStringLiteral("efax"),     QStringLiteral("ddd_ddno_ectel"),
-        QStringLiteral("ectel"),    QStringLiteral("estatus"),       QStringLiteral("eitem"),
-        QStringLiteral("eemail"),   QStringLiteral("eurl"),          QStringLiteral("etman"),
-        QStringLiteral("ethp"),     QStringLiteral("etemail")};
+    static const QStringList columns = {QStringLiteral("eno"),
+                                        QStringLiteral("ename"),
+                                        QStringLiteral("eename"),
+                                        QStringLiteral("erno"),
+                                        QStringLiteral("eowner"),
+                                        QStringLiteral("eman"),
+                                        QStringLiteral("ezipcode"),
+                                        QStringLiteral("eaddr1"),
+                                        QStringLiteral("eaddr2"),
+                                        QStringLiteral("eaddr3"),
+                                        QStringLiteral("ddd_ddno"),
+                                        QStringLiteral("etel"),
+                                        QStringLiteral("ddd_ddno_efax"),
+                                        QStringLiteral("efax"),
+                                        QStringLiteral("ddd_ddno_ectel"),
+                                        QStringLiteral("ectel"),
+                                        QStringLiteral("estatus"),
+                                        QStringLiteral("eitem"),
+                                        QStringLiteral("eemail"),
+                                        QStringLiteral("eurl"),
+                                        QStringLiteral("etman"),
+                                        QStringLiteral("ethp"),
+                                        QStringLiteral("etemail")};
     return columns;
 }
 
@@ -36,10 +50,10 @@ bool MemberInfoStore::open(remote::DataSet& set, const QString& mid) {
 }
 
 bool MemberInfoStore::enoTakenByOther(const QString& eno) {
-    const remote::QueryResult r =
-        m_base.open(kProvider,
-                    QStringLiteral("select case when pomini_eno_taken($1) then '1' else '0' end as taken"),
-                    {eno});
+    const remote::QueryResult r = m_base.open(
+        kProvider,
+        QStringLiteral("select case when pomini_eno_taken($1) then '1' else '0' end as taken"),
+        {eno});
     return !r.rows.empty() && !r.rows.front().empty() &&
            r.rows.front().front().toString() == QLatin1String("1");
 }
@@ -54,19 +68,22 @@ void MemberInfoStore::save(const QString& mid, const CompanyValues& values) {
         sets += QStringLiteral("%1 = $%2").arg(c).arg(params.size());
     }
     params << mid;
-    const QString where = QStringLiteral(" where member_mid = $%1 and ecode = '00'").arg(params.size());
+    const QString where =
+        QStringLiteral(" where member_mid = $%1 and ecode = '00'").arg(params.size());
     m_app.executeBatch(
         kProvider,
         {{QStringLiteral("update enter set ") + sets + where, params},
-         {QStringLiteral("update company set comname = $1 where member_mid = $2 and comcode = '00'"),
+         {QStringLiteral(
+              "update company set comname = $1 where member_mid = $2 and comcode = '00'"),
           {values.value(QStringLiteral("ename")), mid}}});
 }
 
 bool MemberInfoStore::passwordOk(PasswordKind kind, const QString& password) {
-    const remote::QueryResult r = m_app.open(
-        kProvider,
-        QStringLiteral("select case when %1($1) then '1' else '0' end as ok").arg(checkFunction(kind)),
-        {password});
+    const remote::QueryResult r =
+        m_app.open(kProvider,
+                   QStringLiteral("select case when %1($1) then '1' else '0' end as ok")
+                       .arg(checkFunction(kind)),
+                   {password});
     return !r.rows.empty() && !r.rows.front().empty() &&
            r.rows.front().front().toString() == QLatin1String("1");
 }
@@ -75,7 +92,8 @@ bool MemberInfoStore::changePassword(PasswordKind kind, const QString& mid,
                                      const QString& oldPassword, const QString& newPassword) {
     // The check sits in the update itself, so the old password is the one in
     // force at the moment of writing.  The trigger hashes the new one.
-    const QString column = kind == PasswordKind::Admin ? QStringLiteral("mmspw") : QStringLiteral("mpw");
+    const QString column =
+        kind == PasswordKind::Admin ? QStringLiteral("mmspw") : QStringLiteral("mpw");
     return m_app.execute(kProvider,
                          QStringLiteral("update member set %1 = $1 where mid = $2 and %2($3)")
                              .arg(column, checkFunction(kind)),

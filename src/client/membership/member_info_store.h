@@ -3,8 +3,8 @@
 // passwords.  The old password is compared with the stored hash by the
 // database, and the new one is written for the database to hash.
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include "remote/connection.h"
 #include "remote/dataset.h"
@@ -20,8 +20,7 @@ enum class PasswordKind { Member, Admin };
 
 class MemberInfoStore {
 public:
-    MemberInfoStore(remote::Connection& app, remote::Connection& base)
-        : m_app(app), m_base(base) {}
+    MemberInfoStore(remote::Connection& app, remote::Connection& base) : m_app(app), m_base(base) {}
 
     // The member's enter row "00" joined with its member row (no passwords).
     bool open(remote::DataSet& set, const QString& mid);

@@ -150,10 +150,10 @@ QWidget* TfrmNMIMjoin::buildForm() {
     page->setObjectName(QStringLiteral("pgForm"));
     auto* v = new QVBoxLayout(page);
     v->setSpacing(4);
-    auto* header = new QLabel(
-        QStringLiteral(" ※ ID와 비밀번호는 4 ~ 10자리까지 영문과 숫자만 가능합니다. "
-                       "관리자ID는 ADMIN으로 고정입니다."),
-        page);
+    auto* header =
+        new QLabel(QStringLiteral(" ※ ID와 비밀번호는 4 ~ 10자리까지 영문과 숫자만 가능합니다. "
+                                  "관리자ID는 ADMIN으로 고정입니다."),
+                   page);
     header->setWordWrap(true);
     header->setStyleSheet(QStringLiteral("color: #a03020;"));
     v->addWidget(header);
@@ -197,7 +197,8 @@ QWidget* TfrmNMIMjoin::buildForm() {
     m_company = new CompanyForm(m_servers.sckiBase(), SignUpStore::areaCodeLookup(), page);
     m_company->setEnoLeaveCheck([this] { checkEnoLeft(); });
     v->addWidget(m_company);
-    auto* note = new QLabel(QStringLiteral("★주소검색이 안될 경우 하위주소에 직접 입력하세요."), page);
+    auto* note =
+        new QLabel(QStringLiteral("★주소검색이 안될 경우 하위주소에 직접 입력하세요."), page);
     note->setStyleSheet(QStringLiteral("color: #1040a0;"));
     v->addWidget(note);
     v->addStretch();
@@ -291,7 +292,8 @@ void TfrmNMIMjoin::checkPasswordLeft(bool admin) {
         return;
     }
     if (e->text().trimmed().size() < 4) {
-        ui::fnMsgBox(who + QStringLiteral(" 비밀번호는 4자리이상 입력해야 합니다."), kCaptionDigits);
+        ui::fnMsgBox(who + QStringLiteral(" 비밀번호는 4자리이상 입력해야 합니다."),
+                     kCaptionDigits);
         e->clear();
         e->setFocus();
     }
@@ -323,7 +325,8 @@ void TfrmNMIMjoin::checkEnoLeft() {
 }
 
 bool TfrmNMIMjoin::signUpClicked() {
-    auto refuse = [](QWidget* focus, const QString& message, const QString& caption = kCaptionInput) {
+    auto refuse = [](QWidget* focus, const QString& message,
+                     const QString& caption = kCaptionInput) {
         ui::fnMsgBox(message, caption);
         focus->setFocus();
         return false;
@@ -332,7 +335,8 @@ bool TfrmNMIMjoin::signUpClicked() {
         return refuse(m_edtMid, QStringLiteral("회원ID를 입력해 주세요."));
     }
     if (!m_idChecked) {
-        return refuse(m_btnIdCheck, QStringLiteral("회원아이디 사용여부확인버튼을 클릭하여 주세요 "));
+        return refuse(m_btnIdCheck,
+                      QStringLiteral("회원아이디 사용여부확인버튼을 클릭하여 주세요 "));
     }
     if (m_edtMpw->text().trimmed().isEmpty() || m_edtMpw2->text().trimmed().isEmpty()) {
         return refuse(m_edtMpw, QStringLiteral("회원비밀번호를 입력해 주세요."));
@@ -353,7 +357,8 @@ bool TfrmNMIMjoin::signUpClicked() {
                       kCaptionDigits);
     }
     if (m_edtApw->text() != m_edtApw2->text()) {
-        return refuse(m_edtApw2, QStringLiteral("관리자 비밀번호가 맞지않습니다."), kCaptionPassword);
+        return refuse(m_edtApw2, QStringLiteral("관리자 비밀번호가 맞지않습니다."),
+                      kCaptionPassword);
     }
     for (const char* part : {"eno1", "eno2", "eno3"}) {
         if (m_company->edit(QLatin1String(part))->text().trimmed().isEmpty()) {

@@ -78,9 +78,9 @@ VersionResult fiVersionCheck(remote::Servers& servers) {
     if (installed >= 0 && remote > 0) {
         ui::fnMsgBox(kMsgNewerVersion);
         releaseSession(servers);
-        const upgrade::FetchResult helper = upgrade::fetchVerified(
-            published.serverDir, published.exeDirUp, folder.path(),
-            upgrade::publisherKeyPem(config.publisherKey), config.timeoutMs);
+        const upgrade::FetchResult helper =
+            upgrade::fetchVerified(published.serverDir, published.exeDirUp, folder.path(),
+                                   upgrade::publisherKeyPem(config.publisherKey), config.timeoutMs);
         if (helper.outcome == upgrade::Fetched::Ok) gsUpgradeFileName() = helper.path;
         return VersionResult::Upgrade;
     }
@@ -100,7 +100,8 @@ bool pStartUpgrade(const remote::ClientConfig& config) {
         return false;
     }
     QStringList args{QStringLiteral("--client"), QCoreApplication::applicationFilePath()};
-    const QString ini = config.sourcePath.isEmpty() ? remote::ClientConfig::locate() : config.sourcePath;
+    const QString ini =
+        config.sourcePath.isEmpty() ? remote::ClientConfig::locate() : config.sourcePath;
     if (!ini.isEmpty()) args << QStringLiteral("--config") << QDir(ini).absolutePath();
     return upgrade::openProgram(path, args);
 }

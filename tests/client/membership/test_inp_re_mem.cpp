@@ -32,7 +32,8 @@ class InpReMemTest : public clienttest::ScreenTest {
         return m_stack->admin(db::kBaseDb, text, params);
     }
 
-    std::unique_ptr<app::TfrmMain> loginAdmin(const QString& memberPw = QString::fromLatin1(kMemberPw)) {
+    std::unique_ptr<app::TfrmMain> loginAdmin(
+        const QString& memberPw = QString::fromLatin1(kMemberPw)) {
         return clienttest::loginMain(m_stack->config(), m_msg,
                                      {QString::fromLatin1(kMid), memberPw, QStringLiteral("ADMIN"),
                                       QString::fromLatin1(kAdminPw)});
@@ -56,11 +57,13 @@ private slots:
             "ddd_ddno = '02', etel = '5550100', eman = '정담당', etman = '한세무', "
             "ethp = '010-3333-4444', etemail = 'tax@re.kr' where member_mid = $1",
             {kMid, kEno});
-        base("update enter set eno = $2, ename = '회원정보건설' where member_mid = $1", {kMid, kEno});
+        base("update enter set eno = $2, ename = '회원정보건설' where member_mid = $1",
+             {kMid, kEno});
         sql("update member set mpw = $2, mmspw = $3 where mid = $1", {kMid, kMemberPw, kAdminPw});
-        base("insert into member_password (dirmid, mpw) values ($1, pomini_hash($2)) "
-             "on conflict (dirmid) do update set mpw = excluded.mpw",
-             {kMid, kMemberPw});
+        base(
+            "insert into member_password (dirmid, mpw) values ($1, pomini_hash($2)) "
+            "on conflict (dirmid) do update set mpw = excluded.mpw",
+            {kMid, kMemberPw});
         m_msg.clear();
     }
 
@@ -91,15 +94,19 @@ private slots:
             QCOMPARE(m_msg.last(), c.message);
             QCOMPARE(s->company()->eno(), QString::fromLatin1(kEno));
         }
-        QCOMPARE(value("select ename from enter where member_mid = $1", {kMid}), QStringLiteral("회원정보건설"));
+        QCOMPARE(value("select ename from enter where member_mid = $1", {kMid}),
+                 QStringLiteral("회원정보건설"));
 
         s->company()->edit(QStringLiteral("ename"))->setText(QStringLiteral("바뀐건설"));
         QVERIFY(s->saveClicked());
         QCOMPARE(m_msg.last(), membership::kMsgSaved);
-        QCOMPARE(value("select ename from enter where member_mid = $1", {kMid}), QStringLiteral("바뀐건설"));
-        QCOMPARE(value("select comname from company where member_mid = $1 and comcode = '00'", {kMid}),
+        QCOMPARE(value("select ename from enter where member_mid = $1", {kMid}),
                  QStringLiteral("바뀐건설"));
-        QCOMPARE(QString::fromStdString(base("select ename from enter where member_mid = $1", {kMid}).text(0, 0)),
+        QCOMPARE(
+            value("select comname from company where member_mid = $1 and comcode = '00'", {kMid}),
+            QStringLiteral("바뀐건설"));
+        QCOMPARE(QString::fromStdString(
+                     base("select ename from enter where member_mid = $1", {kMid}).text(0, 0)),
                  QStringLiteral("바뀐건설"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ui::foFormByName(QStringLiteral("frmInpReMem")));
@@ -107,9 +114,10 @@ private slots:
 
     // A program user reaches the screen through the administrator's password.
     void programUserConfirmsFirst() {
-        auto main = clienttest::loginMain(m_stack->config(), m_msg,
-                                          {QString::fromLatin1(kMid), QString::fromLatin1(kMemberPw),
-                                           QStringLiteral("REMU"), QStringLiteral("Remu-pw1")});
+        auto main =
+            clienttest::loginMain(m_stack->config(), m_msg,
+                                  {QString::fromLatin1(kMid), QString::fromLatin1(kMemberPw),
+                                   QStringLiteral("REMU"), QStringLiteral("Remu-pw1")});
         QVERIFY(main);
         bool confirmed = false;
         onModal<QWidget>([&](QWidget* w) {
@@ -124,7 +132,8 @@ private slots:
         });
         main->openScreen(QStringLiteral("TfrmInpReMem"));
         QVERIFY(confirmed);
-        auto* s = qobject_cast<membership::TfrmInpReMem*>(ui::foFormByName(QStringLiteral("frmInpReMem")));
+        auto* s = qobject_cast<membership::TfrmInpReMem*>(
+            ui::foFormByName(QStringLiteral("frmInpReMem")));
         QVERIFY(s);
         QCOMPARE(s->lblEno()->text(), QString::fromLatin1(kEno));
         main->mdiArea()->closeAllSubWindows();
@@ -153,7 +162,8 @@ private slots:
             QString newPw, confirm, message;
         } refused[] = {
             {QString(), QString(), QStringLiteral("새로운 암호를 입력하세요.")},
-            {QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("비밀번호는 4자리이상 입력해야 합니다.")},
+            {QStringLiteral("abc"), QStringLiteral("abc"),
+             QStringLiteral("비밀번호는 4자리이상 입력해야 합니다.")},
             {QStringLiteral("abcd1"), QString(), QStringLiteral("새로운 암호 확인을 입력하세요.")},
             {QStringLiteral("abcd1"), QStringLiteral("abcd2"),
              QStringLiteral("새로 입력된 암호와 확인암호가 서로 틀립니다.")},
@@ -174,7 +184,8 @@ private slots:
         QVERIFY(s->changePasswordClicked());
         QCOMPARE(m_msg.last(), membership::kMsgPasswordChanged);
         QVERIFY(!s->pnlPassword()->isVisible());
-        QVERIFY(value("select mpw from member where mid = $1", {kMid}).startsWith(QStringLiteral("$2")));
+        QVERIFY(value("select mpw from member where mid = $1", {kMid})
+                    .startsWith(QStringLiteral("$2")));
 
         // The running session keeps working.
         s->load();

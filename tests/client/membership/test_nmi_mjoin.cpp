@@ -87,12 +87,15 @@ class NmiMjoinTest : public clienttest::ScreenTest {
         membership::CompanyForm* c = f.company();
         c->setEno(eno);
         const std::pair<const char*, const char*> fields[] = {
-            {"ename", "가입건설"},       {"eowner", "김대표"},       {"ezipcode", "06164"},
-            {"eaddr1", "서울특별시 강남구 영동대로 513"},           {"eaddr2", "3층"},
-            {"ddd_ddno", "02"},          {"etel", "5551234"},        {"eman", "이담당"},
-            {"ddd_ddno_ectel", "02"},    {"ectel", "5551235"},       {"eemail", "a@b.kr"},
-            {"etman", "박세무"},         {"ethp", "010-2222-3333"},  {"etemail", "tax@b.kr"}};
-        for (const auto& [column, text] : fields) c->edit(QLatin1String(column))->setText(QString::fromUtf8(text));
+            {"ename", "가입건설"},     {"eowner", "김대표"},
+            {"ezipcode", "06164"},     {"eaddr1", "서울특별시 강남구 영동대로 513"},
+            {"eaddr2", "3층"},         {"ddd_ddno", "02"},
+            {"etel", "5551234"},       {"eman", "이담당"},
+            {"ddd_ddno_ectel", "02"},  {"ectel", "5551235"},
+            {"eemail", "a@b.kr"},      {"etman", "박세무"},
+            {"ethp", "010-2222-3333"}, {"etemail", "tax@b.kr"}};
+        for (const auto& [column, text] : fields)
+            c->edit(QLatin1String(column))->setText(QString::fromUtf8(text));
     }
 
 private slots:
@@ -131,8 +134,9 @@ private slots:
         QCOMPARE(f.pages()->currentIndex(), 1);
         shot(&f, QStringLiteral("nmi_mjoin_confirm"));
         f.confirmClicked();
-        QCOMPARE(m_msg.last(), QStringLiteral("하단 \"□ 본 내용을 확인 후 회원가입 합니다.\" 을 체크한 "
-                                              "후 회원가입을 눌러주십시오."));
+        QCOMPARE(m_msg.last(),
+                 QStringLiteral("하단 \"□ 본 내용을 확인 후 회원가입 합니다.\" 을 체크한 "
+                                "후 회원가입을 눌러주십시오."));
         f.confirmBox()->setChecked(true);
         f.confirmClicked();
         QCOMPARE(f.pages()->currentIndex(), 2);
@@ -154,10 +158,20 @@ private slots:
             bool checked;
             QString left;  // the ID edit afterwards
         } cases[] = {
-            {QStringLiteral("AB12"), membership::kMsgIdFree, QStringLiteral("확인"), true, QStringLiteral("AB12")},
-            {QString::fromLatin1(kTakenMid), membership::kMsgIdTaken, QStringLiteral("아이디 중복"), false, {}},
-            {QStringLiteral("AB1"), membership::kMsgIdShort, QStringLiteral("자릿수 오류"), false, QStringLiteral("AB1")},
-            {QStringLiteral("가나다라"), membership::kMsgIdLatin, QStringLiteral("입력오류"), false, {}},
+            {QStringLiteral("AB12"), membership::kMsgIdFree, QStringLiteral("확인"), true,
+             QStringLiteral("AB12")},
+            {QString::fromLatin1(kTakenMid),
+             membership::kMsgIdTaken,
+             QStringLiteral("아이디 중복"),
+             false,
+             {}},
+            {QStringLiteral("AB1"), membership::kMsgIdShort, QStringLiteral("자릿수 오류"), false,
+             QStringLiteral("AB1")},
+            {QStringLiteral("가나다라"),
+             membership::kMsgIdLatin,
+             QStringLiteral("입력오류"),
+             false,
+             {}},
         };
         for (const auto& c : cases) {
             f->edtMid()->setText(c.id);
@@ -241,15 +255,20 @@ private slots:
             QCOMPARE(f->result(), int(QDialog::Rejected));
         }
         QCOMPARE(value("select mmsid from member where mid = 'AB12'"), QStringLiteral("ADMIN"));
-        QVERIFY(value("select mpw from member where mid = 'AB12'").startsWith(QStringLiteral("$2")));
-        QVERIFY(value("select mmspw from member where mid = 'AB12'").startsWith(QStringLiteral("$2")));
+        QVERIFY(
+            value("select mpw from member where mid = 'AB12'").startsWith(QStringLiteral("$2")));
+        QVERIFY(
+            value("select mmspw from member where mid = 'AB12'").startsWith(QStringLiteral("$2")));
         QCOMPARE(value("select eno || '/' || ename || '/' || etel || '/' || etman from enter "
                        "where member_mid = 'AB12' and ecode = '00'"),
                  QStringLiteral("220-81-62517/가입건설/5551234/박세무"));
-        QCOMPARE(value("select comname from company where member_mid = 'AB12'"), QStringLiteral("가입건설"));
-        QCOMPARE(value("select cname || cno from customer where member_mid = 'AB12' and ccode = '####'"),
-                 QStringLiteral("직영####"));
-        QCOMPARE(value("select ncdate2 from nmconf where member_mid = 'AB12'"), QStringLiteral("31"));
+        QCOMPARE(value("select comname from company where member_mid = 'AB12'"),
+                 QStringLiteral("가입건설"));
+        QCOMPARE(
+            value("select cname || cno from customer where member_mid = 'AB12' and ccode = '####'"),
+            QStringLiteral("직영####"));
+        QCOMPARE(value("select ncdate2 from nmconf where member_mid = 'AB12'"),
+                 QStringLiteral("31"));
         QCOMPARE(QString::fromStdString(
                      base("select eno from enter where member_mid = 'AB12'").text(0, 0)),
                  QStringLiteral("220-81-62517"));

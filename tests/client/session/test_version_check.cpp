@@ -67,7 +67,8 @@ class VersionCheckTest : public clienttest::ScreenTest {
     void install(const QString& ver, int port) {
         QSettings s(QStringLiteral("pomini"), QStringLiteral("pomini"));
         s.setValue(QStringLiteral("Ver"), ver);
-        s.setValue(QStringLiteral("ServerDir"), QStringLiteral("http://127.0.0.1:%1/update/").arg(port));
+        s.setValue(QStringLiteral("ServerDir"),
+                   QStringLiteral("http://127.0.0.1:%1/update/").arg(port));
         s.setValue(QStringLiteral("InfoFName"), QStringLiteral("newpomini.ini"));
         s.sync();
     }
@@ -86,14 +87,16 @@ private slots:
         startScreenTests();
         m_stack->provisionMember({kMid, kMemberPw, kAdminPw, "버전시험건설"});
         m_keys = upgrade::makeKeyPair();
-        m_http.Get(R"(/update/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            QFile f(served(QString::fromStdString(req.matches[1])));
-            if (req.matches[1].str().find('/') != std::string::npos || !f.open(QIODevice::ReadOnly)) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(f.readAll().toStdString(), "application/octet-stream");
-        });
+        m_http.Get(R"(/update/([^/]+))",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       QFile f(served(QString::fromStdString(req.matches[1])));
+                       if (req.matches[1].str().find('/') != std::string::npos ||
+                           !f.open(QIODevice::ReadOnly)) {
+                           res.status = 404;
+                           return;
+                       }
+                       res.set_content(f.readAll().toStdString(), "application/octet-stream");
+                   });
         m_port = m_http.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_http.listen_after_bind(); });
     }
@@ -130,7 +133,8 @@ private slots:
                      .isEmpty());
         QCOMPARE(session::fiVersionCheck(main->servers()), session::VersionResult::Upgrade);
         QCOMPARE(m_msg.texts, QStringList{session::kMsgNewerVersion});
-        QCOMPARE(value("select coalesce(mauthkey, '') from member where mid = $1", {kMid}), QString());
+        QCOMPARE(value("select coalesce(mauthkey, '') from member where mid = $1", {kMid}),
+                 QString());
         QVERIFY(session::AuthFile(session::AuthFile::defaultPath())
                     .value(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"))
                     .isEmpty());
@@ -181,14 +185,35 @@ private slots:
             bool serverDown;
             QStringList messages;
         } cases[] = {
-            {"same version", QStringLiteral("1.1"), QStringLiteral("1.1"), QStringLiteral("pominiup.exe"), false, {}},
-            {"VER 0", QStringLiteral("1.05"), QStringLiteral("0"), QStringLiteral("pominiup.exe"), false,
+            {"same version",
+             QStringLiteral("1.1"),
+             QStringLiteral("1.1"),
+             QStringLiteral("pominiup.exe"),
+             false,
+             {}},
+            {"VER 0",
+             QStringLiteral("1.05"),
+             QStringLiteral("0"),
+             QStringLiteral("pominiup.exe"),
+             false,
              {session::kMsgUpdateUnreachable}},
-            {"not a number", QStringLiteral("1.05"), QStringLiteral("abc"), QStringLiteral("pominiup.exe"), false,
+            {"not a number",
+             QStringLiteral("1.05"),
+             QStringLiteral("abc"),
+             QStringLiteral("pominiup.exe"),
+             false,
              {session::kMsgUpdateUnreachable}},
-            {"server down", QStringLiteral("1.05"), QStringLiteral("1.1"), QStringLiteral("pominiup.exe"), true,
+            {"server down",
+             QStringLiteral("1.05"),
+             QStringLiteral("1.1"),
+             QStringLiteral("pominiup.exe"),
+             true,
              {session::kMsgUpdateUnreachable}},
-            {"name outside", QStringLiteral("1.05"), QStringLiteral("1.1"), QStringLiteral("../x"), false,
+            {"name outside",
+             QStringLiteral("1.05"),
+             QStringLiteral("1.1"),
+             QStringLiteral("../x"),
+             false,
              {session::kMsgUpdateUnreachable}},
         };
         auto main = login();
@@ -201,14 +226,17 @@ private slots:
             publish(c.published, c.exeDirUp);
             QCOMPARE(session::fiVersionCheck(main->servers()), session::VersionResult::CarryOn);
             QVERIFY2(m_msg.texts == c.messages, c.name);
-            if (!c.messages.isEmpty()) QCOMPARE(m_msg.captions.last(), session::kCaptionUpdateError);
+            if (!c.messages.isEmpty())
+                QCOMPARE(m_msg.captions.last(), session::kCaptionUpdateError);
             // Leftovers go only when no upgrade is due.
             QCOMPARE(QFile::exists(work(QStringLiteral("pominiup.exe"))), !c.messages.isEmpty());
-            if (c.messages.isEmpty()) QVERIFY(!QFile::exists(work(QStringLiteral("newpomini.ini"))));
+            if (c.messages.isEmpty())
+                QVERIFY(!QFile::exists(work(QStringLiteral("newpomini.ini"))));
             QVERIFY(!QFile::exists(QDir(m_home.path()).filePath(QStringLiteral("x"))));
             QVERIFY(session::gsUpgradeFileName().isEmpty());
         }
-        QCOMPARE(value("select mauthkey from member where mid = $1", {kMid}), QStringLiteral("HELD"));
+        QCOMPARE(value("select mauthkey from member where mid = $1", {kMid}),
+                 QStringLiteral("HELD"));
     }
 };
 
