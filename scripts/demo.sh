@@ -27,6 +27,8 @@ TOOL=$BUILD/src/tools/pomini-tool
 SERVER=$BUILD/src/server/pomini-server
 DEVSERVICES=$BUILD/src/tools/devservices/pomini-devservices
 CLIENT=$BUILD/src/client/app/pelmoramini
+HELPER=$BUILD/src/upgrader/pominiup
+PUBKEY=$VAR/publisher.pub.pem
 ADMIN_DSN="host=$PGSOCK port=$PGPORT user=$ADMIN dbname=postgres"
 
 # name role port
@@ -185,6 +187,53 @@ start_devservices() {
     say "outside-service stand-ins did not start (see $LOGDIR/devservices.log)"
 }
 
+# The publisher's key pair of the demo: downloaded programs run only when
+# signed by it.  The private part stays owner-only in var/.
+make_publisher_key() {
+    [ -s "$VAR/publisher.pem" ] && [ -s "$PUBKEY" ] && return 0
+    (umask 077 && "$TOOL" publish key "$VAR/publisher.pem" "$PUBKEY" >/dev/null) ||
+        die "publisher key could not be made"
+    say "publisher key: $VAR/publisher.pem (public part $PUBKEY)"
+}
+
+# The update folder of the stand-ins: the helper and a demo installer, signed.
+# The demo installer puts the moved-aside client back and records the
+# version it "installed", as a real installer would.
+publish_demo_files() {
+    local dir=$VAR/devservices/update
+    [ -x "$HELPER" ] || return 0
+    mkdir -p "$dir"
+    cp -f "$HELPER" "$dir/pominiup.exe"
+    cat >"$dir/pelmoramini-setup.exe" <<SETUP
+#!/bin/sh
+# Demo installer: the client back in place, the published version recorded.
+[ -f "$CLIENT.OLD" ] && cp -f "$CLIENT.OLD" "$CLIENT" && chmod +x "$CLIENT"
+ver=\$(sed -n 's/^VER=//p' "\${POMINI_HOME:-\$HOME/Documents}/pomini/newpomini.ini" 2>/dev/null | tr -d '\r')
+conf=\${XDG_CONFIG_HOME:-\$HOME/.config}/pomini/pomini.conf
+[ -n "\$ver" ] && [ -f "\$conf" ] && sed -i "s/^Ver=.*/Ver=\$ver/" "\$conf"
+echo "pelmoramini \$ver installed"
+SETUP
+    "$TOOL" publish sign "$VAR/publisher.pem" "$dir/pominiup.exe" "$dir/pelmoramini-setup.exe" \
+        >/dev/null || die "demo files could not be signed"
+}
+
+# "Ver", "ServerDir" and "InfoFName" as an installation writes them (kept
+# when already there).
+write_user_settings() {
+    [ -x "$DEVSERVICES" ] || return 0
+    local conf=${XDG_CONFIG_HOME:-$HOME/.config}/pomini/pomini.conf
+    mkdir -p "$(dirname "$conf")"
+    [ -f "$conf" ] || printf '[General]\n' >"$conf"
+    grep -q '^\[General\]' "$conf" || printf '\n[General]\n' >>"$conf"
+    local key value
+    for entry in "Ver=1.0" "ServerDir=http://127.0.0.1:8090/update/" "InfoFName=newpomini.ini"; do
+        key=${entry%%=*}
+        grep -q "^$key=" "$conf" && continue
+        sed -i "/^\[General\]/a $entry" "$conf"
+    done
+    say "installed version settings: $conf"
+}
+
 write_client_config() {
     local services=""
     if [ -x "$DEVSERVICES" ]; then
@@ -193,7 +242,8 @@ ExternalIpUrl=http://127.0.0.1:8090/myip
 AddressSearchUrl=http://127.0.0.1:8090/address/search
 FileServerUrl=http://127.0.0.1:8090
 FaceServiceUrl=https://127.0.0.1:8072
-FaceServiceCaFile=$VAR/devservices/tls/devservices-cert.pem"
+FaceServiceCaFile=$VAR/devservices/tls/devservices-cert.pem
+PublisherKey=$PUBKEY"
     fi
     cat >"$VAR/pomini.ini.tmp" <<INI
 ; Client configuration of the local demo stack, written by scripts/demo.sh.
@@ -242,7 +292,10 @@ start_all() {
         read -r name role port <<<"$entry"
         start_server "$name" "$role" "$port"
     done
+    make_publisher_key
     start_devservices
+    publish_demo_files
+    write_user_settings
     write_client_config
 }
 

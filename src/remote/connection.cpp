@@ -351,4 +351,9 @@ QString Connection::echoString(const QString& value) {
     return answer.value("value").toString();
 }
 
+QString Connection::signUp(const QJsonObject& form) {
+    const QJsonObject answer = callChecked(QStringLiteral("SignUp"), "POST", &form);
+    return answer.value("mid").toString();
+}
+
 }  // namespace pomini::remote

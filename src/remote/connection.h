@@ -77,6 +77,11 @@ public:
     QDateTime serverDateTime();
     // TServerMethods1.EchoString: returns the text the server sent back.
     QString echoString(const QString& value);
+    // SignUp on the sign-up server: the member's rows from `form` (columns by
+    // their table names) all at once, or nothing.  Returns the member ID as
+    // stored; a refusal raises DatabaseError with the server's code
+    // ("id_taken", "eno_taken", "eno_invalid", ...) and Korean message.
+    QString signUp(const QJsonObject& form);
 
     // Limits of one call.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/checks.h"
 #include "db/connection.h"
 #include "db/provision.h"
 #include "db/roles.h"
@@ -17,6 +18,8 @@ constexpr const char* kMsgIdRule = "회원ID는 4~10자리 영문과 숫자만 �
 constexpr const char* kMsgPasswordRule = "비밀번호는 4자리 이상 입력해야 합니다.";
 constexpr const char* kMsgCompany = "사업자명을 입력해 주세요.";
 constexpr const char* kMsgFailed = "회원가입에 실패했습니다.";
+constexpr const char* kMsgEnoWrong = "사업자등록번호가 틀렸습니다.";
+constexpr const char* kMsgEnoTaken = "이미 등록된 사업자등록번호 입니다.";
 
 SignUpResult refuse(int status, std::string code, std::string message, std::string sqlstate = {}) {
     SignUpResult r;
@@ -31,6 +34,18 @@ std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// The business number as the directory keeps it ("220-81-62517"): ten digits
+// that pass the check digit, grouped 3, 2 and 5. Empty when it is not one.
+std::string businessNumber(const std::string& given) {
+    std::string digits;
+    for (char c : given) {
+        if (c == '-') continue;
+        digits += c;
+    }
+    if (!core::fbJnoChk(digits)) return {};
+    return digits.substr(0, 3) + '-' + digits.substr(3, 2) + '-' + digits.substr(5);
 }
 
 }  // namespace
@@ -69,6 +84,12 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
     }
     if (m.companyName.empty()) return refuse(400, "bad_request", kMsgCompany);
     m.mserver = config.signupHost.empty() ? "localhost" : config.signupHost;
+    // The screen checks the business number too; the call does not trust it.
+    if (const auto eno = m.enter.find("eno"); eno != m.enter.end()) {
+        const std::string stored = businessNumber(eno->second);
+        if (stored.empty()) return refuse(400, "eno_invalid", kMsgEnoWrong);
+        eno->second = stored;
+    }
 
     // The server's own login creates the role; its password is derived from
     // the secret like every other login of this server.
@@ -91,6 +112,20 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
     if (!hasPassword) access.conninfo += " password=" + db::rolePassword(config.secret, user);
     access.secret = config.secret;
     try {
+        if (const auto eno = m.enter.find("eno"); eno != m.enter.end()) {
+            // What the anonymous role may read of the directory: member IDs
+            // (a taken ID is named first) and business numbers.
+            db::Connection base(access.conninfo,
+                                {{"dbname", db::kBaseDb},
+                                 {"user", db::kAnonRole},
+                                 {"password", db::rolePassword(config.secret, db::kAnonRole)}});
+            if (base.exec("select 1 from member where mid = $1", {m.mid}).rows() > 0) {
+                return refuse(409, "id_taken", kMsgIdTaken);
+            }
+            if (base.exec("select 1 from enter where eno = $1 limit 1", {eno->second}).rows() > 0) {
+                return refuse(409, "eno_taken", kMsgEnoTaken);
+            }
+        }
         db::provisionMember(access, m);
     } catch (const db::DbError& e) {
         if (e.sqlstate() == "23505") return refuse(409, "id_taken", kMsgIdTaken, e.sqlstate());

@@ -16,7 +16,7 @@ const std::map<std::string, Command>& commands() {
         {"check", runCheck},     {"worktime", runWorktime}, {"wage", runWage},
 #ifndef POMINI_TOOL_RULES_ONLY
         {"db", runDb},           {"member", runMember},   {"demo", runDemo},
-        {"terminal", runTerminal},
+        {"terminal", runTerminal}, {"publish", runPublish},
 #endif
 #ifdef POMINI_TOOL_WAGERUN
         {"aggregate", runAggregate}, {"explain", runExplain},

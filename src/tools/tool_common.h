@@ -25,6 +25,7 @@ int runDb(const Args& args, std::istream& in, std::ostream& out);
 int runMember(const Args& args, std::istream& in, std::ostream& out);
 int runDemo(const Args& args, std::istream& in, std::ostream& out);
 int runTerminal(const Args& args, std::istream& in, std::ostream& out);
+int runPublish(const Args& args, std::istream& in, std::ostream& out);
 #ifdef POMINI_TOOL_WAGERUN
 // Through the application server (Qt client library): the labour cost run and
 // the explanation of a daily wage row.

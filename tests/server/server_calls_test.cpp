@@ -437,7 +437,7 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     Client anon = anonymous();
     const std::string mid = uniqueCode("SU");
     const json form = {{"mid", mid},          {"mpw", "Su-pw1"},       {"mmspw", "Adm-pw1"},
-                       {"ename", "가입건설"}, {"eno", "123-45-67890"}, {"eowner", "홍길동"},
+                       {"ename", "가입건설"}, {"eno", "987-65-43215"}, {"eowner", "홍길동"},
                        {"etel", "1234-5678"}, {"ddd_ddno", "02"}};
     Reply r = anon.post("SignUp", form);
     ASSERT_EQ(r.status, 200) << r.body;
@@ -455,10 +455,31 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     // A value too long for its column fails the whole sign-up: no login remains.
     json bad = form;
     bad["mid"] = uniqueCode("SX");
+    bad["eno"] = "314-15-92650";
     bad["eowner"] = std::string(300, 'x');
     r = anon.post("SignUp", bad);
     EXPECT_EQ(r.status, 400) << r.body;
     EXPECT_TRUE(m.authenticate(bad["mid"], "Su-pw1").empty());
+
+    // The business number is checked by the call too: its check digit, and
+    // whether another member holds it, with or without the dashes.
+    const struct {
+        const char* eno;
+        int status;
+        const char* message;
+    } numbers[] = {{"987-65-43215", 409, "이미 등록된 사업자등록번호 입니다."},
+                   {"9876543215", 409, "이미 등록된 사업자등록번호 입니다."},
+                   {"987-65-43216", 400, "사업자등록번호가 틀렸습니다."},
+                   {"98765-4321a", 400, "사업자등록번호가 틀렸습니다."}};
+    for (const auto& n : numbers) {
+        json other = form;
+        other["mid"] = uniqueCode("SN");
+        other["eno"] = n.eno;
+        r = anon.post("SignUp", other);
+        EXPECT_EQ(r.status, n.status) << n.eno;
+        EXPECT_EQ(r.error()["message"], n.message) << n.eno;
+        EXPECT_TRUE(m.authenticate(other["mid"], "Su-pw1").empty());
+    }
 
     for (const json& refused :
          {json{{"mid", "ab"}, {"mpw", "pw12"}, {"mmspw", "pw12"}, {"ename", "x"}},

@@ -6,6 +6,8 @@
 #include "common/globals.h"
 #include "common/msgbox.h"
 #include "session/frm_memlogin.h"
+#include "session/session_watch.h"
+#include "session/version_check.h"
 
 int main(int argc, char** argv) {
     using namespace pomini;
@@ -15,7 +17,21 @@ int main(int argc, char** argv) {
     ui::globals().observerMode = args.size() == 2 && args[1] == QLatin1String("admin");
     app::registerScreens();
 
-    auto* frmMain = new app::TfrmMain(remote::ClientConfig::load());
+    const remote::ClientConfig config = remote::ClientConfig::load();
+    app::TfrmMain::setVersionCheck([](app::TfrmMain& main) {
+        switch (session::fiVersionCheck(main.servers())) {
+            case session::VersionResult::CarryOn:
+                return true;
+            case session::VersionResult::Quit:
+                // The normal close's clean-up, then the end.
+                session::pLogoutCleanup(main.servers());
+                return false;
+            case session::VersionResult::Upgrade:
+                return false;
+        }
+        return true;
+    });
+    auto* frmMain = new app::TfrmMain(config);
     int result = 0;
     {
         session::TfrmMemlogin login(frmMain->servers());
@@ -36,8 +52,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!frmMain->firstShow()) {
-        // The version check started an upgrade: end without the logout clean-up.
+        // The version check started an upgrade: end without the logout clean-up,
+        // and start the helper once the main window is gone.
         delete frmMain;
+        session::pStartUpgrade(config);
         return 0;
     }
     frmMain->setAttribute(Qt::WA_DeleteOnClose);

@@ -130,6 +130,16 @@ TfrmHlpOne::~TfrmHlpOne() { --g_openLookups; }
 bool TfrmHlpOne::isOpen() { return g_openLookups > 0; }
 
 void TfrmHlpOne::openRows(const QString& likeText) {
+    if (!m_args.namedQuery.isEmpty()) {
+        remote::fbNamedOpen(m_connection, m_set, kProvider, m_args.namedQuery, m_args.params);
+        if (m_set.active() && !likeText.isEmpty() && !m_shownFields.isEmpty()) {
+            const QString field = m_shownFields.first();
+            m_set.setFilter([field, likeText](const remote::RowRef& row) {
+                return row.asString(field).contains(likeText);
+            });
+        }
+        return;
+    }
     QString sql = m_args.sql;
     remote::Params params = m_args.params;
     if (!likeText.isEmpty() && !m_shownFields.isEmpty()) {

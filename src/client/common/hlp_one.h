@@ -27,6 +27,8 @@ struct HelpTarget {
 
 struct HelpCodeArgs {
     QString sql;               // the select; values as $1, $2, ...
+    QString namedQuery;        // instead of sql: one of the server's named queries
+                               // (before login); the search then filters locally
     remote::Params params;     // its values
     QString fields;            // shown fields "code/name1;name2" or "code;name1;..."
     QString titles;            // one title per shown field
