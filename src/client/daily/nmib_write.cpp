@@ -21,6 +21,8 @@ const QString kMsgQueryFailed = QStringLiteral("일일 근무시간 조회 실�
 const QString kMsgSaveFailed = QStringLiteral("출/퇴근시간(정정) 저장 실패");
 const QString kClockMask = QStringLiteral("90:00;_");
 const QString kDateShown = QStringLiteral("yyyy-MM-dd");
+// Times as the correction boxes take them: to the minute.
+const QString kTimeShown = QStringLiteral("yyyy-mm-dd hh:nn");
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -132,12 +134,12 @@ TfrmNMIBWrite::TfrmNMIBWrite(remote::Connection& connection, QWidget* parent)
                     mask},
                    {QStringLiteral("cname"), QStringLiteral("외주"), 80},
                    {QStringLiteral("oname"), QStringLiteral("직종"), 64},
-                   {QStringLiteral("pliwdintime"), QStringLiteral("출근시간"), 122, centre},
+                   {QStringLiteral("pliwdintime"), QStringLiteral("출근시간"), 122, centre, kTimeShown},
                    {QStringLiteral("pliwdintimedir"), QStringLiteral("출근시간(정정)"), 122,
-                    centre},
-                   {QStringLiteral("plowdouttime"), QStringLiteral("퇴근시간"), 122, centre},
+                    centre, kTimeShown},
+                   {QStringLiteral("plowdouttime"), QStringLiteral("퇴근시간"), 122, centre, kTimeShown},
                    {QStringLiteral("plowdouttimedir"), QStringLiteral("퇴근시간(정정)"), 122,
-                    centre},
+                    centre, kTimeShown},
                    {QStringLiteral("workmin"), QStringLiteral("근무시간"), 64,
                     Qt::AlignRight | Qt::AlignVCenter}},
                   [this](int row) {
