@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -184,6 +185,41 @@ void BM_DayQuery_First(benchmark::State& state, const char* site) {
     }
 }
 
+// The first query's steps one by one (milliseconds, mean of 10), for reading
+// where the time goes: start time, preparation, minutes, list.
+void printSteps(const char* site) {
+    using Clock = std::chrono::steady_clock;
+    double spent[4] = {};
+    const int runs = 10;
+    for (int i = 0; i < runs; ++i) {
+        resetSiteDay(site);
+        pomini::ui::WorkTimeStore times(*g_client, QString::fromStdString(member()),
+                                        QStringLiteral("00"), QStringLiteral("BENCH"));
+        pomini::daily::DayStore store(*g_client);
+        const pomini::daily::SiteDay day{QString::fromStdString(member()), QStringLiteral("00"),
+                                         QString::fromLatin1(kDate), QString::fromLatin1(site)};
+        pomini::remote::DataSet list;
+        auto t0 = Clock::now();
+        const pomini::ui::PlTime start = times.pPlTimeOpen(day.scode, day.date);
+        auto t1 = Clock::now();
+        store.prepare(day, start.start, nullptr);
+        auto t2 = Clock::now();
+        times.pTimeAllCalc(start, day.date, day.scode);
+        auto t3 = Clock::now();
+        store.openList(list, day, pomini::daily::DayOrder::ByName);
+        auto t4 = Clock::now();
+        const auto ms = [](auto a, auto b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        spent[0] += ms(t0, t1);
+        spent[1] += ms(t1, t2);
+        spent[2] += ms(t2, t3);
+        spent[3] += ms(t3, t4);
+    }
+    std::cout << "steps " << site << " start " << spent[0] / runs << " prepare " << spent[1] / runs
+              << " minutes " << spent[2] / runs << " list " << spent[3] / runs << " ms\n";
+}
+
 void BM_DayQuery_Repeated(benchmark::State& state, const char* site) {
     resetSiteDay(site);
     runDayQuery(state, site);
@@ -315,6 +351,8 @@ int main(int argc, char** argv) {
             printRatio(reporter, "pnmrfin", "BM_Pnmrfin/2kb", "BM_Pnmrfin_Floor/2kb");
             printRatio(reporter, "pnmrfin_30kb", "BM_Pnmrfin/30kb", "BM_Pnmrfin_Floor/30kb");
             std::cout << "list answer bytes " << listAnswerBytes(kSite2) << '\n';
+            printSteps(kSite2);
+            printSteps(kSite30);
         }
         g_client.reset();
         server.stop();
