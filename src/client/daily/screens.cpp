@@ -4,6 +4,8 @@
 #include "common/globals.h"
 #include "daily/nmi_labor_fmgr.h"
 #include "daily/nmi_labor_frec.h"
+#include "daily/nmib_wday_state.h"
+#include "daily/nmib_write.h"
 #include "remote/servers.h"
 
 namespace pomini::daily {
@@ -22,6 +24,18 @@ void registerDailyScreens() {
                             if (!servers) return nullptr;
                             return new TfrmNMILaborFRec(servers->sckiTotal(),
                                                         servers->config().termLink, parent);
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMIBWrite"), QStringLiteral("frmNMIBWrite"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            return servers ? new TfrmNMIBWrite(servers->sckiTotal(), parent)
+                                           : nullptr;
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMIBWDayState"), QStringLiteral("frmNMIBWDayState"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            return servers ? new TfrmNMIBWDayState(servers->sckiTotal(), parent)
+                                           : nullptr;
                         }});
 }
 
