@@ -1,0 +1,79 @@
+#include "daily/day_store.h"
+
+
+namespace pomini::daily {
+namespace {
+
+const QString kPrepareProvider = QStringLiteral("dstpFind1");
+const QString kListProvider = QStringLiteral("dstpOpen1");
+
+// Each step sits in a subquery whose row the next step needs, so the steps run
+// in order (offset 0 keeps the planner from folding them together); a step
+// whose case is false never runs.  $6 is the application server's address,
+// null when the caller does not publish the site's workers first.
+const QString kPrepareSql = QStringLiteral(
+    "select f.face::integer, pnmrfin($1, $2, $3, $4, $5) "
+    "  from (select z.face, case when z.face then pnmrfinzzz($1, $2, $3, $4, $5) end as zzz "
+    "          from (select a.face, "
+    "                       case when a.face and $6::text is not null "
+    "                            then pnmrfauthj($1, $2, $4, $6::text) end as auth "
+    "                  from (select exists (select from site where member_mid = $1 "
+    "                                          and scode = $4 and syschk = '2') as face) a "
+    "                offset 0) z "
+    "        offset 0) f");
+
+const QString kListSql = QStringLiteral(
+    "select l.lname, p.pliwdjuno, c.cname, o2.oname, p.pliwdintime, p.pliwdintimedir, "
+    "       w.plowdouttime, w.plowdouttimedir, p.pliwdworkmin, "
+    "       (coalesce(p.pliwdworkmin, 0)::integer / 60)::text || ':' || "
+    "       lpad((coalesce(p.pliwdworkmin, 0)::integer % 60)::text, 2, '0') as workmin, "
+    "       l.rfcode, l.linal, p.pliwdtime1, w.plowdtime2, p.pliwdnal, p.pliwdbigo, s.sname, "
+    "       u.suname, p.pliwdscode, p.pliwdsucode, p.pliwdccode, p.pliwdocode, "
+    "       p.pliwdscode as ascode, p.pliwdsucode as asucode, p.pliwdccode as accode, "
+    "       p.pliwdocode as aocode, p.pliwdusercalc, "
+    "       (p.pliwdinpic is not null)::integer as hasinpic, "
+    "       (w.plowdoutpic is not null)::integer as hasoutpic, "
+    "       exists (select from laborphoto f where f.member_mid = p.member_mid "
+    "                  and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
+    "                  and f.lpphoto is not null)::integer as haslpphoto "
+    "  from pliworkday p "
+    "  join labor l on l.member_mid = p.member_mid and l.lcomcode = p.pliwdcomcode "
+    "       and l.ljuno = p.pliwdjuno "
+    "  left join ploworkday w on w.member_mid = p.member_mid "
+    "       and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
+    "       and w.plowdjuno = p.pliwdjuno "
+    "  left join site s on s.member_mid = p.member_mid and s.scode = p.pliwdscode "
+    "  left join subconst u on u.site_member_mid = p.member_mid "
+    "       and u.site_scode = p.pliwdscode and u.sucode = p.pliwdsucode "
+    "  left join customer c on c.member_mid = p.member_mid and c.ccode = p.pliwdccode "
+    "  left join occtype o2 on o2.member_mid = p.member_mid and o2.ocode = p.pliwdocode "
+    " where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
+    "   and p.pliwdscode = $4 ");
+
+}  // namespace
+
+QString fsDayOrderFields(DayOrder order) {
+    return order == DayOrder::ByName ? QStringLiteral("lname;pliwdjuno")
+                                     : QStringLiteral("pliwdjuno;lname");
+}
+
+QString dayListSql(DayOrder order) {
+    return kListSql + (order == DayOrder::ByName ? QStringLiteral("order by l.lname, p.pliwdjuno")
+                                                 : QStringLiteral("order by p.pliwdjuno, l.lname"));
+}
+
+bool DayStore::prepare(const SiteDay& day, const QString& start, const QString* appAddress) {
+    const remote::QueryResult r = m_connection.open(
+        kPrepareProvider, kPrepareSql,
+        {day.mid, day.comcode, day.date, day.scode, start,
+         appAddress ? QVariant(*appAddress) : QVariant()});
+    return !r.rows.empty() && r.rows.front().at(0).toInt() == 1;
+}
+
+void DayStore::openList(remote::DataSet& set, const SiteDay& day, DayOrder order) {
+    set.close();
+    set.setResult(m_connection.open(kListProvider, dayListSql(order),
+                                    {day.mid, day.comcode, day.date, day.scode}));
+}
+
+}  // namespace pomini::daily
