@@ -4,6 +4,8 @@
 #include "common/globals.h"
 #include "daily/nmi_labor_fmgr.h"
 #include "daily/nmi_labor_frec.h"
+#include "daily/nmib_wday.h"
+#include "daily/nmib_wmemo.h"
 #include "remote/servers.h"
 
 namespace pomini::daily {
@@ -22,6 +24,19 @@ void registerDailyScreens() {
                             if (!servers) return nullptr;
                             return new TfrmNMILaborFRec(servers->sckiTotal(),
                                                         servers->config().termLink, parent);
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMIBWMemo"), QStringLiteral("frmNMIBWMemo"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            if (!servers) return nullptr;
+                            return new TfrmNMIBWMemo(servers->sckiTotal(), parent);
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNmIBWDay"), QStringLiteral("frmNmIBWDay"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            if (!servers) return nullptr;
+                            return new TfrmNmIBWDay(servers->sckiTotal(),
+                                                    servers->config().termLink, parent);
                         }});
 }
 
