@@ -33,7 +33,7 @@ QString clock(const QVariant& at, const QString& date) {
     if (at.isNull() || !t.isValid()) return {};
     // A departure after midnight shows its date.
     if (t.date().toString(QStringLiteral("yyyyMMdd")) != date) {
-        return t.toString(QStringLiteral("MM-dd HH:mm:ss"));
+        return t.toString(QStringLiteral("MM-dd HH:mm"));
     }
     return t.toString(QStringLiteral("HH:mm:ss"));
 }
@@ -48,7 +48,8 @@ QPushButton* smallButton(const QString& text, const QString& hint, const QString
     b->setObjectName(name);
     b->setToolTip(hint);
     b->setAutoDefault(false);
-    b->setStyleSheet(QStringLiteral("padding: 1px 4px;"));
+    b->setStyleSheet(QStringLiteral("padding: 0px; font-size: 8pt;"));
+    b->setFixedSize(26, 20);
     QSizePolicy keep = b->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     b->setSizePolicy(keep);
@@ -196,9 +197,6 @@ BWDayCard TfrmNmIBWDay::buildCard(int i, QWidget* parent) {
     c.panel->setFrameShape(QFrame::StyledPanel);
     c.panel->setFixedWidth(kCardWidth);
     c.panel->installEventFilter(this);
-    QSizePolicy keep = c.panel->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    c.panel->setSizePolicy(keep);
     auto photo = [&](const QSize& size, const QString& name) {
         auto* p = new ui::PhotoBox(size, kNoPhotoHint, c.panel);
         p->setObjectName(name.arg(i));
@@ -312,7 +310,9 @@ QWidget* TfrmNmIBWDay::buildHistory() {
     auto* scroll = new QScrollArea(m_pnlHistory);
     scroll->setWidgetResizable(true);
     m_tileArea = new QWidget(scroll);
-    new QGridLayout(m_tileArea);
+    auto* tiles = new QGridLayout(m_tileArea);
+    tiles->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tiles->setSpacing(3);
     scroll->setWidget(m_tileArea);
     auto* top = new QHBoxLayout;
     top->addWidget(m_lblHistoryTitle);
@@ -523,6 +523,7 @@ void TfrmNmIBWDay::openHistory(int i, bool arrival) {
         BWDayHistoryTile t;
         t.panel = new QFrame(m_tileArea);
         t.panel->setFrameShape(QFrame::StyledPanel);
+        t.panel->setFixedSize(kTileSize.width() + 12, kTileSize.height() + 52);
         t.photo = new ui::PhotoBox(kTileSize, kNoPhotoHint, t.panel);
         t.photo->setObjectName(QStringLiteral("imgHistory%1").arg(k));
         t.photo->setZoomMenu(true);
@@ -533,6 +534,7 @@ void TfrmNmIBWDay::openHistory(int i, bool arrival) {
         t.time = new QLabel(m_history[k].time.mid(11), t.panel);
         t.time->setAlignment(Qt::AlignCenter);
         t.choose = new QPushButton(QStringLiteral("사진변경"), t.panel);
+        t.choose->setStyleSheet(QStringLiteral("padding: 0px; font-size: 8pt;"));
         t.choose->setObjectName(QStringLiteral("btnChoose%1").arg(k));
         t.choose->setAutoDefault(false);
         connect(t.choose, &QPushButton::clicked, this, [this, k] { chooseRead(k); });
