@@ -55,8 +55,8 @@ void PhotoBox::setImage(const QImage& picture, const QString& hint) {
         setToolTip(m_placeholderHint);
         return;
     }
-    setPixmap(QPixmap::fromImage(picture).scaled(room, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation));
+    setPixmap(
+        QPixmap::fromImage(picture).scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     setToolTip(hint);
 }
 

@@ -64,7 +64,13 @@ QString readSource(const TermRead& read) {
 remote::Params readParams(const QString& link, const QString& mid, const QString& scode,
                           const TermRead& read) {
     // An empty identifier travels as text, never as null.
-    return {link, mid, scode, read.date, read.time, read.card, read.ident.isNull() ? QStringLiteral("") : read.ident};
+    return {link,
+            mid,
+            scode,
+            read.date,
+            read.time,
+            read.card,
+            read.ident.isNull() ? QStringLiteral("") : read.ident};
 }
 
 // The stamp of a row a user set by hand, the server time as the daily rows write it.
@@ -172,8 +178,7 @@ void TermReadStore::move(const QString& mid, const QString& user, const QString&
     const ReadTable& to = read.arrival ? kOut : kIn;
     // Deleted, logged and inserted by one statement: all of it or nothing.
     const QString inner =
-        named(QStringLiteral("with moved as (delete from {table} where "), from) +
-        readMatch(from) +
+        named(QStringLiteral("with moved as (delete from {table} where "), from) + readMatch(from) +
         named(named(QStringLiteral(
                         " returning *), logged as (insert into plrfchange (chguser, chgbefore, "
                         "member_mid, plnal, plrfcode, plscode, plpic, pltime, plchk, ip, plbigo, "
@@ -188,11 +193,12 @@ void TermReadStore::move(const QString& mid, const QString& user, const QString&
               from);
     remote::Params p = readParams(m_termLink, mid, scode, read);
     p << user << (read.arrival ? QStringLiteral("I") : QStringLiteral("O"));
-    const remote::QueryResult r = m_connection.open(
-        kProvider,
-        QStringLiteral("select split_part(dblink_exec($1::text, format('") + inner +
-            QStringLiteral("', ") + kMatchArgs + QStringLiteral(", $8::text, $9::text)), ' ', 3)::bigint"),
-        p);
+    const remote::QueryResult r =
+        m_connection.open(kProvider,
+                          QStringLiteral("select split_part(dblink_exec($1::text, format('") +
+                              inner + QStringLiteral("', ") + kMatchArgs +
+                              QStringLiteral(", $8::text, $9::text)), ' ', 3)::bigint"),
+                          p);
     if (r.rows.empty() || r.rows[0][0].toLongLong() == 0) throw ReadGoneError();
 }
 

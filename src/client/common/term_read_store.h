@@ -65,8 +65,7 @@ public:
     // Moves the read to the other table with an empty check state, logging it
     // in plrfchange ("I" it was an arrival, "O" a departure) under `user`:
     // one statement in the terminal database.  ReadGoneError when it is gone.
-    void move(const QString& mid, const QString& user, const QString& scode,
-              const TermRead& read);
+    void move(const QString& mid, const QString& user, const QString& scode, const TermRead& read);
 
 private:
     remote::Connection& m_connection;

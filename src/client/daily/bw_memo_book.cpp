@@ -72,8 +72,8 @@ bool fbWriteMemoVertical(const QString& path, const MemoBook& book,
     ui::XlsxStyle site;
     site.bold = true;
     s.merge(1, 0, 1, 7, QStringLiteral("현장 : ") + book.siteName, site);
-    const QString heads[] = {QStringLiteral("No"),     QStringLiteral("외주"),
-                             QStringLiteral("직종"),   QStringLiteral("명단"),
+    const QString heads[] = {QStringLiteral("No"),       QStringLiteral("외주"),
+                             QStringLiteral("직종"),     QStringLiteral("명단"),
                              QStringLiteral("작업내용"), QStringLiteral("금일"),
                              QStringLiteral("전일누계"), QStringLiteral("총누계")};
     for (int c = 0; c < 8; ++c) s.writeText(2, c, heads[c], head());

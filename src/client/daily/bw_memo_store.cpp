@@ -39,8 +39,8 @@ void BWMemoStore::openHeads(remote::DataSet& set, const QString& mid, const QStr
 }
 
 void BWMemoStore::openWorkers(remote::DataSet& set, const QString& mid, const QString& comcode,
-                              const QString& scode, const QString& date,
-                              const MemoTradeKey& trade, bool byName) {
+                              const QString& scode, const QString& date, const MemoTradeKey& trade,
+                              bool byName) {
     set.close();
     set.setResult(m_connection.open(
         kWorkersProvider,
@@ -68,8 +68,7 @@ std::vector<MemoWorker> BWMemoStore::dayWorkers(const QString& mid, const QStrin
     std::vector<MemoWorker> out;
     out.reserve(r.rows.size());
     for (const remote::Row& row : r.rows) {
-        out.push_back({row[0].toString(), row[1].toString(), row[2].toString(),
-                       row[3].toString()});
+        out.push_back({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()});
     }
     return out;
 }

@@ -16,8 +16,8 @@ public:
     QString open(const QString& mid, const QString& comcode, const QString& date,
                  const QString& scode);
     // Writes the remark, making the row when there is none.  Raises.
-    void save(const QString& mid, const QString& comcode, const QString& date,
-              const QString& scode, const QString& text);
+    void save(const QString& mid, const QString& comcode, const QString& date, const QString& scode,
+              const QString& text);
 
 private:
     remote::Connection& m_connection;

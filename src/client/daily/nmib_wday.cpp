@@ -39,7 +39,8 @@ QString clock(const QVariant& at, const QString& date) {
 }
 
 QString stamp(const QVariant& at) {
-    return at.isNull() ? QString() : at.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return at.isNull() ? QString()
+                       : at.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QPushButton* smallButton(const QString& text, const QString& hint, const QString& name,
@@ -393,8 +394,7 @@ void TfrmNmIBWDay::query() {
     m_btnUnreg->show();
     m_memo->setPlainText(remark);
     m_lblStatus->setText(QStringLiteral(" 현장 출역인원 :") +
-                         QStringLiteral("%1").arg(m_list.recordCount(), 5) +
-                         QStringLiteral("명"));
+                         QStringLiteral("%1").arg(m_list.recordCount(), 5) + QStringLiteral("명"));
     layoutCards();
     showFrom(0);
     m_strip->setFocus();
@@ -451,9 +451,8 @@ void TfrmNmIBWDay::fetchPhotos(int from, int to) {
     const ui::SessionGlobals& g = ui::globals();
     QHash<QString, DayPhotos> found;
     // Cards without their photos are still worth seeing.
-    if (!runGuarded(kMsgQueryFailed, [&] {
-            found = m_store.photos(g.gsMId, g.gsEcode, m_date, m_scode, junos);
-        })) {
+    if (!runGuarded(kMsgQueryFailed,
+                    [&] { found = m_store.photos(g.gsMId, g.gsEcode, m_date, m_scode, junos); })) {
         return;
     }
     for (const QString& juno : junos) m_photos.insert(juno, found.value(juno));
@@ -527,8 +526,8 @@ void TfrmNmIBWDay::openHistory(int i, bool arrival) {
         t.photo = new ui::PhotoBox(kTileSize, kNoPhotoHint, t.panel);
         t.photo->setObjectName(QStringLiteral("imgHistory%1").arg(k));
         t.photo->setZoomMenu(true);
-        t.photo->setPhoto(m_history[k].pic, arrival ? QStringLiteral("출근사진")
-                                                    : QStringLiteral("퇴근사진"));
+        t.photo->setPhoto(m_history[k].pic,
+                          arrival ? QStringLiteral("출근사진") : QStringLiteral("퇴근사진"));
         connect(t.photo, &ui::PhotoBox::zoomRequested, this,
                 [this](const QImage& picture) { m_zoom->showPhoto(picture); });
         t.time = new QLabel(m_history[k].time.mid(11), t.panel);
@@ -580,8 +579,8 @@ void TfrmNmIBWDay::chooseRead(int k) {
         return;
     }
     const ui::TermRead term{arrival, m_date, read.time, read.card, read.ident};
-    const ui::DayWorker worker{field(row, "pliwdjuno"), field(row, "asucode"),
-                               field(row, "accode"), field(row, "aocode")};
+    const ui::DayWorker worker{field(row, "pliwdjuno"), field(row, "asucode"), field(row, "accode"),
+                               field(row, "aocode")};
     const ui::SessionGlobals& g = ui::globals();
     bool gone = false;
     if (!runGuarded(kMsgWorkFailed, [&] {
@@ -615,10 +614,9 @@ void TfrmNmIBWDay::removeTime(int i, bool arrival) {
         QStringLiteral("\"예(Y)\" ") + QStringLiteral("\r\r") +
         QStringLiteral("해당 근로자만 삭제하려면 ") + QStringLiteral("\"아니오(N)\"") +
         QStringLiteral(" 를 선택하십시오");
-    const auto answer =
-        ui::fnMsgBox(text, QStringLiteral("삭제"),
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                     QMessageBox::Question);
+    const auto answer = ui::fnMsgBox(text, QStringLiteral("삭제"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     QMessageBox::Question);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     const ui::SessionGlobals& g = ui::globals();
     const QString juno = field(row, "pliwdjuno");
@@ -628,8 +626,8 @@ void TfrmNmIBWDay::removeTime(int i, bool arrival) {
     ClearedRead cleared;
     cleared.card = field(row, arrival ? "pliwdtime1" : "plowdtime2");
     if (cleared.card.trimmed().isEmpty()) cleared.card = rfcode;
-    cleared.time = stamp(m_list.value(arrival ? QStringLiteral("pliwdintime")
-                                              : QStringLiteral("plowdouttime")));
+    cleared.time = stamp(
+        m_list.value(arrival ? QStringLiteral("pliwdintime") : QStringLiteral("plowdouttime")));
     if (!rfcode.isEmpty()) cleared.idents << rfcode;
     cleared.idents << QString(juno).remove(QLatin1Char('-'));
     const DayRowKey key{g.gsMId, g.gsEcode, m_date, m_scode, juno};

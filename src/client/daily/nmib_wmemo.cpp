@@ -144,8 +144,12 @@ QWidget* TfrmNMIBWMemo::buildBody() {
     m_workerGrid = new QTableView(grpWorkers);
     m_workerGrid->setObjectName(QStringLiteral("dgrdWorkers"));
     ui::pBindGrid(m_workerGrid, m_workerModel,
-                  {{QStringLiteral("ljuno"), QStringLiteral("주민등록번호"), 120, Qt::AlignCenter,
-                    {}, ui::junoDisplayMask()},
+                  {{QStringLiteral("ljuno"),
+                    QStringLiteral("주민등록번호"),
+                    120,
+                    Qt::AlignCenter,
+                    {},
+                    ui::junoDisplayMask()},
                    {QStringLiteral("lname"), QStringLiteral("이  름"), 90}},
                   [this](int row) {
                       if (m_workers.recNo() != row) m_workers.setRecNo(row);
@@ -348,9 +352,8 @@ void TfrmNMIBWMemo::saveWorkMemo() {
     const MemoTradeKey trade = currentTrade();
     const QString text = m_memoWork->toPlainText();
     // A failed save says so; the text stays in the memo for another try.
-    runGuarded(kMsgWorkMemoNotSaved, [&] {
-        m_store.saveWorkMemo(g.gsMId, g.gsEcode, m_scode, m_date, trade, text);
-    });
+    runGuarded(kMsgWorkMemoNotSaved,
+               [&] { m_store.saveWorkMemo(g.gsMId, g.gsEcode, m_scode, m_date, trade, text); });
 }
 
 void TfrmNMIBWMemo::saveRemark() {
@@ -423,9 +426,10 @@ QString TfrmNMIBWMemo::exportBook(bool vertical) {
     if (!buildBook(book)) return {};
     ui::MainProgress progress(int(book.trades.size()));
     QString error;
-    const bool ok = vertical
-                        ? fbWriteMemoVertical(path, book, [&] { progress.step(); }, &error)
-                        : fbWriteMemoHorizontal(path, book, [&] { progress.step(); }, &error);
+    const bool ok = vertical ? fbWriteMemoVertical(
+                                   path, book, [&] { progress.step(); }, &error)
+                             : fbWriteMemoHorizontal(
+                                   path, book, [&] { progress.step(); }, &error);
     if (!ok) {
         ui::fnMsgBox(error, QStringLiteral("EXCEL 저장"), QMessageBox::Ok, QMessageBox::Warning);
         return {};

@@ -12,17 +12,18 @@ const QString kFindProvider = QStringLiteral("dstpFind1");
 // twice (duplicates removed), the check state the largest of the group.
 // %1$L member, %2$L site, %3$L date.
 QString readsOf(bool arrival, bool pendingOnly) {
-    QString sql = arrival
-        ? QStringLiteral(
-              "select ''I'', plirfcode, plbigo, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), "
-              "max(coalesce(btrim(plichk), '''')), plinpic from plrfin "
-              "where member_mid = %1$L and pliscode = %2$L and plinal = %3$L "
-              "and plirfcode <> ''00000000''")
-        : QStringLiteral(
-              "select ''O'', plorfcode, plbigo, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
-              "max(coalesce(btrim(plochk), '''')), ploutpic from plrfout "
-              "where member_mid = %1$L and ploscode = %2$L and plonal = %3$L "
-              "and plorfcode <> ''00000000''");
+    QString sql =
+        arrival
+            ? QStringLiteral(
+                  "select ''I'', plirfcode, plbigo, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), "
+                  "max(coalesce(btrim(plichk), '''')), plinpic from plrfin "
+                  "where member_mid = %1$L and pliscode = %2$L and plinal = %3$L "
+                  "and plirfcode <> ''00000000''")
+            : QStringLiteral(
+                  "select ''O'', plorfcode, plbigo, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
+                  "max(coalesce(btrim(plochk), '''')), ploutpic from plrfout "
+                  "where member_mid = %1$L and ploscode = %2$L and plonal = %3$L "
+                  "and plorfcode <> ''00000000''");
     if (pendingOnly) {
         sql += arrival ? QStringLiteral(" and coalesce(btrim(plichk), '''') in ")
                        : QStringLiteral(" and coalesce(btrim(plochk), '''') in ");
@@ -45,7 +46,9 @@ QString readsSql(MiCardMode mode, MiCardKinds kinds) {
     const bool out = pending || kinds != MiCardKinds::Arrivals;
     QString inner;
     if (in) inner = readsOf(true, pending);
-    if (out) inner += (inner.isEmpty() ? QString() : QStringLiteral(" union all ")) + readsOf(false, pending);
+    if (out)
+        inner +=
+            (inner.isEmpty() ? QString() : QStringLiteral(" union all ")) + readsOf(false, pending);
     return QStringLiteral(
                "select x.kind, x.card, x.tm, x.chk, x.pic, "
                "case when c.cardless then left(c.f7 || c.f6, 20) else x.card end as shown, "
@@ -75,27 +78,27 @@ void MiCardStore::openList(remote::DataSet& set, const QString& mid, const QStri
         readsSql(mode, kinds) + QStringLiteral(") r order by ") + order +
         QStringLiteral(" limit $5");
     set.close();
-    set.setResult(m_connection.open(kListProvider, sql,
-                                    {m_termLink, mid, scode, date, qint64(limit)}));
+    set.setResult(
+        m_connection.open(kListProvider, sql, {m_termLink, mid, scode, date, qint64(limit)}));
 }
 
 qint64 MiCardStore::count(const QString& mid, const QString& scode, const QString& date,
                           MiCardMode mode, MiCardKinds kinds) {
     const remote::QueryResult r = m_connection.open(
-        kFindProvider, QStringLiteral("select count(*) from (") + readsSql(mode, kinds) +
-                           QStringLiteral(") r"),
+        kFindProvider,
+        QStringLiteral("select count(*) from (") + readsSql(mode, kinds) + QStringLiteral(") r"),
         {m_termLink, mid, scode, date});
     return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
 }
 
 qint64 MiCardStore::unregisteredCards(const QString& mid, const QString& scode,
                                       const QString& date) {
-    const remote::QueryResult r = m_connection.open(
-        kFindProvider,
-        QStringLiteral("select count(distinct r.shown) from (") +
-            readsSql(MiCardMode::Unregistered, MiCardKinds::Both) +
-            QStringLiteral(") r where btrim(r.shown) <> ''"),
-        {m_termLink, mid, scode, date});
+    const remote::QueryResult r =
+        m_connection.open(kFindProvider,
+                          QStringLiteral("select count(distinct r.shown) from (") +
+                              readsSql(MiCardMode::Unregistered, MiCardKinds::Both) +
+                              QStringLiteral(") r where btrim(r.shown) <> ''"),
+                          {m_termLink, mid, scode, date});
     return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
 }
 

@@ -5,8 +5,8 @@
 // a read are the shared ones of common/term_read_store.h.
 #include <QString>
 
-#include "common/lookup_store.h"
 #include "common/hlp_one.h"
+#include "common/lookup_store.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 

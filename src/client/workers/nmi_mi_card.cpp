@@ -107,9 +107,8 @@ QWidget* TfrmNMIMiCard::buildTop() {
     m_rbAll = new QRadioButton(kAllMode, panel);
     m_rbAll->setObjectName(QStringLiteral("rbAll"));
     m_rbUnreg->setChecked(true);
-    connect(m_rbUnreg, &QRadioButton::toggled, this, [this](bool on) {
-        setMode(on ? MiCardMode::Unregistered : MiCardMode::All);
-    });
+    connect(m_rbUnreg, &QRadioButton::toggled, this,
+            [this](bool on) { setMode(on ? MiCardMode::Unregistered : MiCardMode::All); });
     m_grpKinds = new QGroupBox(panel);
     m_grpKinds->setObjectName(QStringLiteral("grpKinds"));
     m_rbKindBoth = new QRadioButton(QStringLiteral("전체"), m_grpKinds);
@@ -468,10 +467,11 @@ void TfrmNMIMiCard::moveRead(int row) {
     const ui::TermRead read = readAt(row);
     const QString from = read.arrival ? kArrival : kDeparture;
     const QString to = read.arrival ? kDeparture : kArrival;
-    const QString question = QStringLiteral("해당 카드번호 ") + card + QStringLiteral("를 ") +
-                             from + QStringLiteral("에서 ") + to +
-                             QStringLiteral("으로 변경하시겠습니까? ") + QStringLiteral("\r\r") +
-                             QStringLiteral(" 미확인 처리되어 새로고침으로 다시 끌어 올 수 있습니다. ");
+    const QString question =
+        QStringLiteral("해당 카드번호 ") + card + QStringLiteral("를 ") + from +
+        QStringLiteral("에서 ") + to + QStringLiteral("으로 변경하시겠습니까? ") +
+        QStringLiteral("\r\r") +
+        QStringLiteral(" 미확인 처리되어 새로고침으로 다시 끌어 올 수 있습니다. ");
     if (!ui::fbAsk(question, QStringLiteral("출/퇴근 변경 및 카드미확인"))) return;
     bool gone = false;
     if (!runGuarded(kMsgWorkFailed, [&] {
@@ -554,11 +554,11 @@ void TfrmNMIMiCard::apply() {
     const QString card = shownCardAt(m_applyRow);
     const ui::TermRead read = readAt(m_applyRow);
     const bool asArrival = m_rbApplyIn->isChecked();
-    const QString question = read.time + QStringLiteral("[") + card + QStringLiteral("]") +
-                             QStringLiteral("을 ") + m_edtName->text() + QStringLiteral("에 ") +
-                             (asArrival != read.arrival ? QStringLiteral("출/퇴근을 변경하여 ")
-                                                        : QString()) +
-                             QStringLiteral("적용하시겠습니까? ");
+    const QString question =
+        read.time + QStringLiteral("[") + card + QStringLiteral("]") + QStringLiteral("을 ") +
+        m_edtName->text() + QStringLiteral("에 ") +
+        (asArrival != read.arrival ? QStringLiteral("출/퇴근을 변경하여 ") : QString()) +
+        QStringLiteral("적용하시겠습니까? ");
     if (!ui::fbAsk(question, QStringLiteral("적용"))) return;
     const ui::SessionGlobals& g = ui::globals();
     const ui::DayWorker worker{m_edtJuno->text(), m_edtSucode->text(), m_edtCcode->text(),

@@ -45,8 +45,8 @@ struct MiCardRecord {
 class TfrmNMIMiCard : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
-    TfrmNMIMiCard(remote::Connection& connection, QString termLink,
-                  std::function<MiCardDay()> day, QWidget* parent = nullptr);
+    TfrmNMIMiCard(remote::Connection& connection, QString termLink, std::function<MiCardDay()> day,
+                  QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
     // Opens the one instance beside `screen` (its left edge at the screen's

@@ -148,7 +148,8 @@ private slots:
         const std::string a = "TAB01/TABLETF/Y/8001011234567/95.0/C0000001/M";
         read('I', kFace, "07:55:00", "ZZZZZZZZ", a, Qt::red);
         read('I', kFace, "08:10:00", "ZZZZZZZZ", a, Qt::green);
-        read('I', kFace, "07:58:00", "ZZZZZZZZ", "TAB01/TABLETF/Y/8002021234567/93.0/8002021234567/J");
+        read('I', kFace, "07:58:00", "ZZZZZZZZ",
+             "TAB01/TABLETF/Y/8002021234567/93.0/8002021234567/J");
         read('O', kFace, "18:02:00", "ZZZZZZZZ", a, Qt::blue);
         // Two cards nobody holds.
         read('I', kFace, "07:40:00", "AAAA0001");
@@ -159,7 +160,8 @@ private slots:
         s->query();
         QVERIFY2(m_msg.texts.isEmpty(), qPrintable(m_msg.texts.join('|')));
         QCOMPARE(term("select count(*) from plfacesite where member_mid = $1 and pliscode = $2",
-                      {kDyMid, kFace}).text(0, 0),
+                      {kDyMid, kFace})
+                     .text(0, 0),
                  std::string("1"));
         QCOMPARE(names(s), (QStringList{"김철수", "이영희"}));
         QCOMPARE(s->unregisteredButton()->text(), QStringLiteral("※ 미등록카드    2 개"));
@@ -244,7 +246,8 @@ private slots:
         for (const auto& c : cases) {
             init();
             read('I', kCard, "07:50:00", "C0000003");
-            read('I', kCard, "07:45:00", "ZZZZZZZZ", "TAB01/TABLETF/Y/8003031234567/90.0/C0000003/M");
+            read('I', kCard, "07:45:00", "ZZZZZZZZ",
+                 "TAB01/TABLETF/Y/8003031234567/90.0/C0000003/M");
             TfrmNmIBWDay* s = open(kCard);
             QVERIFY(s);
             s->query();
@@ -263,9 +266,9 @@ private slots:
             QCOMPARE(chk("plrfin", "07:50:00"), c.readState);
             // The tablet read of a card site is never taken, nor the site published.
             QCOMPARE(chk("plrfin", "07:45:00"), QStringLiteral("<null>"));
-            QCOMPARE(term("select count(*) from plfacesite where member_mid = $1", {kDyMid})
-                         .text(0, 0),
-                     std::string("0"));
+            QCOMPARE(
+                term("select count(*) from plfacesite where member_mid = $1", {kDyMid}).text(0, 0),
+                std::string("0"));
             s->closeScreen();
         }
     }
@@ -279,7 +282,8 @@ private slots:
             "'002', 0)",
             {kDyMid, kDay, kJunoC, kCard, kOther});
         sql("update pliworkday set pliwdintime = '2026-03-10 07:30', pliwdworkmin = 420, "
-            "pliwdusercalc = 'CALC', pliwdregcalc = now() where member_mid = $1 and pliwdscode = $2",
+            "pliwdusercalc = 'CALC', pliwdregcalc = now() where member_mid = $1 and pliwdscode = "
+            "$2",
             {kDyMid, kOther});
         sql("insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime, "
             "plowdtime2) values ($1, '00', $2, $3, '2026-03-10 18:00', 'C0000003')",
@@ -330,8 +334,11 @@ private slots:
             sql("insert into labor (member_mid, lcomcode, ljuno, lname, lscode, lsucode, lccode, "
                 "locode, rfcode, laboruse) values ($1, '00', $2, $3, '000002', '##########', "
                 "'0001', '003', $4, '') on conflict do nothing",
-                {kDyMid, QStringLiteral("9001%1-1%2").arg(i, 2, 10, QLatin1Char('0'))
-                             .arg(200000 + i, 6, 10, QLatin1Char('0')).toStdString(),
+                {kDyMid,
+                 QStringLiteral("9001%1-1%2")
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .arg(200000 + i, 6, 10, QLatin1Char('0'))
+                     .toStdString(),
                  QStringLiteral("근로자%1").arg(i + 1).toStdString(),
                  QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()});
         }
@@ -341,12 +348,12 @@ private slots:
         pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
         pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
         tool.setProcessEnvironment(pe);
-        tool.start(QStringLiteral(POMINI_TOOL_PATH),
-                   {QStringLiteral("terminal"), QStringLiteral("simulate"),
-                    QStringLiteral("--member"), QString::fromLatin1(kDyMid),
-                    QStringLiteral("--site"), QString::fromLatin1(kCard), QStringLiteral("--from"),
-                    QString::fromLatin1(kDay), QStringLiteral("--to"), QString::fromLatin1(kDay),
-                    QStringLiteral("--seed"), QStringLiteral("5")});
+        tool.start(
+            QStringLiteral(POMINI_TOOL_PATH),
+            {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
+             QString::fromLatin1(kDyMid), QStringLiteral("--site"), QString::fromLatin1(kCard),
+             QStringLiteral("--from"), QString::fromLatin1(kDay), QStringLiteral("--to"),
+             QString::fromLatin1(kDay), QStringLiteral("--seed"), QStringLiteral("5")});
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         TfrmNmIBWDay* s = open(kCard);

@@ -44,7 +44,8 @@ class NmibWMemoTest : public clienttest::ScreenTest {
             "locode, laboruse) values ($1, '00', $2, $3, '000001', '##########', '0001', $4, '')",
             {kWmMid, juno.toStdString(), name.toStdString(), ocode});
         for (const QString& d : dates) {
-            sql("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode, "
+            sql("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
+                "pliwdscode, "
                 "pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdworkmin) values ($1, '00', "
                 "$2, $3, '000001', '##########', '0001', $4, $5, 0)",
                 {kWmMid, d.toStdString(), juno.toStdString(), ocode,
@@ -76,12 +77,14 @@ private slots:
             "($1, '002', '철근공'), ($1, '003', '비계공')",
             {kWmMid});
         // 형틀목공: 02-27 (1), 03-09 (2), 03-10 (3); 철근공: 03-05 only; 비계공: 25 on 03-10.
-        const QString a = worker(QStringLiteral("가목수"), "001",
-                                 {QStringLiteral("20260227"), QStringLiteral("20260309"),
-                                  QStringLiteral("20260310")});
-        worker(QStringLiteral("나목수"), "001", {QStringLiteral("20260309"), QStringLiteral("20260310")});
+        const QString a = worker(
+            QStringLiteral("가목수"), "001",
+            {QStringLiteral("20260227"), QStringLiteral("20260309"), QStringLiteral("20260310")});
+        worker(QStringLiteral("나목수"), "001",
+               {QStringLiteral("20260309"), QStringLiteral("20260310")});
         worker(QStringLiteral("다목수"), "001", {QStringLiteral("20260310")});
-        worker(QStringLiteral("철근가"), "002", {QStringLiteral("20260305"), QStringLiteral("20260228")});
+        worker(QStringLiteral("철근가"), "002",
+               {QStringLiteral("20260305"), QStringLiteral("20260228")});
         worker(QStringLiteral("철근나"), "002", {QStringLiteral("20260228")});
         for (int i = 0; i < 25; ++i) {
             worker(QStringLiteral("비계%1").arg(i + 1, 2, 10, QLatin1Char('0')), "003",
@@ -205,19 +208,22 @@ private slots:
         QVERIFY(!v.isEmpty());
         QCOMPARE(QFileInfo(v).fileName(), QStringLiteral("작업일보(종)_20260310_마포_1공구.xlsx"));
         QCOMPARE(QFileInfo(v).absolutePath(), QFileInfo(ui::fsWorkFolder()).absoluteFilePath());
-        QVERIFY(m_msg.texts.value(0).startsWith(QStringLiteral("작업일보를 EXCEL 로 저장하시겠습니까?\r\r")));
+        QVERIFY(m_msg.texts.value(0).startsWith(
+            QStringLiteral("작업일보를 EXCEL 로 저장하시겠습니까?\r\r")));
         QCOMPARE(m_msg.last(), QStringLiteral("저장이 완료 되었습니다"));
         const clienttest::WorkbookCells vc = clienttest::readWorkbook(v);
         QCOMPARE(vc.at("A1"), QStringLiteral("일일 작업일보 ( 2026년 3월 10일 )"));
         QCOMPARE(vc.at("A2"), QStringLiteral("현장 : 마포/1공구"));
-        const QStringList header{"No", "외주", "직종", "명단", "작업내용", "금일", "전일누계", "총누계"};
+        const QStringList header{"No",       "외주", "직종",     "명단",
+                                 "작업내용", "금일", "전일누계", "총누계"};
         for (int c = 0; c < header.size(); ++c) {
             QCOMPARE(vc.at(QString(QChar('A' + c)) + QStringLiteral("3")), header[c]);
         }
         // Row 4: 비계공 with 25 workers; row 6: 형틀목공 with its work content.
         QCOMPARE(vc.at("C4"), QStringLiteral("비계공"));
         QStringList twenty;
-        for (int i = 1; i <= 20; ++i) twenty << QStringLiteral("비계%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 20; ++i)
+            twenty << QStringLiteral("비계%1").arg(i, 2, 10, QLatin1Char('0'));
         QCOMPARE(vc.at("D4"), twenty.join('/') + QStringLiteral(" 외 5명"));
         QCOMPARE(vc.at("F4"), QStringLiteral("25"));
         QCOMPARE(vc.at("C6"), QStringLiteral("형틀목공"));

@@ -11,9 +11,9 @@ namespace pomini::clienttest {
 
 struct WorkbookCells {
     QMap<QString, QString> cells;
-    QStringList merges;           // "A1:H1"
-    QMap<int, double> widths;     // 1-based column → width
-    QString paneTopLeft;          // "A4" when rows above 4 stay in view
+    QStringList merges;        // "A1:H1"
+    QMap<int, double> widths;  // 1-based column → width
+    QString paneTopLeft;       // "A4" when rows above 4 stay in view
 
     QString at(const QString& ref) const { return cells.value(ref); }
 };

@@ -63,10 +63,9 @@ private:
     QString chkOf(const char* table, const std::string& card) {
         const std::string col = std::string(table) == "plrfin" ? "plichk" : "plochk";
         const std::string cardCol = std::string(table) == "plrfin" ? "plirfcode" : "plorfcode";
-        const db::Result r =
-            term("select coalesce(" + col + ", '<null>') from " + table +
-                     " where member_mid = $1 and " + cardCol + " = $2",
-                 {kMcMid, card});
+        const db::Result r = term("select coalesce(" + col + ", '<null>') from " + table +
+                                      " where member_mid = $1 and " + cardCol + " = $2",
+                                  {kMcMid, card});
         return r.rows() ? QString::fromStdString(r.text(0, 0)) : QStringLiteral("<none>");
     }
     TfrmNMIMiCard* open() {
@@ -151,8 +150,8 @@ private slots:
         QCOMPARE(s->lblCountTitle()->text(), QStringLiteral("출/퇴근 미등록카드 개수"));
         QCOMPARE(s->lblCount()->text(), QStringLiteral("4 개"));
         QCOMPARE(s->lblDate()->text(), QStringLiteral("2026-03-10(카드번호순)"));
-        QCOMPARE(shownCards(s), (QStringList{"출근 AAAA0001", "퇴근 BBBB0002", "출근 J8001011******",
-                                             "출근 M1234ABCD", "-"}));
+        QCOMPARE(shownCards(s), (QStringList{"출근 AAAA0001", "퇴근 BBBB0002",
+                                             "출근 J8001011******", "출근 M1234ABCD", "-"}));
         QVERIFY(s->record(0).photo->hasPhoto());
         QVERIFY(!s->kindsBox()->isEnabled());
         shot(s, QStringLiteral("nmi_mi_card"));
@@ -247,17 +246,18 @@ private slots:
         QVERIFY(!s->applyPanel()->isVisible());
         QCOMPARE(s->lblCount()->text(), QStringLiteral("1 개"));  // queried again
 
-        const db::Result in = sql(
-            "select pliwdintime is null, pliwdscode, pliwdocode from pliworkday "
-            "where member_mid = $1 and pliwdjuno = '800202-1234567'",
-            {kMcMid});
+        const db::Result in =
+            sql("select pliwdintime is null, pliwdscode, pliwdocode from pliworkday "
+                "where member_mid = $1 and pliwdjuno = '800202-1234567'",
+                {kMcMid});
         QCOMPARE(in.rows(), 1);
         QCOMPARE(in.text(0, 0), std::string("t"));
         QCOMPARE(in.text(0, 2), std::string("002"));
         auto departure = [&] {
-            return sql("select to_char(plowdouttime, 'HH24:MI:SS'), plowdtime2, plowdoutpic = $2 "
-                       "from ploworkday where member_mid = $1 and plowdjuno = '800202-1234567'",
-                       {kMcMid, db::Param::bytes(photo)});
+            return sql(
+                "select to_char(plowdouttime, 'HH24:MI:SS'), plowdtime2, plowdoutpic = $2 "
+                "from ploworkday where member_mid = $1 and plowdjuno = '800202-1234567'",
+                {kMcMid, db::Param::bytes(photo)});
         };
         db::Result out = departure();
         QCOMPARE(out.rows(), 1);
@@ -349,7 +349,8 @@ private slots:
     // the wheel moves one record.
     void pagesOfThirty() {
         for (int i = 0; i < 32; ++i) {
-            read('I', "07:" + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')).toStdString() + ":00",
+            read('I',
+                 "07:" + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')).toStdString() + ":00",
                  QStringLiteral("AB%1").arg(i, 6, 10, QLatin1Char('0')).toStdString());
         }
         TfrmNMIMiCard* s = open();
