@@ -2,7 +2,8 @@
 -- the photo screen) stamps the daily row's dummy2 column with the time of the
 -- change; the day preparation leaves the time and photo of a stamped row alone,
 -- since the read may be of a card that is not the worker's and so is not
--- recognised as his chosen read.
+-- recognised as his chosen read.  The function is the set-based one of
+-- 070_attach_reads_set_based.sql with that one condition on both rows.
 --
 -- pomini_require_found(n): raises no_data_found (P0002) when n is 0, so that
 -- a batch whose read has gone meanwhile stops before it writes anything.
@@ -21,8 +22,9 @@ $$;
 revoke all on function pomini_require_found(bigint) from public;
 grant execute on function pomini_require_found(bigint) to pomini_members;
 
-create or replace function pomini_attach_reads(p_mid text, p_comcode text, p_date text, p_scode text,
-                                    p_start text, p_face boolean) returns integer
+create or replace function pomini_attach_reads(p_mid text, p_comcode text, p_date text,
+                                               p_scode text, p_start text, p_face boolean)
+    returns integer
     language plpgsql
     set search_path = pg_catalog, public
 as $$
@@ -34,11 +36,14 @@ declare
     v_until timestamp;
     v_in_filter text;
     v_out_filter text;
-    v_reads pomini_term_read[];
-    v_mine pomini_term_read[];
-    v_done pomini_term_read[];
-    v_chosen_in text[];
-    v_chosen_out text[];
+    v_taken integer;
+    v_in_card text[];
+    v_in_at text[];
+    v_in_bigo text[];
+    v_out_card text[];
+    v_out_at text[];
+    v_out_bigo text[];
+    v_mark text := '';
 begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'attendance of another member' using errcode = '42501';
@@ -68,156 +73,171 @@ begin
         v_out_filter := $q$plorfcode not in ('00000000', 'ZZZZZZZZ') and btrim(plorfcode) <> ''$q$;
     end if;
 
-    -- Arrival reads of the date; departure reads from the date's midnight up to
-    -- the next day's start (a night shift's departure after midnight).
-    select coalesce(array_agg(row(
-               r.kind, r.card, r.bigo,
-               case when p_face then btrim(split_part(r.bigo, '/', 6)) else r.card end,
-               case when p_face then btrim(split_part(r.bigo, '/', 7)) else 'M' end,
-               r.at, r.pic, r.regdate, coalesce(btrim(r.chk), ''),
-               null, null, null, null)::pomini_term_read), '{}')
-      into v_reads
-      from dblink('pomini_term', format(
-               'select ''I'', plirfcode, plbigo, plintime, '
-               '       case when coalesce(btrim(plichk), '''') = any (%1$L::text[]) then plinpic end, '
-               '       regdate, plichk '
-               '  from plrfin where member_mid = %2$L and pliscode = %3$L and plinal = %4$L and %5$s '
-               'union all '
-               'select ''O'', plorfcode, plbigo, plouttime, '
-               '       case when coalesce(btrim(plochk), '''') = any (%1$L::text[]) then ploutpic end, '
-               '       regdate, plochk '
-               '  from plrfout where member_mid = %2$L and ploscode = %3$L and plonal in (%4$L, %6$L) '
-               '   and plouttime >= %7$L::timestamp and plouttime < %8$L::timestamp and %9$s',
-               pending, p_mid, p_scode, p_date, v_in_filter, to_char(v_day + 1, 'YYYYMMDD'),
-               to_char(v_day::timestamp, 'YYYY-MM-DD HH24:MI:SS'),
-               to_char(v_until, 'YYYY-MM-DD HH24:MI:SS'), v_out_filter))
-           as r(kind text, card text, bigo text, at timestamp, pic bytea, regdate timestamp, chk text);
-
-    -- Reads of registered workers (a card code, or a worker number typed at a tablet).
-    select coalesce(array_agg(row(
-               x.kind, x.card, x.bigo, x.matchkey, x.matchkind, x.at, x.pic, x.regdate, x.chk,
-               x.ljuno, coalesce(nullif(btrim(x.lsucode), ''), '##########'), x.lccode, x.locode
-           )::pomini_term_read), '{}')
-      into v_mine
-      from (select r.kind, r.card, r.bigo, r.matchkey, r.matchkind, r.at, r.pic, r.regdate, r.chk,
-                   l.ljuno, l.lsucode, l.lccode, l.locode
-              from unnest(v_reads) r
-              join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
-                   and l.rfcode = r.matchkey
-             where r.matchkind = 'M' and r.matchkey <> ''
-            union all
-            select r.kind, r.card, r.bigo, r.matchkey, r.matchkind, r.at, r.pic, r.regdate, r.chk,
-                   l.ljuno, l.lsucode, l.lccode, l.locode
-              from unnest(v_reads) r
-              join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
-                   and replace(l.ljuno, '-', '') = r.matchkey
-             where r.matchkind = 'J' and r.matchkey <> '') x;
-
-    -- Workers whose arrival or departure a user chose.
-    v_chosen_in := array(select m.juno from unnest(v_mine) m where m.kind = 'I' and m.chk = '3');
-    v_chosen_out := array(select m.juno from unnest(v_mine) m where m.kind = 'O' and m.chk = '3');
-
-    -- Arrival: the earliest pending read, unless the row has an earlier time or
-    -- a user chose the worker's arrival read.
-    insert into pliworkday as p (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode,
-                                 pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdinpic,
-                                 pliwdtime1, pliwdregdate, pliwdworkmin)
-    select p_mid, p_comcode, p_date, a.juno, p_scode, a.sucode, a.ccode, a.ocode, a.at, a.pic,
-           a.card, a.regdate, 0
-      from (select distinct on (m.juno) m.*
-              from unnest(v_mine) m
-             where m.kind = 'I' and m.chk = any (pending)
-             order by m.juno, m.at) a
-     where not (a.juno = any (v_chosen_in)
-                and exists (select from pliworkday x
-                             where x.member_mid = p_mid and x.pliwdcomcode = p_comcode
-                               and x.pliwdnal = p_date and x.pliwdjuno = a.juno and x.pliwdscode = p_scode))
-    on conflict (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode) do update
-       set pliwdintime = excluded.pliwdintime, pliwdinpic = excluded.pliwdinpic,
-           pliwdtime1 = excluded.pliwdtime1, pliwdregdate = excluded.pliwdregdate,
-           pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
-     where (p.pliwdintime is null or excluded.pliwdintime < p.pliwdintime)
-       and coalesce(p.pliwddummy2, '') = '';
-
-    -- The reads this call takes: every pending arrival read, and the pending
-    -- departure reads from the worker's arrival (or the day's start) on.
-    select coalesce(array_agg(m), '{}')
-      into v_done
-      from unnest(v_mine) m
-     where m.chk = any (pending)
-       and (m.kind = 'I'
-            or m.at >= least(coalesce((select p.pliwdintime from pliworkday p
-                                        where p.member_mid = p_mid and p.pliwdcomcode = p_comcode
-                                          and p.pliwdnal = p_date and p.pliwdjuno = m.juno
-                                          and p.pliwdscode = p_scode), v_from), v_from));
-
-    -- A departure without an arrival read still shows the worker: a bare arrival row.
-    insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode,
-                            pliwdsucode, pliwdccode, pliwdocode, pliwdworkmin)
-    select distinct on (m.juno) p_mid, p_comcode, p_date, m.juno, p_scode, m.sucode, m.ccode, m.ocode, 0
-      from unnest(v_done) m
-     where m.kind = 'O'
-    on conflict (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode) do nothing;
-
-    -- Departure: the latest taken read after the arrival, unless the row has a
-    -- later time or a user chose the worker's departure read. The day's minutes
-    -- are then computed again (departure rows serve every site of the day).
-    with o as (
-        select distinct on (m.juno) m.*
-          from unnest(v_done) m
-         where m.kind = 'O'
-           and m.at > coalesce((select p.pliwdintime from pliworkday p
-                                 where p.member_mid = p_mid and p.pliwdcomcode = p_comcode
-                                   and p.pliwdnal = p_date and p.pliwdjuno = m.juno
-                                   and p.pliwdscode = p_scode), '-infinity')
-         order by m.juno, m.at desc
+    with r as (
+        -- Arrival reads of the date; departure reads from the date's midnight
+        -- up to the next day's start (a night shift's departure after midnight).
+        select r.kind, r.card, r.bigo,
+               case when p_face then btrim(split_part(r.bigo, '/', 6)) else r.card end as matchkey,
+               case when p_face then btrim(split_part(r.bigo, '/', 7)) else 'M' end as matchkind,
+               r.at, r.pic, r.regdate, coalesce(btrim(r.chk), '') as chk
+          from dblink('pomini_term', format(
+                   'select ''I'', plirfcode, plbigo, plintime, '
+                   '       case when coalesce(btrim(plichk), '''') = any (%1$L::text[]) then plinpic end, '
+                   '       regdate, plichk '
+                   '  from plrfin where member_mid = %2$L and pliscode = %3$L and plinal = %4$L and %5$s '
+                   'union all '
+                   'select ''O'', plorfcode, plbigo, plouttime, '
+                   '       case when coalesce(btrim(plochk), '''') = any (%1$L::text[]) then ploutpic end, '
+                   '       regdate, plochk '
+                   '  from plrfout where member_mid = %2$L and ploscode = %3$L and plonal in (%4$L, %6$L) '
+                   '   and plouttime >= %7$L::timestamp and plouttime < %8$L::timestamp and %9$s',
+                   pending, p_mid, p_scode, p_date, v_in_filter, to_char(v_day + 1, 'YYYYMMDD'),
+                   to_char(v_day::timestamp, 'YYYY-MM-DD HH24:MI:SS'),
+                   to_char(v_until, 'YYYY-MM-DD HH24:MI:SS'), v_out_filter))
+               as r(kind text, card text, bigo text, at timestamp, pic bytea, regdate timestamp,
+                    chk text)
+    ), m as materialized (
+        -- Reads of registered workers (a card code, or a worker number typed at a tablet).
+        select r.*, l.ljuno as juno, coalesce(nullif(btrim(l.lsucode), ''), '##########') as sucode,
+               l.lccode as ccode, l.locode as ocode
+          from r join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
+               and l.rfcode = r.matchkey
+         where r.matchkind = 'M' and r.matchkey <> ''
+        union all
+        select r.*, l.ljuno, coalesce(nullif(btrim(l.lsucode), ''), '##########'), l.lccode, l.locode
+          from r join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
+               and replace(l.ljuno, '-', '') = r.matchkey
+         where r.matchkind = 'J' and r.matchkey <> ''
+    ), chosen as (
+        -- Workers whose arrival or departure a user chose.
+        select m.juno, bool_or(m.kind = 'I' and m.chk = '3') as chose_in,
+               bool_or(m.kind = 'O' and m.chk = '3') as chose_out
+          from m group by m.juno
+    ), old_in as (
+        select p.pliwdjuno as juno, p.pliwdintime as intime
+          from pliworkday p
+         where p.member_mid = p_mid and p.pliwdcomcode = p_comcode and p.pliwdnal = p_date
+           and p.pliwdscode = p_scode
+    ), first_in as (
+        -- Arrival: the earliest pending read, unless a user chose the worker's
+        -- arrival read and his row exists.
+        select a.*
+          from (select distinct on (m.juno) m.*
+                  from m where m.kind = 'I' and m.chk = any (pending)
+                 order by m.juno, m.at) a
+          left join chosen c on c.juno = a.juno
+          left join old_in o on o.juno = a.juno
+         where not (coalesce(c.chose_in, false) and o.juno is not null)
+    ), new_in as (
+        -- The arrival of each worker with a row once the arrivals are written:
+        -- an existing row keeps an earlier time.
+        select coalesce(o.juno, f.juno) as juno,
+               case when f.juno is not null and (o.juno is null or o.intime is null
+                                                 or f.at < o.intime)
+                    then f.at else o.intime end as intime
+          from old_in o full join first_in f on f.juno = o.juno
+    ), done as materialized (
+        -- The reads this call takes: every pending arrival read, and the
+        -- pending departure reads from the worker's arrival (or the day's
+        -- start) on.
+        select m.*
+          from m left join new_in n on n.juno = m.juno
+         where m.chk = any (pending)
+           and (m.kind = 'I' or m.at >= least(coalesce(n.intime, v_from), v_from))
+    ), arrivals as (
+        insert into pliworkday as p (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode,
+                                     pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdinpic,
+                                     pliwdtime1, pliwdregdate, pliwdworkmin)
+        select p_mid, p_comcode, p_date, f.juno, p_scode, f.sucode, f.ccode, f.ocode, f.at, f.pic,
+               f.card, f.regdate, 0
+          from first_in f
+        on conflict (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode) do update
+           set pliwdintime = excluded.pliwdintime, pliwdinpic = excluded.pliwdinpic,
+               pliwdtime1 = excluded.pliwdtime1, pliwdregdate = excluded.pliwdregdate,
+               pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
+         where (p.pliwdintime is null or excluded.pliwdintime < p.pliwdintime)
+           and coalesce(p.pliwddummy2, '') = ''
+        returning p.pliwdjuno
+    ), bare as (
+        -- A departure without an arrival read still shows the worker: a bare
+        -- arrival row.
+        insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode,
+                                pliwdsucode, pliwdccode, pliwdocode, pliwdworkmin)
+        select distinct on (d.juno) p_mid, p_comcode, p_date, d.juno, p_scode, d.sucode, d.ccode,
+               d.ocode, 0
+          from done d
+         where d.kind = 'O' and not exists (select from new_in n where n.juno = d.juno)
+        on conflict (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode) do nothing
+        returning 1
+    ), last_out as (
+        -- Departure: the latest taken read after the arrival, unless a user
+        -- chose the worker's departure read and his departure row exists.
+        select o.*
+          from (select distinct on (d.juno) d.*
+                  from done d left join new_in n on n.juno = d.juno
+                 where d.kind = 'O' and d.at > coalesce(n.intime, '-infinity')
+                 order by d.juno, d.at desc) o
+          left join chosen c on c.juno = o.juno
+         where not (coalesce(c.chose_out, false)
+                    and exists (select from ploworkday x
+                                 where x.member_mid = p_mid and x.plowdcomcode = p_comcode
+                                   and x.plowdnal = p_date and x.plowdjuno = o.juno))
     ), written as (
         insert into ploworkday as q (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime,
                                      plowdoutpic, plowdtime2, plowdregdate)
         select p_mid, p_comcode, p_date, o.juno, o.at, o.pic, o.card, o.regdate
-          from o
-         where not (o.juno = any (v_chosen_out)
-                    and exists (select from ploworkday x
-                                 where x.member_mid = p_mid and x.plowdcomcode = p_comcode
-                                   and x.plowdnal = p_date and x.plowdjuno = o.juno))
+          from last_out o
         on conflict (member_mid, plowdcomcode, plowdnal, plowdjuno) do update
            set plowdouttime = excluded.plowdouttime, plowdoutpic = excluded.plowdoutpic,
                plowdtime2 = excluded.plowdtime2, plowdregdate = excluded.plowdregdate
          where (q.plowdouttime is null or excluded.plowdouttime > q.plowdouttime)
            and coalesce(q.plowddummy2, '') = ''
-        returning plowdjuno
+        returning q.plowdjuno
+    ), reset as (
+        -- A changed departure: the day's minutes are computed again at every
+        -- site (departure rows serve every site).  Rows the arrivals above
+        -- wrote are already waiting.
+        update pliworkday p
+           set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
+         where p.member_mid = p_mid and p.pliwdcomcode = p_comcode and p.pliwdnal = p_date
+           and p.pliwdjuno in (select w.plowdjuno from written w)
+           and not (p.pliwdscode = p_scode and p.pliwdjuno in (select a.pliwdjuno from arrivals a))
+        returning 1
     )
-    update pliworkday p
-       set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
-     where p.member_mid = p_mid and p.pliwdcomcode = p_comcode and p.pliwdnal = p_date
-       and p.pliwdjuno = any (array(select w.plowdjuno from written w));
+    select count(*)::integer,
+           array_agg(d.card) filter (where d.kind = 'I'),
+           array_agg(to_char(d.at, 'YYYY-MM-DD HH24:MI:SS')) filter (where d.kind = 'I'),
+           array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'I'),
+           array_agg(d.card) filter (where d.kind = 'O'),
+           array_agg(to_char(d.at, 'YYYY-MM-DD HH24:MI:SS')) filter (where d.kind = 'O'),
+           array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'O')
+      into v_taken, v_in_card, v_in_at, v_in_bigo, v_out_card, v_out_at, v_out_bigo
+      from done d;
 
-    -- Mark what was taken; this runs last so that a failure above leaves the
-    -- reads pending for the next call.
-    if exists (select from unnest(v_done) m where m.kind = 'I') then
-        perform dblink_exec('pomini_term', format(
+    -- Mark what was taken, in one call for both tables; this runs last so
+    -- that a failure above leaves the reads pending for the next call.
+    if v_in_card is not null then
+        v_mark := format(
             'update plrfin set plichk = ''1'' '
             ' where member_mid = %L and pliscode = %L and plinal = %L '
             '   and coalesce(btrim(plichk), '''') = any (%L::text[]) '
             '   and (plirfcode, plintime, coalesce(plbigo, '''')) in '
-            '       (select * from unnest(%L::text[], %L::timestamp[], %L::text[]))',
-            p_mid, p_scode, p_date, pending,
-            (select array_agg(m.card) from unnest(v_done) m where m.kind = 'I'),
-            (select array_agg(to_char(m.at, 'YYYY-MM-DD HH24:MI:SS')) from unnest(v_done) m where m.kind = 'I'),
-            (select array_agg(coalesce(m.bigo, '')) from unnest(v_done) m where m.kind = 'I')));
+            '       (select * from unnest(%L::text[], %L::timestamp[], %L::text[])); ',
+            p_mid, p_scode, p_date, pending, v_in_card, v_in_at, v_in_bigo);
     end if;
-    if exists (select from unnest(v_done) m where m.kind = 'O') then
-        perform dblink_exec('pomini_term', format(
+    if v_out_card is not null then
+        v_mark := v_mark || format(
             'update plrfout set plochk = ''1'' '
             ' where member_mid = %L and ploscode = %L and plonal in (%L, %L) '
             '   and coalesce(btrim(plochk), '''') = any (%L::text[]) '
             '   and (plorfcode, plouttime, coalesce(plbigo, '''')) in '
             '       (select * from unnest(%L::text[], %L::timestamp[], %L::text[]))',
             p_mid, p_scode, p_date, to_char(v_day + 1, 'YYYYMMDD'), pending,
-            (select array_agg(m.card) from unnest(v_done) m where m.kind = 'O'),
-            (select array_agg(to_char(m.at, 'YYYY-MM-DD HH24:MI:SS')) from unnest(v_done) m where m.kind = 'O'),
-            (select array_agg(coalesce(m.bigo, '')) from unnest(v_done) m where m.kind = 'O')));
+            v_out_card, v_out_at, v_out_bigo);
     end if;
-    return cardinality(v_done);
+    if v_mark <> '' then
+        perform dblink_exec('pomini_term', v_mark);
+    end if;
+    return v_taken;
 end
 $$;

@@ -1,6 +1,5 @@
 #include "common/work_time_store.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -38,13 +37,16 @@ const QString kWaitingSql = QStringLiteral(
     " where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
     "   and p.pliwdscode = $4 and coalesce(p.pliwdusercalc, '') = ''");
 
-// Every computed row in one statement; the values travel as one JSON parameter.
+// Every computed row in one statement: the minutes travel as one JSON object
+// keyed by worker number, read once, so the update is one pass over the
+// site-day's rows whatever plan the database picks.
 const QString kSaveAllSql = QStringLiteral(
-    "update pliworkday p set pliwdworkmin = v.m, pliwdregcalc = localtimestamp(0), "
-    "       pliwdusercalc = $5 "
-    "  from json_to_recordset($6::json) as v(j text, m integer) "
+    "with v as materialized (select $6::text::jsonb as mins) "
+    "update pliworkday p set pliwdworkmin = (v.mins ->> p.pliwdjuno)::integer, "
+    "       pliwdregcalc = localtimestamp(0), pliwdusercalc = $5 "
+    "  from v "
     " where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
-    "   and p.pliwdscode = $4 and p.pliwdjuno = v.j and coalesce(p.pliwdusercalc, '') = ''");
+    "   and p.pliwdscode = $4 and v.mins ? p.pliwdjuno and coalesce(p.pliwdusercalc, '') = ''");
 
 bool columnRowFromJson(const QVariant& cell, core::ColumnRow& row) {
     if (cell.isNull()) return false;
@@ -115,11 +117,10 @@ int WorkTimeStore::pTimeAllCalc(const PlTime& day, const QString& date, const QS
     const remote::QueryResult waiting =
         m_connection.open(kBatchProvider, kWaitingSql, {m_mid, m_comcode, date, scode});
     if (waiting.rows.empty()) return 0;
-    QJsonArray values;
+    QJsonObject values;
     for (const remote::Row& row : waiting.rows) {
-        values.append(QJsonObject{
-            {QStringLiteral("j"), row.at(0).toString()},
-            {QStringLiteral("m"), fiWorkMin(day, row.at(1).toDateTime(), row.at(2).toDateTime())}});
+        values.insert(row.at(0).toString(),
+                      fiWorkMin(day, row.at(1).toDateTime(), row.at(2).toDateTime()));
     }
     const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
     return static_cast<int>(m_connection.execute(

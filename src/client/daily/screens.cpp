@@ -6,6 +6,8 @@
 #include "daily/nmi_labor_frec.h"
 #include "daily/nmib_wday.h"
 #include "daily/nmib_wmemo.h"
+#include "daily/nmib_wday_state.h"
+#include "daily/nmib_write.h"
 #include "remote/servers.h"
 
 namespace pomini::daily {
@@ -37,6 +39,18 @@ void registerDailyScreens() {
                             if (!servers) return nullptr;
                             return new TfrmNmIBWDay(servers->sckiTotal(),
                                                     servers->config().termLink, parent);
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMIBWrite"), QStringLiteral("frmNMIBWrite"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            return servers ? new TfrmNMIBWrite(servers->sckiTotal(), parent)
+                                           : nullptr;
+                        }});
+    ui::registerScreen({QStringLiteral("TfrmNMIBWDayState"), QStringLiteral("frmNMIBWDayState"),
+                        [](QWidget* parent) -> QWidget* {
+                            remote::Servers* servers = ui::globals().servers;
+                            return servers ? new TfrmNMIBWDayState(servers->sckiTotal(), parent)
+                                           : nullptr;
                         }});
 }
 
