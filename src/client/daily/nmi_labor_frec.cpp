@@ -13,6 +13,7 @@
 #include "common/globals.h"
 #include "common/juno_mask.h"
 #include "common/photo.h"
+#include "common/photo_view.h"
 
 namespace pomini::daily {
 namespace {
@@ -22,7 +23,6 @@ const QString kCardHint = QStringLiteral("사진을 더블 클릭하면 확대�
 const QString kReadHint = QStringLiteral("출/퇴근 사진");
 const QString kRegHint = QStringLiteral("자동 인식된 근로자 등록 사진");
 const QString kNoPhotoHint = QStringLiteral("직원관리 등록 사진");
-const QString kZoomHint = QStringLiteral("사진을 클릭하면 화면이 닫힙니다.");
 const QString kMsgQueryFailed = QStringLiteral("조회 작업을 정상적으로 수행하지 못했습니다.");
 const QString kDateFormat = QStringLiteral("yyyy.MM.dd");
 const QSize kPhotoSize(84, 104);
@@ -32,21 +32,6 @@ QLabel* valueLabel(const QString& name, QWidget* parent) {
     l->setObjectName(name);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
-}
-
-// The picture of a missing photo: a grey figure on a pale ground.
-QPixmap placeholderPicture() {
-    QPixmap pm(kPhotoSize - QSize(2, 2));
-    pm.fill(QColor(0xe8, 0xec, 0xf0));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xb0, 0xba, 0xc4));
-    const int w = pm.width();
-    const int h = pm.height();
-    p.drawEllipse(QPointF(w / 2.0, h * 0.36), w * 0.2, w * 0.2);
-    p.drawChord(QRectF(w * 0.14, h * 0.6, w * 0.72, h * 0.7), 0, 180 * 16);
-    return pm;
 }
 
 // "2026-03-01 07:35:12" as this screen writes dates.
@@ -76,21 +61,8 @@ TfrmNMILaborFRec::TfrmNMILaborFRec(remote::Connection& connection, QString termL
     layout->addWidget(buildSites());
     layout->addWidget(buildCards(), 1);
 
-    m_pnlZoom = new QFrame(this);
-    m_pnlZoom->setObjectName(QStringLiteral("pnlZoom"));
-    m_pnlZoom->setFrameShape(QFrame::Box);
-    m_pnlZoom->setStyleSheet(QStringLiteral("QFrame#pnlZoom { background: white; }"));
-    m_pnlZoom->setToolTip(kZoomHint);
-    m_imgZoom = new QLabel(m_pnlZoom);
-    m_imgZoom->setObjectName(QStringLiteral("imgZoom"));
-    m_imgZoom->setAlignment(Qt::AlignCenter);
-    m_imgZoom->setToolTip(kZoomHint);
-    auto* z = new QVBoxLayout(m_pnlZoom);
-    z->setContentsMargins(4, 4, 4, 4);
-    z->addWidget(m_imgZoom);
-    m_imgZoom->installEventFilter(this);
-    m_pnlZoom->installEventFilter(this);
-    m_pnlZoom->hide();
+    m_pnlZoom = new ui::PhotoZoomPanel(this);
+    m_imgZoom = m_pnlZoom->imageLabel();
 
     const ui::SessionGlobals& g = ui::globals();
     QDate today = QDate::fromString(g.gsDate, QStringLiteral("yyyyMMdd"));
@@ -388,7 +360,7 @@ void TfrmNMILaborFRec::fetchPhotos(int from, int to) {
 void TfrmNMILaborFRec::setPhoto(QLabel* image, const QImage& picture, const QString& hint) {
     if (picture.isNull()) {
         // The placeholder of a missing photo.
-        static const QPixmap placeholder = placeholderPicture();
+        static const QPixmap placeholder = ui::fpPhotoPlaceholder(kPhotoSize - QSize(2, 2));
         image->setPixmap(placeholder);
         image->setToolTip(kNoPhotoHint);
         return;
@@ -453,47 +425,10 @@ void TfrmNMILaborFRec::zoom(int i, int which) {
     if (i < 0 || i >= kFRecCards || m_cards[i].row < 0) return;
     const QImage& picture = which == 0 ? m_cards[i].read : m_cards[i].registered;
     if (picture.isNull()) return;
-    const QSize room = size() * 0.8;
-    QImage shown = picture;
-    if (shown.width() > room.width() || shown.height() > room.height()) {
-        shown = shown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    } else if (shown.width() < 320) {
-        shown = shown.scaledToWidth(320, Qt::SmoothTransformation);
-    }
-    m_imgZoom->setPixmap(QPixmap::fromImage(shown));
-    m_pnlZoom->adjustSize();
-    m_pnlZoom->move((width() - m_pnlZoom->width()) / 2, (height() - m_pnlZoom->height()) / 2);
-    m_pnlZoom->show();
-    m_pnlZoom->raise();
+    m_pnlZoom->showPhoto(picture);
 }
 
 bool TfrmNMILaborFRec::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_imgZoom || watched == m_pnlZoom) {
-        // The enlarged photo moves with the mouse; a click without a move closes it.
-        auto* me = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                m_dragFrom = me->globalPosition().toPoint();
-                m_dragged = false;
-                return true;
-            case QEvent::MouseMove:
-                if (me->buttons() & Qt::LeftButton) {
-                    const QPoint now = me->globalPosition().toPoint();
-                    if ((now - m_dragFrom).manhattanLength() > 3 || m_dragged) {
-                        m_pnlZoom->move(m_pnlZoom->pos() + now - m_dragFrom);
-                        m_dragFrom = now;
-                        m_dragged = true;
-                    }
-                }
-                return true;
-            case QEvent::MouseButtonRelease:
-                if (!m_dragged) m_pnlZoom->hide();
-                return true;
-            default:
-                break;
-        }
-        return TfrmBaseScreen::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::MouseButtonDblClick && watched->property("frecCard").isValid()) {
         zoom(watched->property("frecCard").toInt(), watched->property("frecWhich").toInt());
         return true;

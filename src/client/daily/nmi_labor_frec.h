@@ -15,6 +15,7 @@
 #include <array>
 
 #include "common/base_screen.h"
+#include "common/photo_view.h"
 #include "daily/low_rate_store.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
@@ -110,10 +111,8 @@ private:
     QString m_readScode;                 // the site of the reads shown
     int m_top = 0;
 
-    QFrame* m_pnlZoom = nullptr;
+    ui::PhotoZoomPanel* m_pnlZoom = nullptr;
     QLabel* m_imgZoom = nullptr;
-    QPoint m_dragFrom;
-    bool m_dragged = false;
 };
 
 }  // namespace pomini::daily

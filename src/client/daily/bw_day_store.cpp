@@ -1,0 +1,151 @@
+#include "daily/bw_day_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace pomini::daily {
+namespace {
+
+const QString kPhotoProvider = QStringLiteral("dstpOpen3");
+const QString kHistoryProvider = QStringLiteral("dstpFind2");
+
+QString jsonList(const QStringList& values) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+const QString kResetMinutes = QStringLiteral(
+    "update pliworkday set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null "
+    "where member_mid = $1 and pliwdcomcode = $2 and pliwdnal = $3 and pliwdjuno = $4");
+
+}  // namespace
+
+QHash<QString, DayPhotos> BWDayStore::photos(const QString& mid, const QString& comcode,
+                                             const QString& date, const QString& scode,
+                                             const QStringList& junos) {
+    QHash<QString, DayPhotos> out;
+    if (junos.isEmpty()) return out;
+    const remote::QueryResult r = m_connection.open(
+        kPhotoProvider,
+        QStringLiteral(
+            "select p.pliwdjuno, p.pliwdinpic, w.plowdoutpic, f.lpphoto from pliworkday p "
+            "left join ploworkday w on w.member_mid = p.member_mid "
+            "and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
+            "and w.plowdjuno = p.pliwdjuno "
+            "left join laborphoto f on f.member_mid = p.member_mid "
+            "and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
+            "where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
+            "and p.pliwdscode = $4 "
+            "and p.pliwdjuno in (select jsonb_array_elements_text($5::jsonb))"),
+        {mid, comcode, date, scode, jsonList(junos)});
+    for (const remote::Row& row : r.rows) {
+        out.insert(row[0].toString(),
+                   {row[1].toByteArray(), row[2].toByteArray(), row[3].toByteArray()});
+    }
+    return out;
+}
+
+std::vector<HistoryRead> BWDayStore::history(const QString& mid, const QString& scode,
+                                             const QString& date, bool arrival,
+                                             const QString& card, const QString& rfcode,
+                                             const QString& junoBare) {
+    std::vector<HistoryRead> out;
+    if (card.trimmed().isEmpty()) return out;
+    const QString inner =
+        arrival ? QStringLiteral(
+                      "select distinct plirfcode, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), "
+                      "plbigo, plinpic, plintime from plrfin where member_mid = %1$L "
+                      "and pliscode = %2$L and plinal = %3$L and plirfcode = %4$L "
+                      "and plirfcode <> ''00000000''")
+                : QStringLiteral(
+                      "select distinct plorfcode, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
+                      "plbigo, ploutpic, plouttime from plrfout where member_mid = %1$L "
+                      "and ploscode = %2$L and plonal = %3$L and plorfcode = %4$L "
+                      "and plorfcode <> ''00000000''");
+    // A read without a card belongs to whoever its remark names.
+    const remote::QueryResult r = m_connection.open(
+        kHistoryProvider,
+        QStringLiteral("select x.card, x.tm, case when x.card = 'ZZZZZZZZ' "
+                       "then btrim(split_part(x.bigo, '/', 6)) else '' end, x.pic "
+                       "from dblink($1::text, format('") +
+            inner +
+            QStringLiteral(
+                "', $2::text, $3::text, $4::text, $5::text)) "
+                "as x(card text, tm text, bigo text, pic bytea, at timestamp) "
+                "where x.card <> 'ZZZZZZZZ' "
+                "or (btrim(split_part(x.bigo, '/', 7)) = 'M' and $6::text <> '' "
+                "and btrim(split_part(x.bigo, '/', 6)) = $6::text) "
+                "or (btrim(split_part(x.bigo, '/', 7)) = 'J' "
+                "and btrim(split_part(x.bigo, '/', 6)) = $7::text) "
+                "order by x.at, x.bigo"),
+        {m_termLink, mid, scode, date, card, rfcode, junoBare});
+    for (const remote::Row& row : r.rows) {
+        out.push_back({row[1].toString(), row[0].toString(), row[2].toString(),
+                       row[3].toByteArray()});
+    }
+    return out;
+}
+
+remote::Statement BWDayStore::clearRead(const DayRowKey& row, bool arrival,
+                                        const ClearedRead& read) const {
+    const QString inner =
+        arrival ? QStringLiteral(
+                      "update plrfin set plichk = null where member_mid = %1$L "
+                      "and pliscode = %2$L and plinal = %3$L and plirfcode = %4$L "
+                      "and plintime = %5$L::timestamp and (plirfcode <> ''ZZZZZZZZ'' "
+                      "or btrim(split_part(plbigo, ''/'', 6)) = any (%6$L::text[]))")
+                : QStringLiteral(
+                      "update plrfout set plochk = null where member_mid = %1$L "
+                      "and ploscode = %2$L and plonal = %3$L and plorfcode = %4$L "
+                      "and plouttime = %5$L::timestamp and (plorfcode <> ''ZZZZZZZZ'' "
+                      "or btrim(split_part(plbigo, ''/'', 6)) = any (%6$L::text[]))");
+    return {QStringLiteral("select dblink_exec($1::text, format('") + inner +
+                QStringLiteral("', $2::text, $3::text, $4::text, $5::text, $6::text, "
+                               "array(select jsonb_array_elements_text($7::jsonb))))"),
+            {m_termLink, row.mid, row.scode, row.date, read.card, read.time,
+             jsonList(read.idents)}};
+}
+
+void BWDayStore::removeArrival(const DayRowKey& row, bool hasDeparture,
+                               const ClearedRead* cleared) {
+    const remote::Params key{row.mid, row.comcode, row.date, row.juno, row.scode};
+    std::vector<remote::Statement> batch;
+    if (hasDeparture) {
+        batch.push_back(
+            {QStringLiteral(
+                 "update pliworkday set pliwdinpic = null, pliwdintime = null, "
+                 "pliwdtime1 = null, pliwddummy2 = null, pliwdworkmin = 0, pliwdregcalc = null, "
+                 "pliwdusercalc = null where member_mid = $1 and pliwdcomcode = $2 "
+                 "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+             key});
+    } else {
+        batch.push_back(
+            {QStringLiteral("delete from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
+                            "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+             key});
+    }
+    if (cleared) batch.push_back(clearRead(row, true, *cleared));
+    m_connection.executeBatch(QStringLiteral("dstpFind2"), batch);
+}
+
+void BWDayStore::removeDeparture(const DayRowKey& row, bool hasArrival,
+                                 const ClearedRead* cleared) {
+    const remote::Params day{row.mid, row.comcode, row.date, row.juno};
+    std::vector<remote::Statement> batch;
+    batch.push_back(
+        {QStringLiteral("delete from ploworkday where member_mid = $1 and plowdcomcode = $2 "
+                        "and plowdnal = $3 and plowdjuno = $4"),
+         day});
+    if (!hasArrival) {
+        batch.push_back(
+            {QStringLiteral("delete from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
+                            "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+             day + remote::Params{row.scode}});
+    }
+    // Without the departure every site's minutes of the day change.
+    batch.push_back({kResetMinutes, day});
+    if (cleared) batch.push_back(clearRead(row, false, *cleared));
+    m_connection.executeBatch(QStringLiteral("dstpFind2"), batch);
+}
+
+}  // namespace pomini::daily

@@ -1,0 +1,124 @@
+#include "workers/mi_card_store.h"
+
+#include "remote/remote_sql.h"
+
+namespace pomini::workers {
+namespace {
+
+const QString kListProvider = QStringLiteral("dstpOpen2");
+const QString kFindProvider = QStringLiteral("dstpFind1");
+
+// The day's reads of one table, grouped on every column the terminal writes
+// twice (duplicates removed), the check state the largest of the group.
+// %1$L member, %2$L site, %3$L date.
+QString readsOf(bool arrival, bool pendingOnly) {
+    QString sql =
+        arrival
+            ? QStringLiteral(
+                  "select ''I'', plirfcode, plbigo, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), "
+                  "max(coalesce(btrim(plichk), '''')), plinpic from plrfin "
+                  "where member_mid = %1$L and pliscode = %2$L and plinal = %3$L "
+                  "and plirfcode <> ''00000000''")
+            : QStringLiteral(
+                  "select ''O'', plorfcode, plbigo, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
+                  "max(coalesce(btrim(plochk), '''')), ploutpic from plrfout "
+                  "where member_mid = %1$L and ploscode = %2$L and plonal = %3$L "
+                  "and plorfcode <> ''00000000''");
+    if (pendingOnly) {
+        sql += arrival ? QStringLiteral(" and coalesce(btrim(plichk), '''') in ")
+                       : QStringLiteral(" and coalesce(btrim(plochk), '''') in ");
+        sql += QStringLiteral("('''', ''5'', ''6'', ''7'', ''8'')");
+    }
+    sql += arrival ? QStringLiteral(
+                         " group by member_mid, plinal, plirfcode, pliscode, plinpic, plintime, "
+                         "ip, plbigo")
+                   : QStringLiteral(
+                         " group by member_mid, plonal, plorfcode, ploscode, ploutpic, "
+                         "plouttime, ip, plbigo");
+    return sql;
+}
+
+// The reads of the question as rows x(kind, card, bigo, tm, chk, pic) with
+// the shown card and identifier; $1 link, $2 member, $3 site, $4 date.
+QString readsSql(MiCardMode mode, MiCardKinds kinds) {
+    const bool pending = mode == MiCardMode::Unregistered;
+    const bool in = pending || kinds != MiCardKinds::Departures;
+    const bool out = pending || kinds != MiCardKinds::Arrivals;
+    QString inner;
+    if (in) inner = readsOf(true, pending);
+    if (out)
+        inner +=
+            (inner.isEmpty() ? QString() : QStringLiteral(" union all ")) + readsOf(false, pending);
+    return QStringLiteral(
+               "select x.kind, x.card, x.tm, x.chk, x.pic, "
+               "case when c.cardless then left(c.f7 || c.f6, 20) else x.card end as shown, "
+               "case when c.cardless then c.f6 else '' end as ident "
+               "from dblink($1::text, format('") +
+           inner +
+           QStringLiteral(
+               "', $2::text, $3::text, $4::text)) "
+               "as x(kind text, card text, bigo text, tm text, chk text, pic bytea) "
+               "cross join lateral (select btrim(split_part(x.bigo, '/', 6)) as f6, "
+               "btrim(split_part(x.bigo, '/', 7)) as f7, x.card = 'ZZZZZZZZ' "
+               "and btrim(split_part(x.bigo, '/', 7)) in ('M', 'J') as cardless) c");
+}
+
+}  // namespace
+
+void MiCardStore::openList(remote::DataSet& set, const QString& mid, const QString& scode,
+                           const QString& date, MiCardMode mode, MiCardKinds kinds, int limit) {
+    // The second mode's label says "(시간순)": it is ordered by time.
+    const QString order = mode == MiCardMode::Unregistered
+                              ? QStringLiteral("r.shown, r.tm, r.kind")
+                              : QStringLiteral("r.tm, r.shown, r.kind");
+    const QString sql =
+        QStringLiteral(
+            "select r.kind, case r.kind when 'I' then '출근' else '퇴근' end as gubun, r.card, "
+            "r.ident, r.shown, r.tm as pltime, r.chk, r.pic from (") +
+        readsSql(mode, kinds) + QStringLiteral(") r order by ") + order +
+        QStringLiteral(" limit $5");
+    set.close();
+    set.setResult(
+        m_connection.open(kListProvider, sql, {m_termLink, mid, scode, date, qint64(limit)}));
+}
+
+qint64 MiCardStore::count(const QString& mid, const QString& scode, const QString& date,
+                          MiCardMode mode, MiCardKinds kinds) {
+    const remote::QueryResult r = m_connection.open(
+        kFindProvider,
+        QStringLiteral("select count(*) from (") + readsSql(mode, kinds) + QStringLiteral(") r"),
+        {m_termLink, mid, scode, date});
+    return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
+}
+
+qint64 MiCardStore::unregisteredCards(const QString& mid, const QString& scode,
+                                      const QString& date) {
+    const remote::QueryResult r =
+        m_connection.open(kFindProvider,
+                          QStringLiteral("select count(distinct r.shown) from (") +
+                              readsSql(MiCardMode::Unregistered, MiCardKinds::Both) +
+                              QStringLiteral(") r where btrim(r.shown) <> ''"),
+                          {m_termLink, mid, scode, date});
+    return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
+}
+
+ui::HelpCodeArgs MiCardStore::workerLookup(const QString& mid, const QString& comcode,
+                                           const QString& scode) {
+    ui::HelpCodeArgs args;
+    args.sql = QStringLiteral(
+        "select lname, ljuno, coalesce(lsucode, '') as lsucode, coalesce(lccode, '') as lccode, "
+        "coalesce(locode, '') as locode from labor where member_mid = $1 and lcomcode = $2 "
+        "and lscode = $3 and coalesce(btrim(laboruse), '') = '' order by lname, ljuno");
+    args.params = {mid, comcode, scode};
+    args.fields = QStringLiteral("lname;ljuno");
+    args.titles = QStringLiteral("이름;주민등록번호");
+    args.widths = QStringLiteral("120;100");
+    return args;
+}
+
+QString fsShownCard(const QString& shown, bool junoView) {
+    if (junoView || !shown.startsWith(QLatin1Char('J')) || shown.size() < 9) return shown;
+    return shown.left(8) + QStringLiteral("******");
+}
+
+}  // namespace pomini::workers
