@@ -73,11 +73,9 @@ public:
         m_servers = std::make_unique<remote::Servers>(remote::ClientConfig::fromFile(path));
         const QString mid = q(o.values.at("--member"));
         if (!m_servers->connectBase()) throw UsageError(remote::msgBaseUnreachable().toStdString());
-        const auto entry = m_servers->sckiBase().open(
-            QStringLiteral("dstpFind1"),
-            QStringLiteral("select mid, mserver, mchk, modate from member "
-                           "where mid = $1 and mid > '0'"),
-            {mid});
+        // Before login the base server answers only its named queries.
+        const auto entry = m_servers->sckiBase().openNamed(
+            QStringLiteral("dstpFind1"), QStringLiteral("member_entry"), {mid});
         const QString mserver =
             entry.rows.empty() ? QString() : entry.rows.front()[1].toString().trimmed();
         if (mserver.isEmpty()) throw UsageError("등록된 회원이 아닙니다: " + mid.toStdString());
