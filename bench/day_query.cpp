@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "bench_cluster.h"
+#include "bench_ratio.h"
 #include "daily/day_query.h"
 #include "db/connection.h"
 #include "db/roles.h"
@@ -258,27 +259,6 @@ BENCHMARK_CAPTURE(BM_DayQuery_Repeated, 30kb, kSite30)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_Pnmrfin_Floor, 30kb, kSite30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_Pnmrfin, 30kb, kSite30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration) {
-                std::string name = r.benchmark_name();
-                name = name.substr(0, name.find("/iterations"));
-                m_times[name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-    double time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 // The list's answer as the server sends it, in bytes.
 std::size_t listAnswerBytes(const char* site) {
     httplib::Client http("127.0.0.1", g_port);
@@ -294,12 +274,6 @@ std::size_t listAnswerBytes(const char* site) {
                          headers, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
                          "application/json");
     return res && res->status == 200 ? res->body.size() : 0;
-}
-
-void printRatio(const RatioReporter& r, const char* name, const std::string& over,
-                const std::string& floor) {
-    const double a = r.time(over), b = r.time(floor);
-    if (a > 0 && b > 0) std::cout << "ratio " << name << ' ' << a / b << '\n';
 }
 
 }  // namespace
@@ -340,16 +314,16 @@ int main(int argc, char** argv) {
             std::cerr << "bench_day_query: login failed\n";
             rc = 1;
         } else {
-            RatioReporter reporter;
+            pomini::bench::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            printRatio(reporter, "day_query_500", "BM_DayQuery_First/2kb",
+            reporter.printRatio("day_query_500", "BM_DayQuery_First/2kb",
                        "BM_DayQuery_Floor/2kb");
-            printRatio(reporter, "day_query_500_repeated", "BM_DayQuery_Repeated/2kb",
+            reporter.printRatio("day_query_500_repeated", "BM_DayQuery_Repeated/2kb",
                        "BM_DayQuery_Floor/2kb");
-            printRatio(reporter, "day_query_500_30kb", "BM_DayQuery_First/30kb",
+            reporter.printRatio("day_query_500_30kb", "BM_DayQuery_First/30kb",
                        "BM_DayQuery_Floor/30kb");
-            printRatio(reporter, "pnmrfin", "BM_Pnmrfin/2kb", "BM_Pnmrfin_Floor/2kb");
-            printRatio(reporter, "pnmrfin_30kb", "BM_Pnmrfin/30kb", "BM_Pnmrfin_Floor/30kb");
+            reporter.printRatio("pnmrfin", "BM_Pnmrfin/2kb", "BM_Pnmrfin_Floor/2kb");
+            reporter.printRatio("pnmrfin_30kb", "BM_Pnmrfin/30kb", "BM_Pnmrfin_Floor/30kb");
             std::cout << "list answer bytes " << listAnswerBytes(kSite2) << '\n';
             printSteps(kSite2);
             printSteps(kSite30);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "bench_cluster.h"
+#include "bench_ratio.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -181,24 +182,6 @@ BENCHMARK(BM_MonthSheet_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 BENCHMARK(BM_MonthSheet_Libpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_WeekTime_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    double time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,13 +219,9 @@ int main(int argc, char** argv) {
             std::cerr << "bench_monthly_open: login failed\n";
             rc = 1;
         } else {
-            RatioReporter reporter;
+            pomini::bench::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            const double floor = reporter.time("BM_MonthSheet_Floor/min_time:3.000/real_time");
-            const double viaServer = reporter.time("BM_MonthSheet_Server/min_time:3.000/real_time");
-            if (floor > 0 && viaServer > 0) {
-                std::cout << "ratio monthly_open " << viaServer / floor << '\n';
-            }
+            reporter.printRatio("monthly_open", "BM_MonthSheet_Server/", "BM_MonthSheet_Floor/");
         }
         g_client.reset();
         server.stop();

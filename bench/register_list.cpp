@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench_cluster.h"
+#include "bench_ratio.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -144,23 +145,6 @@ BENCHMARK(BM_RegisterList_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_RegisterList_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_FloorSelect_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    double time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,14 +178,10 @@ int main(int argc, char** argv) {
             std::cerr << "bench_register: login failed\n";
             rc = 1;
         } else {
-            RatioReporter reporter;
+            pomini::bench::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            const double floor = reporter.time("BM_RegisterList_Floor/min_time:3.000/real_time");
-            const double viaServer =
-                reporter.time("BM_RegisterList_Server/min_time:3.000/real_time");
-            if (floor > 0 && viaServer > 0) {
-                std::cout << "ratio register_list " << viaServer / floor << '\n';
-            }
+            reporter.printRatio("register_list", "BM_RegisterList_Server/",
+                                "BM_RegisterList_Floor/");
         }
         server.stop();
         serving.join();

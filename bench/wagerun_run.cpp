@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "bench_cluster.h"
+#include "bench_ratio.h"
 #include "core/text.h"
 #include "core/wage.h"
 #include "core/worktime.h"
@@ -294,25 +295,6 @@ BENCHMARK(BM_Aggregation_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 BENCHMARK(BM_Aggregation_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Aggregation_PerRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-    }
-    double time(const std::string& prefix) const {
-        for (const auto& [name, t] : m_times)
-            if (name.rfind(prefix, 0) == 0) return t;
-        return 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,19 +333,16 @@ int main(int argc, char** argv) {
             std::cerr << "bench_wagerun: login failed\n";
             rc = 1;
         } else {
-            RatioReporter reporter;
+            pomini::bench::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            const double floor = reporter.time("BM_Aggregation_Floor");
-            const double ours = reporter.time("BM_Aggregation_Ours");
-            const double perRow = reporter.time("BM_Aggregation_PerRow");
             const bool equal = g_rows.size() == 3 && g_rows["ours"] == g_rows["floor"] &&
                                g_rows["ours"] == g_rows["per-row"];
             std::cout << "rows equal " << (equal ? "yes" : "no") << '\n';
             for (const auto& [design, rows] : g_rows) std::cout << "  " << design << ' ' << rows << '\n';
             if (!equal) rc = 1;
-            if (floor > 0 && ours > 0) std::cout << "ratio aggregation_floor " << ours / floor << '\n';
-            if (perRow > 0 && ours > 0)
-                std::cout << "ratio aggregation_vs_per_row " << ours / perRow << '\n';
+            reporter.printRatio("aggregation_floor", "BM_Aggregation_Ours", "BM_Aggregation_Floor");
+            reporter.printRatio("aggregation_vs_per_row", "BM_Aggregation_Ours",
+                                "BM_Aggregation_PerRow");
         }
         g_client.reset();
         server.stop();
