@@ -54,12 +54,14 @@ void DiagnosticLog::clear() {
 }
 
 bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
-                 const Params& params) {
+                 const Params& params,
+                 const std::function<QueryResult(const QueryResult&)>& shape) {
     if (set.active()) set.close();
     set.providerName = provider;
     if (!sql.isEmpty()) set.commandText = sql;
     try {
-        set.setResult(connection.open(provider, set.commandText, params));
+        QueryResult answer = connection.open(provider, set.commandText, params);
+        set.setResult(shape ? shape(answer) : std::move(answer));
         return true;
     } catch (const std::exception& e) {
         // Only the SQL text: parameter values may hold passwords or personal numbers.

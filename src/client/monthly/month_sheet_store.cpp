@@ -105,20 +105,8 @@ remote::Params monthSheetParams(const QString& mid, const QString& ecode, const 
 
 bool MonthSheetStore::openSheet(remote::DataSet& set, const QString& mid, const QString& ecode,
                                 const QString& scode, const QString& yyyymm, SheetOrder order) {
-    if (set.active()) set.close();
-    set.providerName = kProvider;
-    set.commandText = monthSheetSql(order);
-    try {
-        set.setResult(spreadSheetDays(m_connection.open(
-            kProvider, set.commandText, monthSheetParams(mid, ecode, scode, yyyymm))));
-        return true;
-    } catch (const std::exception& e) {
-        remote::DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
-                                          .arg(m_connection.name(), kProvider, set.commandText,
-                                               QString::fromStdString(e.what())));
-        set.close();
-        return false;
-    }
+    return remote::fbTableOpen(m_connection, set, kProvider, monthSheetSql(order),
+                               monthSheetParams(mid, ecode, scode, yyyymm), spreadSheetDays);
 }
 
 bool MonthSheetStore::openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,
