@@ -1,7 +1,10 @@
 // The worker register's list for a member with 10,000 workers: the screen's
-// query (its joins and the attachment summary) through HTTP/JSON and a pooled
-// member login, beside the same labor rows read by a plain select straight
-// through libpq in the same run.  Prints "ratio register_list <value>".
+// query (the grid's columns and the site name) through HTTP/JSON and a pooled
+// member login, beside the same labor rows and columns, in the same order,
+// read by a plain select straight through libpq in the same run.  Prints
+// "ratio register_list <value>".  The form's read of one worker's whole row
+// (its joins and attachment slots), done at each change of row, is measured
+// beside them for reading the figures.
 //
 // Uses the cluster named by POMINI_PG_ENV, or starts a private one with
 // tests/fixtures/pgcluster.sh and removes it at the end.
@@ -91,8 +94,10 @@ void seed() {
                "bank");
 }
 
+// The labor columns the list carries, the rows it lists, in its order.
 const char* const kFloorSql =
-    "select * from labor where member_mid = $1 and lcomcode = $2 order by lname, ljuno";
+    "select ljuno, lname, rfcode, lscode from labor where member_mid = $1 and lcomcode = $2 "
+    "order by lname, ljuno";
 
 void BM_RegisterList_Floor(benchmark::State& state) {
     const std::string role = pomini::db::memberRole(member());
@@ -104,19 +109,24 @@ void BM_RegisterList_Floor(benchmark::State& state) {
     for (auto _ : state) {
         auto res = conn.exec(kFloorSql, {member(), "00"});
         if (res.rows() != kWorkers) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(res.text(kWorkers - 1, 4));
+        benchmark::DoNotOptimize(res.text(kWorkers - 1, 1));
     }
 }
 
-// Sends `sql` through the server's Open and reads the answer as the client does.
-void openThroughServer(benchmark::State& state, const std::string& sql) {
+// Sends `sql` through the server's Open and reads the answer as the client
+// does; the answer must hold `rows` rows.
+void openThroughServer(benchmark::State& state, const std::string& sql,
+                       const json& params = {}, std::size_t rows = kWorkers) {
     httplib::Client http("127.0.0.1", g_port);
     http.set_keep_alive(true);
     http.set_tcp_nodelay(true);
     http.set_read_timeout(60, 0);
     const httplib::Headers headers = {{"Authorization", "Bearer " + g_token}};
     const std::string body =
-        json{{"provider", "dstpFind1"}, {"sql", sql}, {"params", {member(), "00"}}}.dump();
+        json{{"provider", "dstpFind1"},
+             {"sql", sql},
+             {"params", params.is_null() ? json{member(), "00"} : params}}
+            .dump();
     for (auto _ : state) {
         auto res =
             http.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
@@ -125,7 +135,7 @@ void openThroughServer(benchmark::State& state, const std::string& sql) {
             break;
         }
         const json answer = json::parse(res->body);
-        if (answer["rows"].size() != std::size_t(kWorkers)) state.SkipWithError("wrong row count");
+        if (answer["rows"].size() != rows) state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(answer["rows"].back());
     }
 }
@@ -141,9 +151,16 @@ void BM_RegisterList_Server(benchmark::State& state) {
 // much is the HTTP/JSON path, how much the register's joins).
 void BM_FloorSelect_Server(benchmark::State& state) { openThroughServer(state, kFloorSql); }
 
+// The form's read of one worker (the 5,000th, who has two attachments).
+void BM_RegisterRow_Server(benchmark::State& state) {
+    openThroughServer(state, pomini::workers::laborWorkerSql().toStdString(),
+                      {member(), "00", "005000-1115000"}, 1);
+}
+
 BENCHMARK(BM_RegisterList_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_RegisterList_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_FloorSelect_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RegisterRow_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 

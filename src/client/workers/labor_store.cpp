@@ -8,9 +8,18 @@ namespace {
 const QString kProvider = QStringLiteral("dstpFind1");
 const QString kReadProvider = QStringLiteral("dstpOpen3");
 
-// The list: every labor column, the names of its codes, the foreigner and
-// disability row, the options and the three attachment slots.
+// The list carries what its grid shows and sorts by; the form reads the
+// chosen worker's whole row on its own (kWorkerSql), so the list stays a
+// narrow read however many workers the member has.
 const QString kListSql = QStringLiteral(
+    "select l.ljuno, l.lname, s.sname, l.rfcode, l.lscode "
+    "from labor l "
+    "left join site s on s.member_mid = l.member_mid and s.scode = l.lscode "
+    "where l.member_mid = $1 and l.lcomcode = $2");
+
+// One worker ($3): every labor column, the names of its codes, the foreigner
+// and disability row, the options and the three attachment slots.
+const QString kWorkerSql = QStringLiteral(
     "select l.*, s.sname, c.cname, o.oname, i.licomcode, i.lijuno, i.lipassport, i.liename, "
     "i.listay, i.liforeign, i.lidate1, i.lidate2, i.liyi5, i.liyi6, i.liyi7, i.ligi9, b.bname, "
     "n.ncodename, op.lforchk, op.lp1, f.fname1, f.fup1, f.fsname1, f.fname2, f.fup2, f.fsname2, "
@@ -35,9 +44,9 @@ const QString kListSql = QStringLiteral(
     "max(lufname) filter (where luseq = '3') as fname3, "
     "max(to_char(updatetime, 'YYYY-MM-DD HH24:MI:SS')) filter (where luseq = '3') as fup3, "
     "max(lusendfname) filter (where luseq = '3') as fsname3 "
-    "from laboruseradd where member_mid = $1 and lucomcode = $2 "
+    "from laboruseradd where member_mid = $1 and lucomcode = $2 and lujuno = $3 "
     "and coalesce(lufname, '') <> '' group by lujuno) f on f.lujuno = l.ljuno "
-    "where l.member_mid = $1 and l.lcomcode = $2");
+    "where l.member_mid = $1 and l.lcomcode = $2 and l.ljuno = $3");
 
 // The tables that hold a worker, with their company and number columns, in
 // the order they are emptied (the worker row last).
@@ -159,6 +168,14 @@ bool LaborStore::openList(remote::DataSet& set, const QString& mid, const QStrin
     if (!onlyScode.isEmpty()) params << onlyScode;
     return remote::fbTableOpen(m_connection, set, kProvider,
                                laborListSql(filter, order, !onlyScode.isEmpty()), params);
+}
+
+QString laborWorkerSql() { return kWorkerSql; }
+
+bool LaborStore::openWorker(remote::DataSet& set, const QString& mid, const QString& comcode,
+                            const QString& ljuno) {
+    return remote::fbTableOpen(m_connection, set, kProvider, laborWorkerSql(),
+                               {mid, comcode, ljuno});
 }
 
 std::optional<QString> LaborStore::registeredSite(const QString& mid, const QString& comcode,

@@ -1,6 +1,6 @@
 #pragma once
-// The SQL of the worker register: the list with its lookups and attachment
-// summary, the save and the delete each as one transaction, the checks the
+// The SQL of the worker register: the list, one worker's row with its lookups
+// and attachment summary, the save and the delete each as one transaction, the checks the
 // save asks first, the worker's photo and the terminal reads of a day (card
 // and photo search) through the terminal database's link.  Every value
 // travels as a bound parameter; inside the link the database quotes it.
@@ -28,7 +28,10 @@ enum class LaborFilter { All, InProgress, Closed };
 enum class LaborOrder { ByName, ByNumber };
 
 // The register's list: member $1, company $2 and, with `oneSite`, site $3.
+// Its rows carry the grid's columns (ljuno, lname, sname, rfcode, lscode).
 QString laborListSql(LaborFilter filter, LaborOrder order, bool oneSite);
+// One worker's whole row: member $1, company $2, number $3.
+QString laborWorkerSql();
 
 // A terminal read chosen in the card and photo search; its photo becomes the
 // worker's at the save.
@@ -55,6 +58,12 @@ public:
     // The register's list (step "조회"); `onlyScode` restricts it to a site.
     bool openList(remote::DataSet& set, const QString& mid, const QString& comcode,
                   LaborFilter filter, LaborOrder order, const QString& onlyScode);
+    // One worker's whole row: every labor column, the names of its codes, the
+    // foreigner and disability row, the options and the attachment slots
+    // (fname1..3, fup1..3, fsname1..3).  No row when there is no such worker;
+    // the columns are there all the same (a new worker starts from them).
+    bool openWorker(remote::DataSet& set, const QString& mid, const QString& comcode,
+                    const QString& ljuno);
     // The site name of a worker already registered under `ljuno`, or nullopt.
     std::optional<QString> registeredSite(const QString& mid, const QString& comcode,
                                           const QString& ljuno);

@@ -66,12 +66,16 @@ TfrmNmiLabor::TfrmNmiLabor(remote::Connection& connection, QString termLink, QWi
     }
     m_pnlCard = buildCardPanel();
 
-    watchSets({&m_set});
+    // The list comes first: the screen counts as queried while it is open.
+    watchSets({&m_set, &m_worker});
     setButtons(m_btnView, button(QStringLiteral("btnAdd")), button(QStringLiteral("btnSave")),
                button(QStringLiteral("btnDel")));
-    connect(&m_set, &remote::DataSet::stateChanged, this, [this] { stateChanged(); });
+    connect(&m_worker, &remote::DataSet::stateChanged, this, [this] { stateChanged(); });
     connect(&m_set, &remote::DataSet::currentChanged, this, [this] {
-        if (m_set.state() == remote::DataSet::State::Browse) showRow();
+        if (!m_listing && m_worker.state() != remote::DataSet::State::Edit &&
+            m_worker.state() != remote::DataSet::State::Insert) {
+            showRow();
+        }
     });
 
     const ui::SessionGlobals& g = ui::globals();
@@ -122,7 +126,7 @@ QWidget* TfrmNmiLabor::buildLeft() {
     // Every change moves to the nearest worker by the sort key (leaving an
     // edited row discards its edits, as any move does).
     connect(m_edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_set.active() || m_set.state() == remote::DataSet::State::Insert) return;
+        if (!m_set.active() || newRow()) return;
         moveTo([this, text] { m_set.findNearest({text}); });
     });
     m_chkAllSite = new QCheckBox(QStringLiteral(" 전체현장"), p);
@@ -508,7 +512,12 @@ QString TfrmNmiLabor::listOrder() const {
 }
 
 void TfrmNmiLabor::load() {
-    if (mode() == Mode::Insert || mode() == Mode::Edit) m_set.cancel();
+    openList();
+    showRow();
+}
+
+void TfrmNmiLabor::openList() {
+    m_worker.cancel();
     const ui::SessionGlobals& g = ui::globals();
     const QString only =
         !g.gsScode.isEmpty() && !m_chkAllSite->isChecked() ? g.gsScode : QString();
@@ -517,10 +526,11 @@ void TfrmNmiLabor::load() {
     m_set.setIndexFieldNames(listOrder());
     const LaborOrder order =
         m_cbSearch->currentIndex() == 1 ? LaborOrder::ByNumber : LaborOrder::ByName;
+    m_listing = true;
     runGuarded({}, [&] { m_store.openList(m_set, g.gsMId, g.gsEcode, m_filter, order, only); });
+    m_listing = false;
     m_files->setQueried(m_set.active());
     updateCount();
-    showRow();
 }
 
 void TfrmNmiLabor::setFilter(LaborFilter filter) {
@@ -538,10 +548,8 @@ void TfrmNmiLabor::setOrder(LaborOrder order) {
 }
 
 void TfrmNmiLabor::closeList() {
-    if (m_set.state() == remote::DataSet::State::Insert ||
-        m_set.state() == remote::DataSet::State::Edit) {
-        m_set.cancel();
-    }
+    m_worker.cancel();
+    m_worker.close();
     m_set.close();
     m_files->setQueried(false);
     clearFields();
@@ -555,12 +563,9 @@ void TfrmNmiLabor::updateCount() {
 }
 
 void TfrmNmiLabor::moveTo(const std::function<void()>& move) {
-    if (m_set.state() == remote::DataSet::State::Insert) {
-        cancelNew();
-    } else if (m_set.state() == remote::DataSet::State::Edit) {
-        // Leaving a row with unsaved edits discards them.
-        m_set.cancel();
-    }
+    // Leaving a new row or one with unsaved edits discards them; the row
+    // moved to is read afresh.
+    m_worker.cancel();
     if (!m_set.active()) return;
     const int before = m_set.recNo();
     move();
@@ -568,7 +573,7 @@ void TfrmNmiLabor::moveTo(const std::function<void()>& move) {
 }
 
 void TfrmNmiLabor::stateChanged() {
-    const bool adding = m_set.state() == remote::DataSet::State::Insert;
+    const bool adding = m_worker.state() == remote::DataSet::State::Insert;
     m_pnlLeft->setEnabled(!adding);
     m_edits.value(QStringLiteral("ljuno"))->setReadOnly(!adding);
 }
@@ -576,8 +581,8 @@ void TfrmNmiLabor::stateChanged() {
 // ---- the row on the right ------------------------------------------------
 
 void TfrmNmiLabor::beginEdit() {
-    if (m_filling || !m_set.active() || m_set.isEmpty()) return;
-    if (m_set.state() == remote::DataSet::State::Browse) m_set.edit();
+    if (m_filling || !m_worker.active() || m_worker.isEmpty()) return;
+    if (m_worker.state() == remote::DataSet::State::Browse) m_worker.edit();
 }
 
 void TfrmNmiLabor::clearFields() {
@@ -606,14 +611,23 @@ void TfrmNmiLabor::clearFields() {
 
 void TfrmNmiLabor::showRow() {
     clearFields();
-    if (!m_set.active() || m_set.isEmpty() || m_set.recNo() < 0) return;
+    if (!m_set.active() || m_set.isEmpty() || m_set.recNo() < 0) {
+        m_worker.close();
+        return;
+    }
+    // The list holds the grid's columns only: the form reads the worker's
+    // whole row, fresh, each time the row changes.
+    const ui::SessionGlobals& g = ui::globals();
+    const QString juno = m_set.asString(QStringLiteral("ljuno"));
+    runGuarded({}, [&] { m_store.openWorker(m_worker, g.gsMId, g.gsEcode, juno); });
+    if (!m_worker.active() || m_worker.isEmpty()) return;
     fillFields();
 }
 
 void TfrmNmiLabor::fillFields() {
     m_filling = true;
     auto value = [this](const QString& column) {
-        return m_set.fieldIndex(column) >= 0 ? m_set.asString(column) : QString();
+        return m_worker.fieldIndex(column) >= 0 ? m_worker.asString(column) : QString();
     };
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
         if (auto* amount = qobject_cast<ui::AmountEdit*>(it.value())) {
@@ -643,7 +657,7 @@ void TfrmNmiLabor::fillFields() {
         owner.files[i].uploaded = value(QStringLiteral("fup") + n).section(QLatin1Char('.'), 0, 0);
         owner.files[i].storedName = value(QStringLiteral("fsname") + n);
     }
-    if (m_set.state() != remote::DataSet::State::Insert) m_files->setOwner(owner);
+    if (m_worker.state() != remote::DataSet::State::Insert) m_files->setOwner(owner);
     m_filling = false;
 }
 
@@ -661,7 +675,7 @@ QString TfrmNmiLabor::junoTyped() const {
 LaborValues TfrmNmiLabor::laborValues() const {
     LaborValues v;
     for (const QString& c : laborSaveColumns()) {
-        v.insert(c, m_set.fieldIndex(c) >= 0 ? m_set.asString(c) : QString());
+        v.insert(c, m_worker.fieldIndex(c) >= 0 ? m_worker.asString(c) : QString());
     }
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
         if (!v.contains(it.key())) continue;
@@ -693,18 +707,24 @@ LaborValues TfrmNmiLabor::isrncValues() const {
 void TfrmNmiLabor::addLabor() {
     if (!fbQueried()) return;
     if (newRow()) return;
-    if (m_set.state() == remote::DataSet::State::Edit) m_set.cancel();
+    m_worker.cancel();
     const ui::SessionGlobals& g = ui::globals();
-    m_set.append();
+    // With no row read yet the worker's columns come from an empty read.
+    if (!m_worker.active() &&
+        !runGuarded({}, [&] { m_store.openWorker(m_worker, g.gsMId, g.gsEcode, QString()); })) {
+        return;
+    }
+    if (!m_worker.active()) return;
+    m_worker.append();
     // The values a new worker starts with.
     const std::pair<const char*, QString> start[] = {
         {"member_mid", g.gsMId}, {"lcomcode", g.gsEcode}, {"ljunochk", QStringLiteral("1")},
         {"lbygubn", QStringLiteral("00")}, {"laboruse", QString()}, {"ladmin", QString()}};
-    for (const auto& [field, value] : start) m_set.setValue(QLatin1String(field), value);
-    for (const QString& c : laborNumberColumns()) m_set.setValue(c, 0);
+    for (const auto& [field, value] : start) m_worker.setValue(QLatin1String(field), value);
+    for (const QString& c : laborNumberColumns()) m_worker.setValue(c, 0);
     if (g.gHyunchk) {
-        m_set.setValue(QStringLiteral("lscode"), g.gsScode);
-        m_set.setValue(QStringLiteral("sname"), g.gsSname);
+        m_worker.setValue(QStringLiteral("lscode"), g.gsScode);
+        m_worker.setValue(QStringLiteral("sname"), g.gsSname);
     }
     clearFields();
     fillFields();
@@ -722,7 +742,8 @@ void TfrmNmiLabor::cancelNew() {
 
 void TfrmNmiLabor::save() {
     if (!fbQueried()) return;
-    if (!newRow() && (m_set.isEmpty() || m_set.asString(QStringLiteral("member_mid")).isEmpty())) {
+    if (!newRow() && (!m_worker.active() || m_worker.isEmpty() ||
+                      m_worker.asString(QStringLiteral("member_mid")).isEmpty())) {
         ui::fnMsgBox(kMsgLaborAddFirst, kCaption);
         return;
     }
@@ -740,7 +761,7 @@ void TfrmNmiLabor::save() {
     case JunoEntry::Complete:
         break;
     }
-    QString junochk = m_set.asString(QStringLiteral("ljunochk"));
+    QString junochk = m_worker.asString(QStringLiteral("ljunochk"));
     if (!junoValid(juno)) {
         beginEdit();
         if (ui::fbAsk(kMsgJunoWrong, QStringLiteral("확인"))) {
@@ -795,13 +816,18 @@ void TfrmNmiLabor::save() {
     }
     m_pick.reset();
     ui::fnMsgBox(kMsgLaborSaved, kCaption);
-    if (m_set.state() != remote::DataSet::State::Browse) m_set.cancel();
+    m_worker.cancel();
     requeryAt(juno);
 }
 
 void TfrmNmiLabor::requeryAt(const QString& ljuno) {
-    load();
-    if (m_set.active() && m_set.locate(QStringLiteral("ljuno"), {ljuno})) showRow();
+    openList();
+    if (m_set.active()) {
+        m_listing = true;
+        m_set.locate(QStringLiteral("ljuno"), {ljuno});
+        m_listing = false;
+    }
+    showRow();
 }
 
 void TfrmNmiLabor::remove() {
@@ -882,7 +908,7 @@ void TfrmNmiLabor::searchAddress() {
     beginEdit();
     membership::ZipTarget target;
     // The row (a new one too) takes the lot-number address.
-    if (newRow() || (m_set.active() && !m_set.isEmpty())) target.gcpCDataSet = &m_set;
+    if (newRow() || (m_worker.active() && !m_worker.isEmpty())) target.gcpCDataSet = &m_worker;
     target.gcpZipCode = m_edits.value(QStringLiteral("lzipcode"));
     target.gcpAddr1 = m_edits.value(QStringLiteral("laddr1"));
     target.gcpAddr2 = m_edits.value(QStringLiteral("laddr2"));
@@ -901,10 +927,10 @@ void TfrmNmiLabor::clearAddress() {
 }
 
 void TfrmNmiLabor::showPhoto() {
-    if (!m_set.active() || m_set.isEmpty()) return;
+    if (!m_worker.active() || m_worker.isEmpty()) return;
     const ui::SessionGlobals& g = ui::globals();
     QByteArray bytes;
-    const QString juno = m_set.asString(QStringLiteral("ljuno"));
+    const QString juno = m_worker.asString(QStringLiteral("ljuno"));
     if (!runGuarded({}, [&] { bytes = m_store.photo(g.gsMId, g.gsEcode, juno); })) return;
     showPicture(m_imgPhoto, bytes);
 }
@@ -970,7 +996,7 @@ void TfrmNmiLabor::chooseRead() {
 void TfrmNmiLabor::closeCardSearch() {
     m_pnlCard->hide();
     m_pnlRight->setEnabled(true);
-    m_pnlLeft->setEnabled(m_set.state() != remote::DataSet::State::Insert);
+    m_pnlLeft->setEnabled(!newRow());
 }
 
 // ---- the other windows ----------------------------------------------------
@@ -995,7 +1021,7 @@ void TfrmNmiLabor::idCards() {
 
 void TfrmNmiLabor::exportContract() {
     if (!fbQueried()) return;
-    if (m_set.isEmpty()) {
+    if (m_set.isEmpty() || !m_worker.active() || m_worker.isEmpty()) {
         ui::fnMsgBox(kMsgNothingToSave, kCaption);
         return;
     }
@@ -1003,7 +1029,7 @@ void TfrmNmiLabor::exportContract() {
         ui::fnMsgBox(kMsgSaveFirst, kCaption);
         return;
     }
-    auto v = [this](const char* c) { return m_set.asString(QLatin1String(c)); };
+    auto v = [this](const char* c) { return m_worker.asString(QLatin1String(c)); };
     const ContractWorker worker{v("ljuno"),  v("lname"),  v("lscode"),  v("sname"),
                                 v("cname"),  v("oname"),  v("linal"),   v("lonal"),
                                 v("laddr1"), v("laddr2"), v("lctel"),   v("bname"),

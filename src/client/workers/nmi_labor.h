@@ -56,7 +56,10 @@ public:
     void idCards();
     void exportContract();
 
+    // The list (the grid's columns) and the chosen worker's whole row, which
+    // the form shows, edits and saves.
     remote::DataSet& labors() { return m_set; }
+    remote::DataSet& worker() { return m_worker; }
     remote::DataSet& reads() { return m_reads; }
     QTableView* grid() const { return m_dbgLabor; }
     QTableView* readGrid() const { return m_dbgReads; }
@@ -104,6 +107,7 @@ private:
     void showRow();
     void fillFields();
     void clearFields();
+    void openList();
     void closeList();
     void updateCount();
     void updateIndicator();
@@ -120,6 +124,9 @@ private:
     LaborStore m_store;
     remote::DataSet m_set;
     remote::DataSetModel* m_model = nullptr;
+    remote::DataSet m_worker;
+    // Set while the list is opened or placed: the row is read once, after.
+    bool m_listing = false;
     remote::DataSet m_reads;
     remote::DataSetModel* m_readModel = nullptr;
     LaborFilter m_filter = LaborFilter::InProgress;

@@ -3,10 +3,12 @@
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QImage>
+#include <QProcess>
 #include <QtTest>
 
 #include "common/globals.h"
 #include "common/edits.h"
+#include "common/excel_export.h"
 #include "common/hlp_one.h"
 #include "common/msgbox.h"
 #include "membership/zip_help.h"
@@ -55,6 +57,13 @@ std::string jpeg(QColor colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes.toStdString();
+}
+
+QString unzipEntry(const QString& file, const QString& entry) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, entry});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 std::string hex(const std::string& bytes) {
@@ -508,6 +517,90 @@ private slots:
         main->close();
     }
 
+    // The list carries the grid's columns; the form shows, edits and saves
+    // the chosen worker's whole row, read when the row changes: the contract
+    // takes the chosen worker's values, a save keeps the columns the form
+    // does not show, and the list shows the saved change on the same worker.
+    void rowChangeReadsWholeRow() {
+        addWorker(kResident, "가근로", "000001", "CARD0001");
+        addWorker(kForeigner, "나외국", "000002", "");
+        sql("update labor set lupr = $3, ldepositor = $4, lbankno = $5, ltall = $6, lschool = $7 "
+            "where member_mid = $1 and ljuno = $2",
+            {kLabMid, kResident, "150000", "가예금", "111-111", "170", "대졸"});
+        sql("update labor set lupr = $3, ldepositor = $4, lbankno = $5, ltall = $6, lschool = $7, "
+            "lbank = '01' where member_mid = $1 and ljuno = $2",
+            {kLabMid, kForeigner, "180000", "나예금", "222-222", "165", "고졸"});
+        sql("insert into laboruseradd (member_mid, lucomcode, lujuno, luseq, lufname, "
+            "lusendfname, updatetime) values ($1, '00', $2, '1', '가서류.pdf', '2026/가1', "
+            "'2026-12-01 10:00:00')",
+            {kLabMid, kResident});
+        sql("delete from nmconftext where member_mid = $1 and gubn = 'H'", {kLabMid});
+        sql("insert into nmconftext (member_mid, gubn, nctext) values ($1, 'H', $2)",
+            {kLabMid, "기본급 ⓜ원\r\n예금주: ⓢ"});
+        auto main = login();
+        QVERIFY(main);
+        TfrmNmiLabor* s = open(*main);
+        QVERIFY(s);
+        s->query();
+        QCOMPARE(s->labors().fieldIndex(QStringLiteral("lupr")), -1);
+        QCOMPARE(s->edit(QStringLiteral("lname"))->text(), QStringLiteral("가근로"));
+        QCOMPARE(s->edit(QStringLiteral("ldepositor"))->text(), QStringLiteral("가예금"));
+        QCOMPARE(s->worker().asString("fname1"), QStringLiteral("가서류.pdf"));
+
+        // Each field follows the row moved to, the slots too.
+        type(s->edtSearch(), QStringLiteral("나"));
+        const QStringList shown{QStringLiteral("lname"), QStringLiteral("sname"),
+                                QStringLiteral("lupr"), QStringLiteral("ldepositor"),
+                                QStringLiteral("lbankno"), QStringLiteral("bname"),
+                                QStringLiteral("cname"), QStringLiteral("oname")};
+        QStringList texts;
+        for (const QString& c : shown) texts << s->edit(c)->text();
+        QCOMPARE(texts, (QStringList{"나외국", "분당현장", "180,000", "나예금", "222-222",
+                                     "국민은행", "가나건설", "형틀목공"}));
+        QVERIFY(s->worker().asString("fname1").isEmpty());
+
+        const QString book = ui::fsExcelPath(QStringLiteral("근로계약서_800101-5_나외국"));
+        QFile::remove(book);
+        s->exportContract();
+        QCOMPARE(m_msg.texts.last(), QStringLiteral("저장이 완료 되었습니다"));
+        const QString strings = unzipEntry(book, QStringLiteral("xl/sharedStrings.xml"));
+        QVERIFY2(strings.contains(QStringLiteral("기본급 180,000원")), qPrintable(strings));
+        QVERIFY(strings.contains(QStringLiteral("예금주: 나예금")));
+
+        // Edited and saved: the list row shows the new name, the screen stays
+        // on him, and the columns the form does not show are kept.
+        m_msg.clear();
+        type(s->edit(QStringLiteral("lname")), QStringLiteral("나변경"));
+        type(s->edit(QStringLiteral("lbankno")), QStringLiteral("333-333"));
+        QCOMPARE(s->mode(), ui::TfrmBaseScreen::Mode::Edit);
+        s->save();
+        QCOMPARE(m_msg.texts, QStringList{workers::kMsgLaborSaved});
+        QCOMPARE(s->mode(), ui::TfrmBaseScreen::Mode::Browse);
+        QCOMPARE(s->labors().asString("ljuno"), QString::fromLatin1(kForeigner));
+        QCOMPARE(s->labors().asString("lname"), QStringLiteral("나변경"));
+        QCOMPARE(s->grid()->model()->index(s->labors().recNo(), 0).data().toString(),
+                 QStringLiteral("나변경"));
+        QCOMPARE(s->edit(QStringLiteral("lbankno"))->text(), QStringLiteral("333-333"));
+        QCOMPARE(row("select lname, lbankno, lupr::text, ldepositor, ltall::text, lschool "
+                     "from labor where member_mid = $1 and ljuno = $2",
+                     {kLabMid, kForeigner}),
+                 (QStringList{"나변경", "333-333", "180000", "나예금", "165", "고졸"}));
+        QCOMPARE(row("select lname, ltall::text, lschool from labor "
+                     "where member_mid = $1 and ljuno = $2",
+                     {kLabMid, kResident}),
+                 (QStringList{"가근로", "170", "대졸"}));
+
+        // An edit left by moving away is dropped; the row moved to is read afresh.
+        type(s->edit(QStringLiteral("ldepositor")), QStringLiteral("버림"));
+        type(s->edtSearch(), QStringLiteral("가"));
+        QCOMPARE(s->mode(), ui::TfrmBaseScreen::Mode::Browse);
+        QCOMPARE(s->edit(QStringLiteral("ldepositor"))->text(), QStringLiteral("가예금"));
+        QCOMPARE(one("select ldepositor from labor where member_mid = $1 and ljuno = $2",
+                     {kLabMid, kForeigner}),
+                 QStringLiteral("나예금"));
+        main->close();
+    }
+
     // A user bound to a site sees its workers, adds to it and cannot change
     // it; "타현장" replaces " 전체현장".  The other windows wait for a save.
     void siteBoundUser() {
@@ -561,9 +654,9 @@ private slots:
             {kLabMid, kForeigner});
         emit s->filesPanel()->slotsChanged(QString::fromLatin1(kForeigner));
         QCOMPARE(s->edit(QStringLiteral("ljuno"))->text(), QString::fromLatin1(kForeigner));
-        QCOMPARE(s->labors().asString("fname2"), QStringLiteral("계약서.pdf"));
-        QCOMPARE(s->labors().asString("fsname2"), QStringLiteral("2026/800101-52345632"));
-        QVERIFY(s->labors().asString("fname1").isEmpty());
+        QCOMPARE(s->worker().asString("fname2"), QStringLiteral("계약서.pdf"));
+        QCOMPARE(s->worker().asString("fsname2"), QStringLiteral("2026/800101-52345632"));
+        QVERIFY(s->worker().asString("fname1").isEmpty());
         shot(s, QStringLiteral("nmi_labor_site_user"));
         main->close();
     }
