@@ -1,7 +1,8 @@
 // The worker register's list for a member with 10,000 workers: the screen's
-// query (the grid's columns and the site name) through HTTP/JSON and a pooled
-// member login, beside the same labor rows and columns, in the same order,
-// read by a plain select straight through libpq in the same run.  Prints
+// statement (the grid's columns and the site name) through the client
+// connection, HTTP/JSON and a pooled member login, decoded as the client does,
+// beside the same labor rows and columns, in the same order, read by a plain
+// select straight through libpq in the same run.  Prints
 // "ratio register_list <value>".  The form's read of one worker's whole row
 // (its joins and attachment slots), done at each change of row, is measured
 // beside them for reading the figures.
@@ -9,12 +10,11 @@
 // Uses the cluster named by POMINI_PG_ENV, or starts a private one with
 // tests/fixtures/pgcluster.sh and removes it at the end.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
+#include <QCoreApplication>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -24,19 +24,19 @@
 #include "db/roles.h"
 #include "db/settings.h"
 #include "fixtures/pg_env.h"
+#include "remote/connection.h"
+#include "remote/dataset.h"
 #include "server/server.h"
 #include "workers/labor_store.h"
 
 namespace {
 
-using json = nlohmann::json;
 using pomini::db::Connection;
 
 constexpr int kWorkers = 10000;
 
 std::unique_ptr<pomini::testing::PgEnv> g_env;
-int g_port = 0;
-std::string g_token;
+std::unique_ptr<pomini::remote::Connection> g_client;
 
 std::string member() { return g_env->get("POMINI_MEMBER_A"); }
 
@@ -113,58 +113,84 @@ void BM_RegisterList_Floor(benchmark::State& state) {
     }
 }
 
-// Sends `sql` through the server's Open and reads the answer as the client
-// does; the answer must hold `rows` rows.
-void openThroughServer(benchmark::State& state, const std::string& sql,
-                       const json& params = {}, std::size_t rows = kWorkers) {
-    httplib::Client http("127.0.0.1", g_port);
-    http.set_keep_alive(true);
-    http.set_tcp_nodelay(true);
-    http.set_read_timeout(60, 0);
-    const httplib::Headers headers = {{"Authorization", "Bearer " + g_token}};
-    const std::string body =
-        json{{"provider", "dstpFind1"},
-             {"sql", sql},
-             {"params", params.is_null() ? json{member(), "00"} : params}}
-            .dump();
+QString memberId() { return QString::fromStdString(member()); }
+
+// The screen's list statement through the client connection, the server
+// and a pooled member login, read into rows by the client's own decoding.
+void BM_RegisterList_Server(benchmark::State& state) {
+    const QString sql = pomini::workers::laborListSql(pomini::workers::LaborFilter::InProgress,
+                                                      pomini::workers::LaborOrder::ByName, false);
     for (auto _ : state) {
-        auto res =
-            http.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
-        if (!res || res->status != 200) {
-            state.SkipWithError(res ? res->body.c_str() : "request failed");
+        const pomini::remote::QueryResult r =
+            g_client->open(QStringLiteral("dstpFind1"), sql, {memberId(), QStringLiteral("00")});
+        if (r.rows.size() != std::size_t(kWorkers)) {
+            state.SkipWithError("wrong row count");
             break;
         }
-        const json answer = json::parse(res->body);
-        if (answer["rows"].size() != rows) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(answer["rows"].back());
+        benchmark::DoNotOptimize(r.rows.back());
     }
 }
 
-void BM_RegisterList_Server(benchmark::State& state) {
-    openThroughServer(state, pomini::workers::laborListSql(pomini::workers::LaborFilter::InProgress,
-                                                           pomini::workers::LaborOrder::ByName,
-                                                           false)
-                                 .toStdString());
+// The whole "조회" of the screen for reading the figures: the store's list
+// into a data set holding the screen's order (its keys and local order).
+void BM_RegisterList_DataSet(benchmark::State& state) {
+    pomini::workers::LaborStore store(*g_client, QString());
+    pomini::remote::DataSet list;
+    list.setIndexFieldNames(QStringLiteral("lname;ljuno"));
+    for (auto _ : state) {
+        if (!store.openList(list, memberId(), QStringLiteral("00"),
+                            pomini::workers::LaborFilter::InProgress,
+                            pomini::workers::LaborOrder::ByName, QString()) ||
+            list.recordCount() != kWorkers) {
+            state.SkipWithError("the list did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(list.valueAt(kWorkers - 1, 1));
+    }
 }
 
-// The floor's select through the server, for reading the figures above (how
-// much is the HTTP/JSON path, how much the register's joins).
-void BM_FloorSelect_Server(benchmark::State& state) { openThroughServer(state, kFloorSql); }
+// The floor's select through the same client connection, for reading the
+// figures above (how much is the way through the server, how much the
+// register's own statement).
+void BM_FloorSelect_Server(benchmark::State& state) {
+    for (auto _ : state) {
+        const pomini::remote::QueryResult r = g_client->open(
+            QStringLiteral("dstpFind1"), QString::fromLatin1(kFloorSql), {memberId(), QStringLiteral("00")});
+        if (r.rows.size() != std::size_t(kWorkers)) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+        benchmark::DoNotOptimize(r.rows.back());
+    }
+}
 
-// The form's read of one worker (the 5,000th, who has two attachments).
+// The form's read of one worker at a change of row (the 5,000th, who has
+// two attachments).
 void BM_RegisterRow_Server(benchmark::State& state) {
-    openThroughServer(state, pomini::workers::laborWorkerSql().toStdString(),
-                      {member(), "00", "005000-1115000"}, 1);
+    pomini::workers::LaborStore store(*g_client, QString());
+    pomini::remote::DataSet worker;
+    for (auto _ : state) {
+        if (!store.openWorker(worker, memberId(), QStringLiteral("00"),
+                              QStringLiteral("005000-1115000")) ||
+            worker.recordCount() != 1) {
+            state.SkipWithError("the worker did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(worker.value(QStringLiteral("fname2")));
+    }
 }
 
 BENCHMARK(BM_RegisterList_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_RegisterList_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RegisterList_DataSet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_FloorSelect_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_RegisterRow_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The client connection waits for its answers in a local event loop.
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int rc = 0;
     try {
@@ -180,18 +206,19 @@ int main(int argc, char** argv) {
         config.secret = pomini::db::readSecretFile(config.secretFile);
         std::ostringstream log;
         pomini::server::PominiServer server(config, log);
-        g_port = server.bind();
+        const int port = server.bind();
         std::thread serving([&server] { server.serve(); });
-        {
-            httplib::Client login("127.0.0.1", g_port);
-            auto res = login.Post(
-                "/datasnap/rest/TServerMethods2/Authenticate",
-                json{{"mid", member()}, {"password", g_env->get("POMINI_MEMBER_A_PASSWORD")}}
-                    .dump(),
-                "application/json");
-            if (res && res->status == 200) g_token = json::parse(res->body)["token"];
+        g_client = std::make_unique<pomini::remote::Connection>(
+            QStringLiteral("sckiTotal"), QStringLiteral("TServerMethods2"), port);
+        bool in = false;
+        try {
+            g_client->connectServerPort(QStringLiteral("127.0.0.1"), port);
+            in = g_client->authenticate(
+                memberId(), QString::fromStdString(g_env->get("POMINI_MEMBER_A_PASSWORD")));
+        } catch (const std::exception& e) {
+            std::cerr << "bench_register: " << e.what() << '\n';
         }
-        if (g_token.empty()) {
+        if (!in) {
             std::cerr << "bench_register: login failed\n";
             rc = 1;
         } else {
@@ -200,6 +227,7 @@ int main(int argc, char** argv) {
             reporter.printRatio("register_list", "BM_RegisterList_Server/",
                                 "BM_RegisterList_Floor/");
         }
+        g_client.reset();
         server.stop();
         serving.join();
     } catch (const std::exception& e) {
