@@ -154,8 +154,9 @@ void BM_RegisterList_DataSet(benchmark::State& state) {
 // register's own statement).
 void BM_FloorSelect_Server(benchmark::State& state) {
     for (auto _ : state) {
-        const pomini::remote::QueryResult r = g_client->open(
-            QStringLiteral("dstpFind1"), QString::fromLatin1(kFloorSql), {memberId(), QStringLiteral("00")});
+        const pomini::remote::QueryResult r =
+            g_client->open(QStringLiteral("dstpFind1"), QString::fromLatin1(kFloorSql),
+                           {memberId(), QStringLiteral("00")});
         if (r.rows.size() != std::size_t(kWorkers)) {
             state.SkipWithError("wrong row count");
             break;
