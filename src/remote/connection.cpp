@@ -40,6 +40,17 @@ QJsonObject parseObject(const QByteArray& body) {
     return doc.object();
 }
 
+ConnectionError::Cause causeOf(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::RemoteHostClosedError:
+            return ConnectionError::Cause::Lost;
+        case QNetworkReply::TimeoutError:
+            return ConnectionError::Cause::TimedOut;
+        default:
+            return ConnectionError::Cause::Unreachable;
+    }
+}
+
 // Sends one request and waits for its answer.  Only a missing answer raises
 // (ConnectionError); any HTTP status is returned to the caller.
 HttpAnswer send(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& verb,
@@ -75,12 +86,12 @@ HttpAnswer send(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& v
     if (timedOut)
         throw ConnectionError(QStringLiteral("%1: no answer within %2 ms")
                                   .arg(url.toString(QUrl::RemoveQuery))
-                                  .arg(timeoutMs));
+                                  .arg(timeoutMs),
+                              ConnectionError::Cause::TimedOut);
     if (answer.status == 0) {
-        const bool reset = reply->error() == QNetworkReply::RemoteHostClosedError;
         throw ConnectionError(
             QStringLiteral("%1: %2").arg(url.toString(QUrl::RemoveQuery), reply->errorString()),
-            reset);
+            causeOf(reply->error()));
     }
     answer.body = reply->readAll();
     return answer;

@@ -21,13 +21,19 @@ private:
 // The server could not be reached: refused, unknown host, reset, timeout.
 class ConnectionError : public RemoteError {
 public:
-    explicit ConnectionError(const QString& message, bool resetByPeer = false)
-        : RemoteError(message), m_resetByPeer(resetByPeer) {}
+    enum class Cause {
+        Unreachable,  // refused, unknown host, no route
+        Lost,         // the peer closed the connection under the request
+        TimedOut,     // no answer within the call's limit
+    };
+    explicit ConnectionError(const QString& message, Cause cause = Cause::Unreachable)
+        : RemoteError(message), m_cause(cause) {}
+    Cause cause() const { return m_cause; }
     // The peer closed the connection under the request (socket error 10054).
-    bool resetByPeer() const { return m_resetByPeer; }
+    bool resetByPeer() const { return m_cause == Cause::Lost; }
 
 private:
-    bool m_resetByPeer;
+    Cause m_cause;
 };
 
 // The server refused the session (HTTP 401): no token, unknown or expired.
@@ -60,5 +66,31 @@ class ProtocolError : public RemoteError {
 public:
     using RemoteError::RemoteError;
 };
+
+// How an error stands to a retry.  An outage passes by itself: the server
+// not reached, lost under the call, silent past the limit, or there but
+// unable to serve for now (HTTP 503: its database restarting, every
+// connection busy; 504: a statement past the database's limit).  None for
+// errors a retry would meet again.
+enum class Outage { None, Unreachable, Lost, TimedOut, Unavailable, Busy, StatementTimeout };
+
+inline Outage outageOf(const std::exception& error) {
+    if (const auto* c = dynamic_cast<const ConnectionError*>(&error)) {
+        switch (c->cause()) {
+            case ConnectionError::Cause::Lost:
+                return Outage::Lost;
+            case ConnectionError::Cause::TimedOut:
+                return Outage::TimedOut;
+            case ConnectionError::Cause::Unreachable:
+                return Outage::Unreachable;
+        }
+    }
+    if (const auto* d = dynamic_cast<const DatabaseError*>(&error)) {
+        if (d->httpStatus() == 503) return d->code() == QLatin1String("busy") ? Outage::Busy
+                                                                             : Outage::Unavailable;
+        if (d->httpStatus() == 504) return Outage::StatementTimeout;
+    }
+    return Outage::None;
+}
 
 }  // namespace pomini::remote

@@ -26,22 +26,28 @@ TEST(RemoteCalls, FailuresOfEachKind) {
         int timeoutMs;
         const char* kind;
         const char* sqlstate;
+        Outage outage;  // how a screen tells the user, and whether a retry may pass
     };
     const Case cases[] = {
         {"session refused",
          reply(401, R"({"error":{"code":"unauthorized","message":"세션 없음"}})"), 5000, "session",
-         ""},
+         "", Outage::None},
         {"syntax error",
          reply(400,
                R"({"error":{"code":"sql_error","message":"syntax error","sqlstate":"42601"}})"),
-         5000, "database", "42601"},
+         5000, "database", "42601", Outage::None},
         {"database down",
          reply(503, R"({"error":{"code":"db_unavailable","message":"db","sqlstate":"08006"}})"),
-         5000, "database", "08006"},
-        {"error without body", reply(500, ""), 5000, "database", ""},
-        {"not json", reply(200, "<html>"), 5000, "protocol", ""},
-        {"dropped", {200, {}, Answer::Drop}, 5000, "connection", ""},
-        {"no answer", {200, {}, Answer::Hang}, 300, "connection", ""},
+         5000, "database", "08006", Outage::Unavailable},
+        {"server busy", reply(503, R"({"error":{"code":"busy","message":"busy"}})"), 5000,
+         "database", "", Outage::Busy},
+        {"statement past its limit",
+         reply(504, R"({"error":{"code":"timeout","message":"t","sqlstate":"57014"}})"), 5000,
+         "database", "57014", Outage::StatementTimeout},
+        {"error without body", reply(500, ""), 5000, "database", "", Outage::None},
+        {"not json", reply(200, "<html>"), 5000, "protocol", "", Outage::None},
+        {"dropped", {200, {}, Answer::Drop}, 5000, "connection", "", Outage::Lost},
+        {"no answer", {200, {}, Answer::Hang}, 300, "connection", "", Outage::TimedOut},
     };
     for (const Case& c : cases) {
         PeerStandIn peer;
@@ -53,9 +59,15 @@ TEST(RemoteCalls, FailuresOfEachKind) {
         conn.connectServerPort(peer.host(), 0);
         QString kind;
         QString sqlstate;
+        Outage outage = Outage::None;
         try {
-            conn.open("dstpFind1", "select 1");
-            kind = "none";
+            try {
+                conn.open("dstpFind1", "select 1");
+                kind = "none";
+            } catch (const std::exception& e) {
+                outage = outageOf(e);
+                throw;
+            }
         } catch (const SessionError&) {
             kind = "session";
         } catch (const DatabaseError& e) {
@@ -68,6 +80,7 @@ TEST(RemoteCalls, FailuresOfEachKind) {
         }
         EXPECT_EQ(kind, QString(c.kind)) << c.name;
         EXPECT_EQ(sqlstate, QString(c.sqlstate)) << c.name;
+        EXPECT_EQ(outage, c.outage) << c.name;
         if (kind == "connection") {
             EXPECT_FALSE(conn.connected()) << c.name;
         }
@@ -76,7 +89,12 @@ TEST(RemoteCalls, FailuresOfEachKind) {
 
 TEST(RemoteCalls, RefusedPortIsAConnectionError) {
     Connection conn("sckiBase", "TServerMethods1", 8000);
-    EXPECT_THROW(conn.connectServerPort(PeerStandIn::deadHost(), 0), ConnectionError);
+    try {
+        conn.connectServerPort(PeerStandIn::deadHost(), 0);
+        ADD_FAILURE() << "a refused port connected";
+    } catch (const ConnectionError& e) {
+        EXPECT_EQ(outageOf(e), Outage::Unreachable);
+    }
     EXPECT_FALSE(conn.connected());
     Connection noHost("sckiBase", "TServerMethods1", 8000);
     EXPECT_THROW(noHost.open("dstpFind1", "select 1"), ConnectionError);

@@ -22,9 +22,45 @@ const char* const kSyncing = "pominiGridSyncing";
 
 }  // namespace
 
+QString outageMessage(const QString& action, const QString& caption, const std::exception& error) {
+    QString cause;
+    switch (remote::outageOf(error)) {
+        case remote::Outage::None:
+            return {};
+        case remote::Outage::Unreachable:
+            cause = kMsgOutageUnreachable;
+            break;
+        case remote::Outage::Lost:
+            cause = kMsgOutageLost;
+            break;
+        case remote::Outage::TimedOut:
+            cause = kMsgOutageTimedOut;
+            break;
+        case remote::Outage::Unavailable: {
+            // The server's own reason when it names one other than its database.
+            const auto& d = static_cast<const remote::DatabaseError&>(error);
+            cause = d.code() == QLatin1String("db_unavailable") || d.message().isEmpty()
+                        ? kMsgOutageDbDown
+                        : d.message();
+            break;
+        }
+        case remote::Outage::Busy:
+            cause = kMsgOutageBusy;
+            break;
+        case remote::Outage::StatementTimeout:
+            cause = kMsgOutageStatementTimeout;
+            break;
+    }
+    const QString what = !action.isEmpty() ? action
+                         : !caption.isEmpty() ? kMsgOutageAction.arg(caption)
+                                              : kMsgOutageAction.arg(kProgramTitle);
+    return what + QLatin1Char('\n') + cause + QLatin1Char('\n') + kMsgOutageKept;
+}
+
 void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption) {
-    if (dynamic_cast<const remote::ConnectionError*>(&error)) {
-        pApplicationError(error);
+    if (remote::outageOf(error) != remote::Outage::None) {
+        fnMsgBox(outageMessage(failMessage, caption, error), caption, QMessageBox::Ok,
+                 QMessageBox::Warning);
     } else if (dynamic_cast<const remote::SessionError*>(&error)) {
         // The connection's refusal handler has already ended the session.
     } else if (!failMessage.isEmpty()) {
@@ -114,15 +150,18 @@ void TfrmBaseScreen::setDefaultButton(QAbstractButton* button) {
 
 bool TfrmBaseScreen::runGuarded(const QString& failMessage, const std::function<void()>& fn,
                                 const QString& caption) {
-    return pRunGuarded(failMessage, caption.isEmpty() ? windowTitle() : caption, fn);
+    return pRunGuarded(failMessage, caption.isEmpty() ? windowTitle() : caption, fn,
+                       &m_lastOutage);
 }
 
 bool pRunGuarded(const QString& failMessage, const QString& caption,
-                 const std::function<void()>& fn) {
+                 const std::function<void()>& fn, remote::Outage* outage) {
+    if (outage) *outage = remote::Outage::None;
     try {
         fn();
         return true;
     } catch (const std::exception& e) {
+        if (outage) *outage = remote::outageOf(e);
         pScreenError(e, failMessage, caption);
     }
     return false;

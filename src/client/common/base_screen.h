@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "remote/dataset_model.h"
+#include "remote/remote_error.h"
 
 class QAbstractButton;
 class QPushButton;
@@ -25,6 +26,26 @@ namespace pomini::ui {
 class EnterFlow;
 
 inline const QString kMsgQueryFirst = QStringLiteral("조회 작업 후 작업할 수 있습니다.");
+
+// What an outage message says: the cause, then that nothing typed is lost.
+inline const QString kMsgOutageUnreachable = QStringLiteral("서버에 연결할 수 없습니다.");
+inline const QString kMsgOutageLost = QStringLiteral("처리 중에 서버와의 연결이 끊어졌습니다.");
+inline const QString kMsgOutageTimedOut =
+    QStringLiteral("서버가 제한 시간 안에 응답하지 않았습니다.");
+inline const QString kMsgOutageDbDown =
+    QStringLiteral("서버의 데이터베이스가 응답하지 않습니다(다시 시작하는 중일 수 있습니다).");
+inline const QString kMsgOutageBusy = QStringLiteral("서버가 바빠서 요청을 처리하지 못했습니다.");
+inline const QString kMsgOutageStatementTimeout =
+    QStringLiteral("서버의 처리 시간이 제한을 넘었습니다.");
+inline const QString kMsgOutageKept =
+    QStringLiteral("입력한 내용은 화면에 그대로 있습니다. 잠시 후 다시 시도하십시오.");
+// The action line when the caller named none: "<caption> 작업에 실패했습니다."
+inline const QString kMsgOutageAction = QStringLiteral("%1 작업에 실패했습니다.");
+
+// The message of an outage (remote::outageOf): what failed (`action`, else
+// the caption's work), why, and that what was typed is still there.  Empty
+// when `error` is no outage.
+QString outageMessage(const QString& action, const QString& caption, const std::exception& error);
 
 class TfrmBaseScreen : public QWidget {
     Q_OBJECT
@@ -63,12 +84,19 @@ public:
     void setDefaultButton(QAbstractButton* button);
 
     // Runs `fn`; any remote, database or rule error becomes the one message
-    // policy: no server → "서버 연결 오류"; a refused session → nothing more
-    // (the session layer has ended it, with its message); anything else →
-    // `failMessage` (a warning under the screen's caption).  True when `fn`
-    // finished.  The caption is the screen's unless given.
+    // policy: an outage (server gone, lost, silent, or answering 503/504) →
+    // outageMessage with `failMessage` as the action, shown even when
+    // `failMessage` is empty; a refused session → nothing more (the session
+    // layer has ended it, with its message); anything else → `failMessage`
+    // (a warning under the screen's caption).  True when `fn` finished.  The
+    // caption is the screen's unless given.  Nothing on the screen changes:
+    // the typed values and the sets' edit or insert state stay for a retry.
     bool runGuarded(const QString& failMessage, const std::function<void()>& fn,
                     const QString& caption = QString());
+    // The outage that made the last runGuarded fail; None after a success or
+    // another error.  A save whose answer may have been lost keeps what it
+    // reserved (a new code) for the retry.
+    remote::Outage lastOutage() const { return m_lastOutage; }
 
     // Moves the grid's current row to the set's current record.
     static void syncGrid(QTableView* grid);
@@ -87,6 +115,7 @@ private:
     QPointer<QAbstractButton> m_save;
     QPointer<QAbstractButton> m_remove;
     EnterFlow* m_enterFlow;
+    remote::Outage m_lastOutage = remote::Outage::None;
 };
 
 // Sets `grid` up over `model` (whole-row selection, row height, header; Enter
@@ -99,8 +128,9 @@ void pBindGrid(QTableView* grid, remote::DataSetModel* model,
 
 // The one message policy for an error outside a screen (dialogs, panels).
 void pScreenError(const std::exception& error, const QString& failMessage, const QString& caption);
-// runGuarded for a panel or dialog that is not a screen.
+// runGuarded for a panel or dialog that is not a screen; `outage`, when
+// given, receives the failure's outage (None on success).
 bool pRunGuarded(const QString& failMessage, const QString& caption,
-                 const std::function<void()>& fn);
+                 const std::function<void()>& fn, remote::Outage* outage = nullptr);
 
 }  // namespace pomini::ui

@@ -32,13 +32,13 @@ QString CodeListStore::maxCode(const CodeList& list, const QString& mid) {
     return r.rows.empty() ? QString() : r.rows[0][0].toString();
 }
 
-bool CodeListStore::nameTaken(const CodeList& list, const QString& mid, const QString& name) {
-    const remote::QueryResult r =
-        m_connection.open(kProvider,
-                          QStringLiteral("select %1 from %2 where member_mid = $1 and %3 = $2")
-                              .arg(list.codeColumn, list.table, list.nameColumn),
-                          {mid, name});
-    return !r.rows.empty();
+QString CodeListStore::nameHolder(const CodeList& list, const QString& mid, const QString& name) {
+    const remote::QueryResult r = m_connection.open(
+        kProvider,
+        QStringLiteral("select %1 from %2 where member_mid = $1 and %3 = $2 order by %1 limit 1")
+            .arg(list.codeColumn, list.table, list.nameColumn),
+        {mid, name});
+    return r.rows.empty() || r.rows[0].empty() ? QString() : r.rows[0][0].toString();
 }
 
 qint64 CodeListStore::save(const CodeList& list, const QString& mid, const QString& code,

@@ -20,7 +20,8 @@ public:
     bool open(remote::DataSet& set, const CodeList& list, const QString& mid);
     // The highest all-digit code of the list's width, or empty.
     QString maxCode(const CodeList& list, const QString& mid);
-    bool nameTaken(const CodeList& list, const QString& mid, const QString& name);
+    // The code that holds `name` in the list, empty when none does.
+    QString nameHolder(const CodeList& list, const QString& mid, const QString& name);
     // Inserts a new code or renames an existing one; the rows changed.
     qint64 save(const CodeList& list, const QString& mid, const QString& code, const QString& name,
                 const QString& today);

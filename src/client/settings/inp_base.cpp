@@ -176,11 +176,19 @@ void CodePanel::save() {
         return;
     }
     const ui::SessionGlobals& g = ui::globals();
-    bool taken = false;
-    if (!ui::pRunGuarded({}, kCaption, [&] { taken = m_store.nameTaken(m_list, g.gsMId, name); })) {
+    QString holder;
+    if (!ui::pRunGuarded(kMsgBaseSaveFailed, kCaption,
+                         [&] { holder = m_store.nameHolder(m_list, g.gsMId, name); })) {
         return;
     }
-    if (taken) {
+    // The row's own code holding the typed name, while the row is new or
+    // renamed: an earlier save was stored and only its answer was lost.
+    const bool changed = hasNewRow() || name != storedName();
+    if (!holder.isEmpty() && holder == code && changed) {
+        finishSave(name);
+        return;
+    }
+    if (!holder.isEmpty()) {
         ui::fnMsgBox(kMsgNameTaken, kCaption);
         const bool wasNew = cancelNewRow();
         m_rows.cancel();
@@ -188,16 +196,28 @@ void CodePanel::save() {
         if (!wasNew && !m_rows.isEmpty()) m_rows.locate(m_list.codeColumn, {code});
         return;
     }
-    // A refused statement (a name taken meanwhile) is the save failing.
-    qint64 changed = 0;
+    // A refused statement (a name taken meanwhile) is the save failing; the
+    // row keeps its state and the typed name for a retry.
+    qint64 rows = 0;
     if (!ui::pRunGuarded(kMsgBaseSaveFailed, kCaption,
-                         [&] { changed = m_store.save(m_list, g.gsMId, code, name, g.gsDate); })) {
+                         [&] { rows = m_store.save(m_list, g.gsMId, code, name, g.gsDate); })) {
         return;
     }
-    if (changed <= 0) {
+    if (rows <= 0) {
         ui::fnMsgBox(kMsgBaseSaveFailed, kCaption);
         return;
     }
+    finishSave(name);
+}
+
+QString CodePanel::storedName() const {
+    const int column = m_rows.fieldIndex(m_list.nameColumn);
+    if (hasNewRow() || m_rows.recNo() < 0 || column < 0) return {};
+    // The stored row, not the edit buffer the typing changed.
+    return m_rows.sourceValue(m_rows.sourceRowAt(m_rows.recNo()), column).toString();
+}
+
+void CodePanel::finishSave(const QString& name) {
     ui::fnMsgBox(kMsgBaseSaved, kCaption);
     m_rows.cancel();
     emit saved();

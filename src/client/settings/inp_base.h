@@ -59,6 +59,10 @@ private:
     bool checkQueried();
     void showName();
     void requeryAt(const QString& name);
+    // The current row's name as last read from the server (empty for a new row).
+    QString storedName() const;
+    // The saved message, the list read again and the row found by name.
+    void finishSave(const QString& name);
 
     CodeListStore m_store;
     CodeList m_list;

@@ -359,7 +359,9 @@ void TfrmInpSite::save() {
     const ui::SessionGlobals& g = ui::globals();
     const QString scode = isNew ? m_newCode : sites().asString(QStringLiteral("scode"));
     bool taken = false;
-    if (!runGuarded({}, [&] { taken = m_store.nameTaken(g.gsMId, sname, scode); })) return;
+    if (!runGuarded(kMsgSiteSaveFailed, [&] { taken = m_store.nameTaken(g.gsMId, sname, scode); })) {
+        return;
+    }
     if (taken) {
         ui::fnMsgBox(kMsgSiteNameTaken, kCaption);
         name->setText(m_rowName);
@@ -369,8 +371,12 @@ void TfrmInpSite::save() {
     if (isNew) {
         if (!runGuarded(kMsgSiteSaveFailed,
                         [&] { m_store.create(g.gsMId, scode, v, g.gsUser, today()); })) {
-            // Nothing was created (one transaction).  The typed row stays, under
-            // a fresh code in case another user took this one meanwhile.
+            // The typed row stays.  After an outage the row may have been
+            // stored with only the answer lost: the retry keeps the code, so
+            // the store recognises its own row instead of adding a second.
+            if (lastOutage() != remote::Outage::None) return;
+            // Otherwise nothing was created (one transaction): a fresh code in
+            // case another user took this one meanwhile.
             runGuarded({}, [&] { m_newCode = nextSiteCode(m_store.maxCode(g.gsMId)); });
             m_edits.value(QStringLiteral("scode"))->setText(m_newCode);
             return;

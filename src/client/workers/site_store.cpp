@@ -97,9 +97,20 @@ void SiteStore::create(const QString& mid, const QString& scode, const SiteValue
             .arg(columns.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
 
     // The defaults replace rows a site removed by hand left under the code.
-    m_connection.executeBatch(
-        kProvider, {{sql, params},
-                    {QStringLiteral("select pomini_site_defaults($1, $2, $3)"), {mid, scode, user}}});
+    try {
+        m_connection.executeBatch(
+            kProvider,
+            {{sql, params},
+             {QStringLiteral("select pomini_site_defaults($1, $2, $3)"), {mid, scode, user}}});
+    } catch (const remote::DatabaseError& e) {
+        if (e.sqlstate() != QLatin1String("23505")) throw;
+        const remote::QueryResult r = m_connection.open(
+            kProvider,
+            QStringLiteral("select scode from site where member_mid = $1 and scode = $2 "
+                           "and sname = $3"),
+            {mid, scode, values.value(QStringLiteral("sname"))});
+        if (r.rows.empty()) throw;
+    }
 }
 
 qint64 SiteStore::update(const QString& mid, const QString& scode, const SiteValues& values) {

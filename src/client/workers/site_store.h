@@ -36,6 +36,8 @@ public:
     // The site row, its "총공종" sub-construction and the three working-time rows
     // with their title rows (pomini_site_defaults), in one transaction.  Rows a
     // removed site left under the code are replaced.  Raises the remote errors.
+    // When the code is already this site's (same name), an earlier try was
+    // stored and only its answer was lost: nothing is written again.
     void create(const QString& mid, const QString& scode, const SiteValues& values,
                 const QString& user, const QString& today);
     // Updates the site's shown columns; the number of rows changed.

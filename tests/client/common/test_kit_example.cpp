@@ -132,13 +132,15 @@ private slots:
                      !strings.contains(QStringLiteral("마감현장")),
                  qPrintable(strings));
 
-        // With the server gone the one error policy speaks; nothing is lost.
+        // With the server gone the one error policy speaks, once: the failed
+        // action, the cause, and that nothing is lost.
         m_msg.clear();
         m_stack->stopApp();
         screen.remark()->setText(QStringLiteral("later"));
         screen.save();
         m_stack->startApp();
-        QCOMPARE(m_msg.texts.value(0), ui::kMsgNoServer);
+        QCOMPARE(m_msg.texts, QStringList{QStringLiteral("비고 저장 실패\n") +
+                                          ui::kMsgOutageUnreachable + "\n" + ui::kMsgOutageKept});
         QCOMPARE(screen.remark()->text(), QStringLiteral("later"));
         shot(&screen, QStringLiteral("kit_example"));
         main->close();

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/application.h"
+#include "common/base_screen.h"
 #include "common/msgbox.h"
 #include "message_recorder.h"
 #include "screen_kit.h"
@@ -75,6 +76,66 @@ private slots:
         QCOMPARE(ok, QMessageBox::Ok);
         QCOMPARE(plain.title, ui::kProgramTitle);
         QCOMPARE(plain.buttons, (QStringList{QStringLiteral("취소"), QStringLiteral("확인")}));
+    }
+
+    // The guard's outage message: the failed action (the caller's, else the
+    // caption's work), the cause of each kind, and that the typed values
+    // stay.  It speaks even where the caller wanted silence; other errors
+    // keep the caller's policy.
+    void outageMessagesNameActionAndCause() {
+        using remote::ConnectionError;
+        using remote::DatabaseError;
+        const QString kept = "\n" + ui::kMsgOutageKept;
+        const struct {
+            const char* name;
+            std::function<void()> fail;
+            QString failMessage;
+            remote::Outage outage;
+            QStringList shown;
+        } cases[] = {
+            {"refused", [] { throw ConnectionError("x", ConnectionError::Cause::Unreachable); },
+             "저장 실패", remote::Outage::Unreachable,
+             {"저장 실패\n" + ui::kMsgOutageUnreachable + kept}},
+            {"lost, no action given",
+             [] { throw ConnectionError("x", ConnectionError::Cause::Lost); }, {},
+             remote::Outage::Lost, {"현장정보 작업에 실패했습니다.\n" + ui::kMsgOutageLost + kept}},
+            {"timed out", [] { throw ConnectionError("x", ConnectionError::Cause::TimedOut); },
+             "저장 실패", remote::Outage::TimedOut,
+             {"저장 실패\n" + ui::kMsgOutageTimedOut + kept}},
+            {"database restarting",
+             [] { throw DatabaseError("데이터베이스 없음", "db_unavailable", "57P01", 503); },
+             "저장 실패", remote::Outage::Unavailable,
+             {"저장 실패\n" + ui::kMsgOutageDbDown + kept}},
+            {"another reason of the server",
+             [] { throw DatabaseError("점검 중입니다.", "maintenance", "", 503); }, "저장 실패",
+             remote::Outage::Unavailable, {"저장 실패\n점검 중입니다." + kept}},
+            {"busy", [] { throw DatabaseError("바쁨", "busy", "", 503); }, "저장 실패",
+             remote::Outage::Busy, {"저장 실패\n" + ui::kMsgOutageBusy + kept}},
+            {"statement past its limit",
+             [] { throw DatabaseError("시간 초과", "timeout", "57014", 504); }, "저장 실패",
+             remote::Outage::StatementTimeout,
+             {"저장 실패\n" + ui::kMsgOutageStatementTimeout + kept}},
+            {"key taken: the caller's message",
+             [] { throw DatabaseError("dup", "sql_error", "23505", 400); }, "저장 실패",
+             remote::Outage::None, {"저장 실패"}},
+            {"key taken, silent caller",
+             [] { throw DatabaseError("dup", "sql_error", "23505", 400); }, {},
+             remote::Outage::None, {}},
+            {"session refused", [] { throw remote::SessionError("x"); }, "저장 실패",
+             remote::Outage::None, {}},
+        };
+        for (const auto& c : cases) {
+            m_msg.clear();
+            remote::Outage outage = remote::Outage::Lost;
+            QVERIFY2(!ui::pRunGuarded(c.failMessage, QStringLiteral("현장정보"), c.fail, &outage),
+                     c.name);
+            QVERIFY2(outage == c.outage, c.name);
+            QVERIFY2(m_msg.texts == c.shown, qPrintable(c.name + (": " + m_msg.texts.join("|"))));
+            if (!c.shown.isEmpty()) QCOMPARE(m_msg.captions.value(0), QStringLiteral("현장정보"));
+        }
+        remote::Outage outage = remote::Outage::Lost;
+        QVERIFY(ui::pRunGuarded({}, {}, [] {}, &outage));
+        QVERIFY(outage == remote::Outage::None);
     }
 };
 

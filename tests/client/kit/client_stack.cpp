@@ -1,5 +1,8 @@
 #include "client_stack.h"
 
+#include <QProcess>
+#include <stdexcept>
+
 #include "db/provision.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -58,6 +61,24 @@ void ClientStack::startApp() {
 }
 
 void ClientStack::stopApp() { m_app.reset(); }
+
+namespace {
+
+void pgcluster(const testing::PgEnv& env, const char* command) {
+    const QByteArray envFile = qgetenv("POMINI_PG_ENV");
+    if (envFile.isEmpty() || envFile == QByteArray(POMINI_PG_ENV_FILE))
+        throw std::runtime_error("the shared test cluster is never stopped");
+    const int rc = QProcess::execute(QStringLiteral(POMINI_PGCLUSTER_SCRIPT),
+                                     {QString::fromLatin1(command),
+                                      QString::fromStdString(env.get("POMINI_PG_STATE"))});
+    if (rc != 0) throw std::runtime_error(std::string("pgcluster.sh ") + command + " failed");
+}
+
+}  // namespace
+
+void ClientStack::stopDatabase() { pgcluster(m_env, "pause"); }
+
+void ClientStack::startDatabase() { pgcluster(m_env, "resume"); }
 
 remote::ClientConfig ClientStack::config() const {
     remote::ClientConfig c;

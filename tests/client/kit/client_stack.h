@@ -60,6 +60,14 @@ public:
     db::Result admin(const char* database, const std::string& sql, const db::Params& params = {});
     void stopApp();
     void startApp();
+    // Stops and starts the PostgreSQL server under the running servers, its
+    // data kept.  Only on a cluster the test has to itself (its env file
+    // given by POMINI_PG_ENV, not the shared fixture's): every other test
+    // works on the shared one at the same time.  Throws when refused or failed.
+    void stopDatabase();
+    void startDatabase();
+    // The cluster's env file.
+    const testing::PgEnv& env() const { return m_env; }
 
 private:
     void provision();
