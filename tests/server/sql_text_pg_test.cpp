@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -241,10 +242,13 @@ private:
     db::Connection m_conn;
 };
 
+// The checked-in corpus, or a fuzz run's own (POMINI_SQL_TEXT_CORPUS) for a wider sample.
 std::vector<std::string> texts() {
     std::vector<std::string> out = kTrickyTexts;
     std::set<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(POMINI_SQL_TEXT_CORPUS)) {
+    const char* other = std::getenv("POMINI_SQL_TEXT_CORPUS");
+    const std::filesystem::path corpus = other && *other ? other : POMINI_SQL_TEXT_CORPUS;
+    for (const auto& e : std::filesystem::directory_iterator(corpus)) {
         if (e.is_regular_file()) files.insert(e.path());
     }
     for (const auto& f : files) {
