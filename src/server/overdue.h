@@ -29,8 +29,7 @@ public:
         std::chrono::milliseconds keep{60000};
     };
 
-    OverdueSweeper(Sweep sweep, Options options)
-        : m_sweep(std::move(sweep)), m_options(options) {}
+    OverdueSweeper(Sweep sweep, Options options) : m_sweep(std::move(sweep)), m_options(options) {}
     ~OverdueSweeper() { stop(); }
     OverdueSweeper(const OverdueSweeper&) = delete;
     OverdueSweeper& operator=(const OverdueSweeper&) = delete;

@@ -315,8 +315,9 @@ private:
     void endOverdue(const std::string& roles) {
         auto conn = adminLease();
         const std::string age = std::to_string(overdueAge().count()) + " milliseconds";
-        StatementOutcome o = runStatement(*conn, "select pomini_end_overdue($1::text[], $2::interval)",
-                                          {roles, age}, true, limits());
+        StatementOutcome o =
+            runStatement(*conn, "select pomini_end_overdue($1::text[], $2::interval)", {roles, age},
+                         true, limits());
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) {
             writeLog("overdue sweep failed: " + o.message);

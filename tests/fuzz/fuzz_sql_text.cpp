@@ -13,10 +13,10 @@ namespace {
 
 // Words the database runs as something else than a query or row change.
 constexpr const char* kNeverData[] = {
-    "set",     "reset",   "alter",   "create",   "drop",   "copy",   "grant",   "revoke",
-    "begin",   "start",   "commit",  "rollback", "do",     "call",   "execute", "prepare",
-    "lock",    "truncate", "declare", "listen",  "notify", "load",   "vacuum",  "analyze",
-    "analyse", "discard", "show",    "explain",  "merge",  "end",    "fetch",   "checkpoint"};
+    "set",     "reset",    "alter",   "create",   "drop",   "copy", "grant",   "revoke",
+    "begin",   "start",    "commit",  "rollback", "do",     "call", "execute", "prepare",
+    "lock",    "truncate", "declare", "listen",   "notify", "load", "vacuum",  "analyze",
+    "analyse", "discard",  "show",    "explain",  "merge",  "end",  "fetch",   "checkpoint"};
 
 // The words a query or row change can begin with (past comments and parentheses).
 constexpr const char* kDataWords[] = {"select", "insert", "update", "delete",

@@ -37,9 +37,8 @@ public:
     }
     // Backends of the role inside a statement or transaction.
     long busyBackends(const std::string& role) {
-        return count(
-            "select count(*) from pg_stat_activity where usename = $1 and state <> 'idle'",
-            {role});
+        return count("select count(*) from pg_stat_activity where usename = $1 and state <> 'idle'",
+                     {role});
     }
     long advisoryLocks(const std::string& role) {
         return count(

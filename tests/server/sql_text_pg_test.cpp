@@ -259,8 +259,7 @@ std::vector<std::string> texts() {
 }
 
 bool dataCommand(const std::string& command) {
-    return command == "SELECT" || command == "INSERT" || command == "UPDATE" ||
-           command == "DELETE";
+    return command == "SELECT" || command == "INSERT" || command == "UPDATE" || command == "DELETE";
 }
 
 TEST(SqlTextAgainstPostgres, AcceptsOnlyWhatTheDatabaseRunsAsAQueryOrRowChange) {
