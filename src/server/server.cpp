@@ -17,6 +17,7 @@
 #include "db/roles.h"
 #include "server/codec.h"
 #include "server/named_queries.h"
+#include "server/overdue.h"
 #include "server/pool.h"
 #include "server/rate_limit.h"
 #include "server/signup.h"
@@ -183,7 +184,9 @@ public:
                    std::chrono::milliseconds(250)}),
           m_pool([this](const std::string& role) { return connect(role); },
                  {static_cast<size_t>(m_config.poolPerMember),
-                  static_cast<size_t>(m_config.poolTotal), m_config.poolWait, m_config.poolIdle}) {
+                  static_cast<size_t>(m_config.poolTotal), m_config.poolWait, m_config.poolIdle}),
+          m_overdue([this](const std::string& roles) { endOverdue(roles); },
+                    {std::chrono::milliseconds(1000), overdueAge() + std::chrono::seconds(60)}) {
         m_adminRole = adminUser();
         setUpRoutes();
     }
@@ -209,7 +212,9 @@ public:
     void serve() {
         m_serving = true;
         m_guard.start(m_port);
+        m_overdue.start();
         if (!m_stopRequested) m_http.listen_after_bind();
+        m_overdue.stop();
         m_guard.stop();
         m_serving = false;
         m_pool.clearIdle();
@@ -296,7 +301,29 @@ private:
     // cannot take the connections of members or of the logins.
     ConnectionPool::Lease sqlLease(const std::string& role) {
         if (role == db::kAnonRole) return lease(role, static_cast<size_t>(m_config.anonPool));
+        m_overdue.served(role);
         return lease(role);
+    }
+
+    // Longer than any member request of this server may keep a transaction
+    // open: its deadline, the cancel's way back and a margin.
+    std::chrono::milliseconds overdueAge() const {
+        return limits().timeout + std::chrono::seconds(2);
+    }
+
+    // Ends the member backends that outlived their request (see overdue.h).
+    void endOverdue(const std::string& roles) {
+        auto conn = adminLease();
+        const std::string age = std::to_string(overdueAge().count()) + " milliseconds";
+        StatementOutcome o =
+            runStatement(*conn, "select pomini_end_overdue($1::text[], $2::interval)", {roles, age},
+                         true, limits());
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) {
+            writeLog("overdue sweep failed: " + o.message);
+        } else if (o.rowsJson != "[[0]]") {
+            writeLog("ended overdue database sessions " + o.rowsJson + " of " + roles);
+        }
     }
 
     ConnectionPool::Lease adminLease() {
@@ -899,6 +926,7 @@ private:
     RateLimiter m_anonPerAddress;
     SlowClientGuard m_guard;
     ConnectionPool m_pool;
+    OverdueSweeper m_overdue;
     std::string m_adminRole;
     bool m_adminHasPassword = false;
     HttpServer m_http;

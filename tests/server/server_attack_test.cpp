@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,15 @@ public:
     // Backends of a login role in the whole cluster.
     long backends(const std::string& role) {
         return count("select count(*) from pg_stat_activity where usename = $1", {role});
+    }
+    long backendsIn(const std::string& role, const std::string& database) {
+        return count("select count(*) from pg_stat_activity where usename = $1 and datname = $2",
+                     {role, database});
+    }
+    // Backends of the role inside a statement or transaction.
+    long busyBackends(const std::string& role) {
+        return count("select count(*) from pg_stat_activity where usename = $1 and state <> 'idle'",
+                     {role});
     }
     long advisoryLocks(const std::string& role) {
         return count(
@@ -57,6 +68,100 @@ constexpr const char* kPasswordK = "SrvK-pw3";
 void ensureOwnMember(const char* mid = kMemberK, const char* password = kPasswordK) {
     ensureMember(mid, password);
 }
+
+// Connections that send a request line and then a header line a second, never
+// finishing: what a slow or hostile client does to hold the workers.
+class Tricklers {
+public:
+    Tricklers(int port, int count, const std::string& call) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(static_cast<uint16_t>(port));
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                ::close(fd);
+                ADD_FAILURE() << "trickler could not connect";
+                continue;
+            }
+            const std::string head = "POST /datasnap/rest/" + call + " HTTP/1.1\r\n";
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            m_fds.push_back(fd);
+        }
+        m_thread = std::thread([this] {
+            while (!m_done) {
+                for (const int fd : m_fds) ::send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL);
+                for (int i = 0; i < 10 && !m_done; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+        });
+    }
+    ~Tricklers() {
+        stop();
+        for (const int fd : m_fds) ::close(fd);
+    }
+    void stop() {
+        m_done = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // How many of them the server has closed (after stop()).
+    int closedByServer() const {
+        int closed = 0;
+        for (const int fd : m_fds) {
+            char c;
+            const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
+        }
+        return closed;
+    }
+
+private:
+    std::vector<int> m_fds;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// Anonymous callers asking the base server for a long sleep, each again a
+// quarter second after every answer; notes what they were answered.
+class Sleepers {
+public:
+    Sleepers(int port, int count) {
+        for (int i = 0; i < count; ++i) {
+            m_threads.emplace_back([this, port] {
+                Client anon(port, "TServerMethods1");
+                while (!m_done) {
+                    const int status = anon.open("select pg_sleep(8)").status;
+                    {
+                        std::lock_guard lock(m_mutex);
+                        m_statuses.insert(status);
+                    }
+                    for (int i = 0; i < 5 && !m_done; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                }
+            });
+        }
+    }
+    ~Sleepers() { stop(); }
+    void stop() {
+        m_done = true;
+        for (auto& t : m_threads) {
+            if (t.joinable()) t.join();
+        }
+    }
+    std::set<int> statuses() {
+        std::lock_guard lock(m_mutex);
+        return m_statuses;
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_done{false};
+    std::mutex m_mutex;
+    std::set<int> m_statuses;
+};
 
 class Attack : public ::testing::Test {
 protected:
@@ -273,27 +378,7 @@ TEST_F(Attack, AnonymousCallersAreBoundedAndBatchesHaveOneDeadline) {
 // slow ones are cut.
 TEST_F(Attack, SlowClientsCannotHoldTheWorkers) {
     RunningServer app(testConfig(Role::App));  // 24 workers
-    std::vector<int> slow;
-    for (int i = 0; i < 80; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(app.port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        const std::string head = "POST /datasnap/rest/TServerMethods2/EchoString HTTP/1.1\r\n";
-        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
-        slow.push_back(fd);
-    }
-    std::atomic<bool> done{false};
-    std::thread trickle([&] {
-        while (!done) {
-            for (const int fd : slow) ::send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL);
-            for (int i = 0; i < 10 && !done; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-    });
+    Tricklers slow(app.port(), 80, "TServerMethods2/EchoString");
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     const auto start = std::chrono::steady_clock::now();
     Client k = member(app);
@@ -301,17 +386,69 @@ TEST_F(Attack, SlowClientsCannotHoldTheWorkers) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 200) << r.body;
     EXPECT_LT(took, std::chrono::seconds(2));
-    done = true;
-    trickle.join();
+    slow.stop();
     // All but a few of them were closed by the server.
-    int closed = 0;
-    for (const int fd : slow) {
-        char c;
-        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
-        ::close(fd);
+    EXPECT_GE(slow.closedByServer(), 70);
+}
+
+// Slow connections on both servers and anonymous callers asking for sleeps, at
+// once: a member still finds its entry, logs in on both servers and opens a
+// query within 2 s, and no sleep ever runs.
+TEST_F(Attack, MemberIsServedWhileSlowClientsAndSleepersRun) {
+    RunningServer base(testConfig(Role::Base));
+    RunningServer app(testConfig(Role::App));
+    Tricklers slowBase(base.port(), 80, "TServerMethods1/Authenticate");
+    Tricklers slowApp(app.port(), 80, "TServerMethods2/Open");
+    Sleepers sleepers(base.port(), 32);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+
+    const auto start = std::chrono::steady_clock::now();
+    Client onBase(base.port(), "TServerMethods1");
+    const Reply entry = onBase.post(
+        "Open", json{{"provider", "dstpFind1"}, {"query", "member_entry"}, {"params", {kMemberK}}});
+    EXPECT_EQ(entry.status, 200) << entry.body;
+    EXPECT_FALSE(onBase.authenticate(kMemberK, kPasswordK).empty());
+    Client onApp = member(app);
+    const Reply r = onApp.open("select count(*) from site");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_LT(took, std::chrono::seconds(2));
+
+    sleepers.stop();
+    EXPECT_FALSE(sleepers.statuses().contains(200));
+    EXPECT_TRUE(sleepers.statuses().contains(401));
+}
+
+// A linked database's session heeds no cancel of the request's own, and the
+// link text may turn its timeout off: what such a request leaves is ended, in
+// every database, within a few seconds of the request's deadline.
+TEST_F(Attack, LinkedStatementsEndSoonAfterTheirRequest) {
+    const char* mid = "SRVL";
+    ensureOwnMember(mid, "SrvL-pw6");
+    RunningServer app(testConfig(Role::App));  // the request ends at 2 s
+    Client l(app.port(), "TServerMethods2");
+    ASSERT_FALSE(l.authenticate(mid, "SrvL-pw6").empty());
+    Observer db;
+    const std::string role = db::memberRole(mid);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const Reply r = l.open(
+        "select x from dblink('pomini_term', 'set statement_timeout = 0; "
+        "select pg_sleep(100)') as t(x text)");
+    EXPECT_EQ(r.status, 504) << r.body;
+    long busy = db.busyBackends(role);
+    while (busy > 0 && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        busy = db.busyBackends(role);
     }
-    EXPECT_GE(closed, 70);
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(db.backendsIn(role, db::kTermDb), 0);
+
+    // Ending sessions is the servers' own right; the member's links still work.
+    const Reply end = l.open("select pomini_end_overdue(array['m_srvk'], '1 second')");
+    EXPECT_EQ(end.body["error"]["sqlstate"], "42501") << end.body;
+    const Reply link = l.open("select n from dblink('pomini_term', 'select 1') as t(n int)");
+    EXPECT_EQ(link.status, 200) << link.body;
 }
 
 // A token lasts until its session ends: Logout ends one, a new password or

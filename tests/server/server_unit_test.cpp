@@ -8,6 +8,7 @@
 
 #include "server/codec.h"
 #include "server/config.h"
+#include "server/overdue.h"
 #include "server/rate_limit.h"
 #include "server/sql_text.h"
 #include "server/tokens.h"
@@ -337,6 +338,22 @@ TEST(RateLimit, CountsPerKeyInASlidingWindow) {
     EXPECT_TRUE(limit.allowed("a", t0 + 11s));
     limit.record("a", t0 + 11s);
     EXPECT_FALSE(limit.allowed("a", t0 + 12s));
+}
+
+// The logins swept are those served lately, written as one database array; a login
+// quiet for longer than `keep` is forgotten.
+TEST(OverdueSweeper, SweepsTheLoginsServedLately) {
+    OverdueSweeper sweeper([](const std::string&) {},
+                           {std::chrono::milliseconds(1000), std::chrono::milliseconds(5000)});
+    const auto now = OverdueSweeper::Clock::now();
+    EXPECT_EQ(sweeper.recentRoles(now), "");
+    sweeper.served("m_b");
+    sweeper.served("m_a");
+    sweeper.served("m_b");
+    EXPECT_EQ(sweeper.recentRoles(now), R"({"m_a","m_b"})");
+    EXPECT_EQ(sweeper.recentRoles(now + std::chrono::seconds(6)), "");
+    sweeper.served("m_\\\"x");
+    EXPECT_EQ(sweeper.recentRoles(OverdueSweeper::Clock::now()), R"({"m_\\\"x"})");
 }
 
 TEST(Config, ReadsSettingsAndRefusesBadOnes) {
