@@ -59,9 +59,6 @@ begin
             ('pltimetitle', 'scode = @'),
             ('subconst', 'site_scode = @'),
             ('labor', 'lscode = @'),
-            ('labormove', '(lmpscode = @ or lmnscode = @)'),
-            ('history', 'hscode = @'),
-            ('tm_laborapp', 'tm_lscode = @'),
             ('pliworkday', 'pliwdscode = @'),
             ('plwork', 'plwscode = @'),
             ('pliworkmemo', 'plmscode = @'),
@@ -81,6 +78,84 @@ begin
     end loop;
 end
 $$;
+
+-- A site-bound user brings workers of other sites to its own (the worker
+-- chooser): the chooser's list of other sites and of their workers, and the
+-- move itself, go through these functions, which show the chooser's columns
+-- only and move workers only to the caller's site.
+create or replace function pomini_chooser_sites(p_except text)
+    returns table (sname varchar, scode varchar)
+    language sql stable security definer
+    set search_path = pg_catalog, public
+as $$
+    select s.sname, s.scode from site s
+    where s.member_mid = pomini_mid() and s.snuse = '0' and s.scode <> p_except
+    order by s.sname, s.scode
+$$;
+revoke all on function pomini_chooser_sites(text) from public;
+grant execute on function pomini_chooser_sites(text) to pomini_members;
+
+create or replace function pomini_chooser_workers(p_comcode text, p_scode text, p_except text)
+    returns table (ljuno varchar, lname varchar, gubn text, lscode varchar, lonal1 varchar,
+                   laboruse varchar, lmag varchar, lsecno text, ldumy text, sname varchar,
+                   lccode varchar, cname varchar, locode varchar, oname varchar)
+    language sql stable security definer
+    set search_path = pg_catalog, public
+as $$
+    select l.ljuno, l.lname,
+           case when l.lmag = '1' then '관리' when l.laboruse = '1' then '마감'
+                when coalesce(trim(l.lonal), '') <> '' then '퇴사' else '' end,
+           l.lscode, l.lonal1, l.laboruse, l.lmag, l.lsecno, l.ldumy, s.sname, l.lccode, c.cname,
+           l.locode, o.oname
+    from labor l
+    left join site s on s.member_mid = l.member_mid and s.scode = l.lscode
+    left join customer c on c.member_mid = l.member_mid and c.ccode = l.lccode
+    left join occtype o on o.member_mid = l.member_mid and o.ocode = l.locode
+    where l.member_mid = pomini_mid() and l.lcomcode = p_comcode
+      and (coalesce(p_scode, '') = '' or l.lscode = p_scode)
+      and (coalesce(p_except, '') = '' or coalesce(l.lscode, '') <> p_except)
+    order by l.lname
+$$;
+revoke all on function pomini_chooser_workers(text, text, text) from public;
+grant execute on function pomini_chooser_workers(text, text, text) to pomini_members;
+
+-- One worker to site p_scode, with its move and history rows, whole or not
+-- at all; the number of workers moved (0 or 1).
+create or replace function pomini_move_worker(p_comcode text, p_juno text, p_scode text,
+                                              p_user text, p_ip text) returns integer
+    language plpgsql volatile security definer
+    set search_path = pg_catalog, public
+as $$
+declare
+    me varchar := pomini_mid();
+    v_site text := coalesce(current_setting('pomini.site', true), '');
+    v_user text := coalesce(nullif(current_setting('pomini.user', true), ''), p_user);
+    n integer;
+begin
+    if me is null then
+        raise exception 'no member session' using errcode = '42501';
+    end if;
+    if v_site <> '' and p_scode is distinct from v_site then
+        raise exception 'workers move to the user''s own site only' using errcode = '42501';
+    end if;
+    insert into labormove (member_mid, lmcomcode, lmuid, lmljuno, lmnal, lmpscode, lmnscode, lmip,
+                           lmsecno, lmdumy)
+    select member_mid, lcomcode, v_user, ljuno, to_char(localtimestamp, 'YYYYMMDD HH24:MI:SS'),
+           lscode, p_scode, p_ip, lsecno, ldumy
+    from labor where member_mid = me and lcomcode = p_comcode and ljuno = p_juno;
+    insert into history (member_mid, hcomcode, hjuno, hnal, hchk, hscode, hsucode, hccode, hocode,
+                         hdt, hmupr, hupr, hsecno, hdumy)
+    select member_mid, lcomcode, ljuno, to_char(localtimestamp, 'YYYYMMDD'), '2', p_scode, lsucode,
+           lccode, locode, ldt, lmupr, lupr, lsecno, ldumy
+    from labor where member_mid = me and lcomcode = p_comcode and ljuno = p_juno;
+    update labor set lscode = p_scode, laboruse = '', rfcode = ''
+    where member_mid = me and lcomcode = p_comcode and ljuno = p_juno;
+    get diagnostics n = row_count;
+    return n;
+end
+$$;
+revoke all on function pomini_move_worker(text, text, text, text, text) from public;
+grant execute on function pomini_move_worker(text, text, text, text, text) to pomini_members;
 
 -- Users and their rights are the administrator's. A program user may mark
 -- its own and other users' sign-in state (the login does), nothing else of a

@@ -480,6 +480,14 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
                             {"Adm-SrvU-pw6"})
                   .body["affected"],
               1);
+    // Workers come to the user's own site only, and through the chooser's
+    // function, which shows its columns and no more.
+    EXPECT_EQ(site1.execute("select pomini_move_worker('00', 'JS1', 'S2', 'SITE1', '')")
+                  .body["error"]["sqlstate"],
+              "42501");
+    const Reply chooser = site1.open("select * from pomini_chooser_workers('00', '', 'S1')");
+    EXPECT_EQ(column(chooser), std::vector<std::string>{"JS2"}) << chooser.body;
+    EXPECT_EQ(chooser.body["columns"].size(), 14u);
     // The login's own marks stay the user's to write.
     EXPECT_EQ(site1.execute("update puser set puauthkey = '42', pustate = '0' where puid = 'SITE1'")
                   .status,
