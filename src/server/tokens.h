@@ -9,6 +9,13 @@
 
 namespace pomini::server {
 
+// Who works in a member's session; an empty user is the member itself.
+struct SessionPerson {
+    std::string user;
+    bool admin = false;
+    bool operator==(const SessionPerson&) const = default;
+};
+
 // A token names its member and expiry and carries 128 random bits, sealed with
 // an HMAC under a key derived from the server secret. Every server sharing the
 // secret accepts it, so a client that fails over to a backup host keeps its
@@ -20,12 +27,7 @@ public:
 
     TokenSigner(const std::string& secret, std::chrono::seconds lifetime);
 
-    // Who works in the member's session; an empty user is the member itself.
-    struct Person {
-        std::string user;
-        bool admin = false;
-        bool operator==(const Person&) const = default;
-    };
+    using Person = SessionPerson;
 
     struct Issued {
         std::string token;

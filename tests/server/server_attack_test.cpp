@@ -414,8 +414,8 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
                       .status,
                   200);
         ASSERT_EQ(m.execute("insert into labor (member_mid, lcomcode, ljuno, lname, lscode) "
-                            "values ($1, '00', $2, $3, $2)",
-                            {mid, std::string("J") + site, std::string("W") + site})
+                            "values ($1, '00', $2, $3, $4)",
+                            {mid, std::string("J") + site, std::string("W") + site, site})
                       .status,
                   200);
     }
