@@ -405,7 +405,7 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
     RunningServer app(testConfig(Role::App));
     Client m(app.port(), "TServerMethods2");
     ASSERT_FALSE(m.authenticate(mid, "SrvU-pw6").empty());
-    for (const char* table : {"labor", "site", "puser"}) {
+    for (const char* table : {"pliworkday", "labor", "site", "puser"}) {
         ASSERT_EQ(m.execute(std::string("delete from ") + table).status, 200) << table;
     }
     for (const char* site : {"S1", "S2"}) {
@@ -419,6 +419,13 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
                       .status,
                   200);
     }
+    // Both workers clocked in at S2 one day.
+    ASSERT_EQ(m.execute("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
+                        "pliwdscode) values ($1, '00', '20260302', 'JS1', 'S2'), "
+                        "($1, '00', '20260302', 'JS2', 'S2')",
+                        {mid})
+                  .status,
+              200);
     ASSERT_EQ(m.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) values "
                         "($1, 'SITE1', 'Site1-pw', '현장', 'S1', '0'), "
                         "($1, 'HEADU', 'Head-pw', '본사', '', '0')",
@@ -449,7 +456,14 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
     EXPECT_EQ(column(site1.open("select lname from labor order by 1")), own);
     EXPECT_EQ(column(site1.open("select lname from labor where lscode = 'S2'")),
               std::vector<std::string>{});
-    EXPECT_EQ(column(site1.open("select scode from site order by 1")), std::vector<std::string>{"S1"});
+    // Its own worker's arrival at another site is read, not written; another
+    // site's worker's is not even read.
+    EXPECT_EQ(column(site1.open("select pliwdjuno from pliworkday order by 1")),
+              std::vector<std::string>{"JS1"});
+    EXPECT_EQ(site1.execute("update pliworkday set pliwdbigo = 'X'").body["affected"], 0);
+    // Other sites' names are read (the screens show them), not written.
+    EXPECT_EQ(site1.execute("update site set sname = 'X' where scode = 'S2'").body["affected"], 0);
+    EXPECT_EQ(site1.execute("delete from site where scode = 'S2'").body["affected"], 0);
     EXPECT_EQ(site1.execute("update labor set lname = 'X' where lscode = 'S2'").body["affected"], 0);
     EXPECT_EQ(site1.execute("update labor set lscode = 'S2' where lscode = 'S1'")
                   .body["error"]["sqlstate"],

@@ -171,11 +171,10 @@ bool LaborLookupStore::openWorkers(remote::DataSet& set, const ChooserOwner& own
 
 ui::HelpCodeArgs LaborLookupStore::otherSiteLookup(const QString& mid, const QString& exceptScode) {
     ui::HelpCodeArgs args;
-    // The database's list for the chooser: a site-bound user's session sees
-    // no other site in the table itself.
-    Q_UNUSED(mid);
-    args.sql = QStringLiteral("select sname, scode from pomini_chooser_sites($1)");
-    args.params = {exceptScode};
+    args.sql = QStringLiteral(
+        "select sname, scode from site where member_mid = $1 and snuse = '0' and scode <> $2 "
+        "order by sname, scode");
+    args.params = {mid, exceptScode};
     args.fields = QStringLiteral("sname");
     args.titles = QStringLiteral("현장명칭");
     args.widths = QStringLiteral("220");
