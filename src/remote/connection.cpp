@@ -316,6 +316,21 @@ bool Connection::authenticate(const QString& mid, const QString& password) {
     return true;
 }
 
+bool Connection::userLogin(const QString& user, const QString& password, bool admin) {
+    const QJsonObject body{{"user", user}, {"password", password}, {"admin", admin}};
+    QJsonObject answer;
+    try {
+        answer = callChecked(QStringLiteral("UserLogin"), "POST", &body);
+    } catch (const DatabaseError& e) {
+        if (e.code() == QLatin1String("login_failed") || e.code() == QLatin1String("throttled")) {
+            return false;
+        }
+        throw;
+    }
+    takeToken(answer, "UserLogin");
+    return true;
+}
+
 QueryResult Connection::open(const QString& provider, const QString& sql, const Params& params) {
     const QJsonObject body{{"provider", provider}, {"sql", sql}, {"params", paramsToJson(params)}};
     return queryResultFromBody(callCheckedRaw(QStringLiteral("Open"), "POST", &body));

@@ -46,6 +46,11 @@ public:
     // Checks the member password on the server.  True and the token kept on
     // success, false when the server refused the password; throws otherwise.
     bool authenticate(const QString& mid, const QString& password);
+    // The person behind the member's session (the administrator, or a program
+    // user), checked by the application server.  True and the server's token
+    // naming that person kept; false when the ID or password is wrong or the
+    // checks are locked for now; throws otherwise.
+    bool userLogin(const QString& user, const QString& password, bool admin);
 
     // Tokens are short-lived: once half of a token's lifetime has passed it is
     // exchanged for a fresh one (Renew) before the next call, and a timer does

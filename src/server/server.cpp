@@ -49,6 +49,9 @@ constexpr const char* kMsgLoginNeeded = "로그인이 필요합니다.";
 constexpr const char* kMsgTokenInvalid =
     "로그인 정보가 만료되었거나 올바르지 않습니다. 다시 로그인하십시오.";
 constexpr const char* kMsgLoginFailed = "회원 ID 또는 비밀번호가 틀립니다.";
+constexpr const char* kMsgUserLoginFailed = "사용자 아이디 또는 비밀번호가 틀립니다.";
+constexpr const char* kMsgUserChecksThrottled =
+    "비밀번호 확인 실패가 너무 많습니다. 잠시 후 다시 시도하십시오.";
 constexpr const char* kMsgThrottled = "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
 constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입니다: %1";
 constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
@@ -460,6 +463,7 @@ private:
                 {"SignUp", &Impl::onSignUp, false, true},
                 {"Renew", &Impl::onRenew, false, true},
                 {"Logout", &Impl::onLogout, false, true},
+                {"UserLogin", &Impl::onUserLogin, false, true},
             };
             for (const auto& r : routes) {
                 if (call != r.name) continue;
@@ -549,16 +553,9 @@ private:
 
     // ---- who is calling ----
 
-    // The member of the bearer token; nullopt for an anonymous call. A token
-    // that is present but not valid ends the request with 401.
-    std::optional<std::string> caller(const httplib::Request& req) {
-        const auto holder = callerSession(req);
-        if (!holder) return std::nullopt;
-        return holder->mid;
-    }
-
-    // The same with the session; the session must still be open in the
-    // database (not logged out, no password change since).
+    // The member (and person) of the bearer token; nullopt for an anonymous
+    // call. A token that is present but not valid ends the request with 401,
+    // and so does one whose session ended (logout, password change).
     std::optional<TokenSigner::Holder> callerSession(const httplib::Request& req) {
         const auto auth = req.get_header_value("Authorization");
         if (auth.empty()) {
@@ -573,7 +570,8 @@ private:
                        {holder->mid, sessionId(holder->id)}) != "true") {
             throw HttpError{401, "unauthorized", kMsgTokenInvalid};
         }
-        t_note.who = holder->mid;
+        t_note.who = holder->person.user.empty() ? holder->mid
+                                                 : holder->mid + "/" + holder->person.user;
         return holder;
     }
 
@@ -598,14 +596,38 @@ private:
         return holder;
     }
 
-    // The login role that runs the caller's SQL: the member's own role, or on
-    // the base server the least-privilege role for calls before login.
+    // Who runs the caller's SQL: the member's own login role, in the scope of
+    // the person of the token (none for the member itself).
+    struct SqlCaller {
+        std::string role;
+        TokenSigner::Person person;
+    };
+
     // Free SQL needs a login; before it, the base server answers its named
     // queries only (onOpen).
-    std::string sqlRole(const httplib::Request& req) {
-        const auto mid = caller(req);
-        if (mid) return db::memberRole(*mid);
-        throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+    SqlCaller sqlCaller(const httplib::Request& req) {
+        const auto holder = callerSession(req);
+        if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        return {db::memberRole(holder->mid), holder->person};
+    }
+
+    // A connection for the caller's SQL, in the caller's scope. This is the one
+    // place where a connection is prepared for a request: the scope holds for
+    // every transaction on it until the pool's reset clears it, and the
+    // database refuses to enter a second one.
+    ConnectionPool::Lease callerLease(const SqlCaller& c) {
+        auto conn = sqlLease(c.role);
+        if (c.person.user.empty()) return conn;
+        StatementOutcome o = runStatement(*conn, "select pomini_enter_scope($1, $2)",
+                                          {c.person.user, c.person.admin ? "true" : "false"}, true,
+                                          limits());
+        if (o.status == StatementOutcome::Status::Ok) return conn;
+        conn.discard();
+        // The token's user is gone (removed, or the administrator renamed).
+        if (o.status == StatementOutcome::Status::DbError && o.sqlstate == "42501") {
+            throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        }
+        throw outcomeError(o);
     }
 
     // ---- calls ----
@@ -663,7 +685,7 @@ private:
         }
         SqlRequest sql = sqlRequest(body, provider == "dstpServerDate");
         const bool dateOnly = sql.sql.empty() && !sql.bareCommit;
-        const std::string role = dateOnly ? std::string() : sqlRole(req);
+        const SqlCaller who = dateOnly ? SqlCaller{} : sqlCaller(req);
         if (sql.bareCommit) {
             t_note.rows = 0;
             sendJson(res, 200, R"({"columns":[],"rows":[]})");
@@ -679,7 +701,7 @@ private:
             sendJson(res, 200, out);
             return;
         }
-        auto conn = sqlLease(role);
+        auto conn = callerLease(who);
         StatementOutcome o = runStatement(*conn, sql.sql, sql.params, true, limits());
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
@@ -729,13 +751,13 @@ private:
         const json body = parseBody(req);
         checkProvider(body);
         SqlRequest sql = sqlRequest(body, false);
-        const std::string role = sqlRole(req);
+        const SqlCaller who = sqlCaller(req);
         if (sql.bareCommit) {
             t_note.rows = 0;
             sendJson(res, 200, R"({"affected":0})");
             return;
         }
-        auto conn = sqlLease(role);
+        auto conn = callerLease(who);
         StatementOutcome o = runStatement(*conn, sql.sql, sql.params, false, limits());
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
@@ -757,9 +779,9 @@ private:
             }
             batch.push_back(sqlRequest(item, false));
         }
-        const std::string role = sqlRole(req);
+        const SqlCaller who = sqlCaller(req);
         json affected = json::array();
-        auto conn = sqlLease(role);
+        auto conn = callerLease(who);
         auto fail = [&](const StatementOutcome& o, long long index) {
             if (o.discardConnection) conn.discard();
             HttpError e = outcomeError(o);
@@ -867,15 +889,63 @@ private:
     // A valid token for a fresh one of the same member, so that a session lasts
     // as long as the client keeps renewing; an expired or unknown token gets 401.
     void onRenew(const httplib::Request& req, httplib::Response& res) {
-        const auto mid = caller(req);
-        if (!mid) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
-        sendToken(res, *mid);
+        const auto holder = callerSession(req);
+        if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        sendToken(res, holder->mid, holder->person);
+    }
+
+    // The person behind the member's session: the administrator (its ID and
+    // password) or a program user, checked by the member database (failures
+    // counted there). The answer is a token of the same session that names
+    // the person; the database then holds every request of it to that
+    // person's scope.
+    void onUserLogin(const httplib::Request& req, httplib::Response& res) {
+        if (m_config.role != Role::App) throw HttpError{404, "unknown_call", kMsgUnknownCall};
+        const json body = parseBody(req);
+        const std::string user = stringField(body, "user", true);
+        const std::string password = stringField(body, "password", true);
+        const auto admin = body.find("admin");
+        if (admin != body.end() && !admin->is_boolean()) {
+            throw HttpError{400, "bad_request", "admin은 참/거짓이어야 합니다."};
+        }
+        const bool isAdmin = admin != body.end() && admin->get<bool>();
+        const auto holder = callerSession(req);
+        if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        if (!TokenSigner::validUser(user) || password.size() > 200) {
+            throw HttpError{403, "login_failed", kMsgUserLoginFailed};
+        }
+        bool ok = false;
+        {
+            // As the member itself: the check reads the member's own rows.
+            auto conn = sqlLease(db::memberRole(holder->mid));
+            StatementOutcome o = runStatement(
+                *conn,
+                isAdmin ? "select pomini_check_admin_password($1, $2)"
+                        : "select pomini_check_user_password($1, $2)",
+                {user, password}, true, limits());
+            if (o.discardConnection) conn.discard();
+            if (o.status == StatementOutcome::Status::DbError && o.sqlstate == "42501") {
+                throw HttpError{429, "throttled", kMsgUserChecksThrottled};
+            }
+            if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+            ok = o.rowsJson == "[[true]]";
+        }
+        if (!ok) throw HttpError{403, "login_failed", kMsgUserLoginFailed};
+        const TokenSigner::Person person{user, isAdmin};
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            holder->expires - std::chrono::system_clock::now());
+        sendJson(res, 200,
+                 json{{"token", m_tokens.reseal(*holder, person)},
+                      {"expires", isoUtc(holder->expires)},
+                      {"lifetime", std::max<long long>(1, left.count())}}
+                     .dump());
     }
 
     // "lifetime" (seconds) lets the client time its renewal without trusting
     // its own clock against "expires".
-    void sendToken(httplib::Response& res, const std::string& mid) {
-        const auto issued = m_tokens.issue(mid);
+    void sendToken(httplib::Response& res, const std::string& mid,
+                   const TokenSigner::Person& person = {}) {
+        const auto issued = m_tokens.issue(mid, std::chrono::system_clock::now(), person);
         sharedCall("select pomini_session_open($1, $2, to_timestamp($3))",
                    {mid, sessionId(issued.id),
                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(

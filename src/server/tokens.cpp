@@ -69,7 +69,36 @@ TokenSigner::TokenSigner(const std::string& secret, std::chrono::seconds lifetim
 
 std::string TokenSigner::mac(const std::string& payload) const { return rawHmac(m_key, payload); }
 
-TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point now) const {
+bool TokenSigner::validUser(const std::string& user) {
+    // Ten characters of the forms, at most four bytes each in UTF-8.
+    if (user.empty() || user.size() > 40) return false;
+    for (const unsigned char c : user) {
+        if (c < 0x21 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+std::string TokenSigner::seal(const std::string& mid, Clock::time_point expires,
+                              const std::string& id, const Person& person) const {
+    std::string payload = mid + '\n' +
+                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                             expires.time_since_epoch())
+                                             .count()) +
+                          '\n' + id;
+    if (!person.user.empty()) {
+        if (!validUser(person.user)) throw std::invalid_argument("user ID not fit for a token");
+        payload += person.admin ? "\nA\n" : "\nU\n";
+        payload += person.user;
+    }
+    return toUrl64(payload) + '.' + toUrl64(mac(payload));
+}
+
+std::string TokenSigner::reseal(const Holder& holder, const Person& person) const {
+    return seal(holder.mid, holder.expires, holder.id, person);
+}
+
+TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point now,
+                                       const Person& person) const {
     unsigned char nonce[16];
     if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("no random bytes");
     // Rounded up: a token lasts at least its lifetime (clients renew at half of it). A clock
@@ -78,9 +107,7 @@ TokenSigner::Issued TokenSigner::issue(const std::string& mid, Clock::time_point
     const auto expires =
         now >= last - m_lifetime ? last : std::chrono::ceil<std::chrono::seconds>(now + m_lifetime);
     const std::string id = toHex(std::string(reinterpret_cast<char*>(nonce), sizeof nonce));
-    const std::string payload =
-        mid + '\n' + std::to_string(expires.time_since_epoch().count()) + '\n' + id;
-    return {toUrl64(payload) + '.' + toUrl64(mac(payload)), expires, id};
+    return {seal(mid, expires, id, person), expires, id};
 }
 
 std::optional<TokenSigner::Holder> TokenSigner::open(const std::string& token) const {
@@ -107,8 +134,21 @@ std::optional<TokenSigner::Holder> TokenSigner::open(const std::string& token) c
         expiry > last.time_since_epoch().count()) {
         return std::nullopt;
     }
+    // The random part, then for a person's token its kind and ID.
+    const size_t c = payload->find('\n', b + 1);
+    Person person;
+    if (c != std::string::npos) {
+        const std::string rest = payload->substr(c + 1);
+        if (rest.size() < 3 || (rest[0] != 'A' && rest[0] != 'U') || rest[1] != '\n') {
+            return std::nullopt;
+        }
+        person.admin = rest[0] == 'A';
+        person.user = rest.substr(2);
+        if (!validUser(person.user)) return std::nullopt;
+    }
     return Holder{payload->substr(0, a), Clock::time_point(std::chrono::seconds(expiry)),
-                  payload->substr(b + 1)};
+                  payload->substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1),
+                  std::move(person)};
 }
 
 std::optional<std::string> TokenSigner::verify(const std::string& token,

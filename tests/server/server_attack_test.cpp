@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/codec.h"
 #include "server_harness.h"
 
 namespace pomini::servertest {
@@ -528,6 +529,174 @@ TEST_F(Attack, SignUpIsLimitedPerAddress) {
     EXPECT_EQ(admin.exec("select 1 from pg_roles where rolname = $1", {db::memberRole(mids[2])})
                   .rows(),
               0);
+}
+
+// Program users log in through the server and their tokens carry them: a
+// site-bound user reaches only its site's rows whatever SQL it sends, cannot
+// leave or widen its scope, cannot touch users or passwords, and cannot turn
+// its token into another user's. The administrator and a head-office user
+// still see everything.
+TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
+    const char* mid = "SRVU";
+    ensureOwnMember(mid, "SrvU-pw6");
+    RunningServer app(testConfig(Role::App));
+    Client m(app.port(), "TServerMethods2");
+    ASSERT_FALSE(m.authenticate(mid, "SrvU-pw6").empty());
+    for (const char* table : {"pliworkday", "labor", "site", "puser"}) {
+        ASSERT_EQ(m.execute(std::string("delete from ") + table).status, 200) << table;
+    }
+    for (const char* site : {"S1", "S2"}) {
+        ASSERT_EQ(m.execute("insert into site (member_mid, scode, sname) values ($1, $2, $2)",
+                            {mid, site})
+                      .status,
+                  200);
+        ASSERT_EQ(m.execute("insert into labor (member_mid, lcomcode, ljuno, lname, lscode) "
+                            "values ($1, '00', $2, $3, $4)",
+                            {mid, std::string("J") + site, std::string("W") + site, site})
+                      .status,
+                  200);
+    }
+    // Both workers clocked in at S2 one day.
+    ASSERT_EQ(m.execute("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
+                        "pliwdscode) values ($1, '00', '20260302', 'JS1', 'S2'), "
+                        "($1, '00', '20260302', 'JS2', 'S2')",
+                        {mid})
+                  .status,
+              200);
+    ASSERT_EQ(m.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) values "
+                        "($1, 'SITE1', 'Site1-pw', '현장', 'S1', '0'), "
+                        "($1, 'HEADU', 'Head-pw', '본사', '', '0')",
+                        {mid})
+                  .status,
+              200);
+
+    auto login = [&](const std::string& user, const std::string& pw, bool admin) {
+        Client c(app.port(), "TServerMethods2");
+        c.authenticate(mid, "SrvU-pw6");
+        const Reply r =
+            c.post("UserLogin", json{{"user", user}, {"password", pw}, {"admin", admin}});
+        if (r.status == 200) c.setToken(r.body.at("token").get<std::string>());
+        return std::make_pair(r.status, std::move(c));
+    };
+    EXPECT_EQ(login("SITE1", "site1-pw", false).first, 403) << "case matters";
+    EXPECT_EQ(login("HEADU", "Site1-pw", false).first, 403) << "another user's password";
+    EXPECT_EQ(login("ADMIN", "Site1-pw", true).first, 403);
+    auto [siteStatus, site1] = login("SITE1", "Site1-pw", false);
+    ASSERT_EQ(siteStatus, 200);
+
+    auto column = [](const Reply& r) {
+        std::vector<std::string> out;
+        for (const auto& row : r.body.value("rows", json::array())) out.push_back(row[0]);
+        return out;
+    };
+    const std::vector<std::string> own = {"WS1"}, all = {"WS1", "WS2"};
+    EXPECT_EQ(column(site1.open("select lname from labor order by 1")), own);
+    EXPECT_EQ(column(site1.open("select lname from labor where lscode = 'S2'")),
+              std::vector<std::string>{});
+    // Its own worker's arrival at another site is read, not written; another
+    // site's worker's is not even read.
+    EXPECT_EQ(column(site1.open("select pliwdjuno from pliworkday order by 1")),
+              std::vector<std::string>{"JS1"});
+    EXPECT_EQ(site1.execute("update pliworkday set pliwdbigo = 'X'").body["affected"], 0);
+    // Other sites' names are read (the screens show them), not written.
+    EXPECT_EQ(site1.execute("update site set sname = 'X' where scode = 'S2'").body["affected"], 0);
+    EXPECT_EQ(site1.execute("delete from site where scode = 'S2'").body["affected"], 0);
+    EXPECT_EQ(site1.execute("update labor set lname = 'X' where lscode = 'S2'").body["affected"], 0);
+    EXPECT_EQ(site1.execute("update labor set lscode = 'S2' where lscode = 'S1'")
+                  .body["error"]["sqlstate"],
+              "42501");
+
+    // Leaving the scope, and what is the administrator's.
+    for (const char* sql : {"select pomini_enter_scope('HEADU', false)",
+                            "select pomini_enter_scope('ADMIN', true)",
+                            "select set_config('pomini.site', '', false)",
+                            "set pomini.site = ''",
+                            "update puser set puscode = '', pnuse = '0' where puid = 'SITE1'",
+                            "update puser set pupw = 'mine' where puid = 'HEADU'",
+                            "insert into puser (member_mid, puid, pupw) values ('SRVU', 'NEWU', 'x')",
+                            "delete from puser where puid = 'HEADU'",
+                            "update member set mmspw = 'mine'", "update member set mpw = 'mine'"}) {
+        const Reply reply = site1.execute(sql);
+        EXPECT_EQ(reply.status, 400) << sql << reply.body;
+        if (reply.body["error"]["code"] == "sql_error") {
+            EXPECT_EQ(reply.body["error"]["sqlstate"], "42501") << sql << reply.body;
+        }
+    }
+    // A password changes with the old one proven in the same statement.
+    EXPECT_EQ(site1.execute("update member set mmspw = $1 where pomini_prove_password('A', $2)",
+                            {"mine", "guess"})
+                  .body["affected"],
+              0);
+    EXPECT_EQ(site1.execute("update member set mmspw = $1 where pomini_prove_password('A', $1)",
+                            {"Adm-SrvU-pw6"})
+                  .body["affected"],
+              1);
+    // Workers come to the user's own site only, and through the chooser's
+    // function, which shows its columns and no more.
+    EXPECT_EQ(site1.execute("select pomini_move_worker('00', 'JS1', 'S2', 'SITE1', '')")
+                  .body["error"]["sqlstate"],
+              "42501");
+    const Reply chooser = site1.open("select * from pomini_chooser_workers('00', '', 'S1')");
+    EXPECT_EQ(column(chooser), std::vector<std::string>{"JS2"}) << chooser.body;
+    EXPECT_EQ(chooser.body["columns"].size(), 14u);
+    // The login's own marks stay the user's to write.
+    EXPECT_EQ(site1.execute("update puser set puauthkey = '42', pustate = '0' where puid = 'SITE1'")
+                  .status,
+              200);
+    EXPECT_EQ(site1.execute("update member set mauthkey = ''").status, 200);
+
+    // A token names its user under the seal: rewritten, it is refused.
+    {
+        Client probe(app.port(), "TServerMethods2");
+        probe.authenticate(mid, "SrvU-pw6");
+        const Reply r =
+            probe.post("UserLogin", json{{"user", "SITE1"}, {"password", "Site1-pw"}});
+        ASSERT_EQ(r.status, 200);
+        const std::string sealed = r.body["token"];
+        const size_t dot = sealed.find('.');
+        auto payload = server::base64Decode(
+            [&] {
+                std::string p = sealed.substr(0, dot);
+                for (char& ch : p) ch = ch == '-' ? '+' : ch == '_' ? '/' : ch;
+                while (p.size() % 4) p += '=';
+                return p;
+            }());
+        ASSERT_TRUE(payload);
+        ASSERT_NE(payload->find("\nU\nSITE1"), std::string::npos);
+        for (const std::string forged : {"\nU\nHEADU", "\nA\nADMIN", ""}) {
+            std::string p = *payload;
+            p.replace(p.find("\nU\nSITE1"), 8, forged);
+            std::string head = server::base64Encode(p);
+            while (!head.empty() && head.back() == '=') head.pop_back();
+            for (char& ch : head) ch = ch == '+' ? '-' : ch == '/' ? '_' : ch;
+            Client forger(app.port(), "TServerMethods2");
+            forger.setToken(head + sealed.substr(dot));
+            EXPECT_EQ(forger.open("select lname from labor").status, 401) << forged;
+        }
+        // Renewed, the token still names its user.
+        probe.setToken(sealed);
+        const Reply renewed = probe.post("Renew", json::object());
+        ASSERT_EQ(renewed.status, 200);
+        probe.setToken(renewed.body["token"]);
+        EXPECT_EQ(column(probe.open("select lname from labor order by 1")), own);
+    }
+
+    // Head office, the administrator and the member itself see every site;
+    // the administrator manages the users.
+    auto [headStatus, head] = login("HEADU", "Head-pw", false);
+    auto [adminStatus, admin] = login("ADMIN", "Adm-SrvU-pw6", true);
+    ASSERT_EQ(headStatus, 200);
+    ASSERT_EQ(adminStatus, 200);
+    EXPECT_EQ(column(head.open("select lname from labor order by 1")), all);
+    EXPECT_EQ(column(admin.open("select lname from labor order by 1")), all);
+    EXPECT_EQ(column(m.open("select lname from labor order by 1")), all);
+    EXPECT_EQ(admin.execute("update puser set puscode = 'S2' where puid = 'SITE1'").body["affected"],
+              1);
+    EXPECT_EQ(column(site1.open("select lname from labor order by 1")),
+              std::vector<std::string>{"WS2"})
+        << "the scope follows the user's row";
+    EXPECT_EQ(admin.execute("delete from puser where puid = 'SITE1'").status, 200);
+    EXPECT_EQ(site1.open("select lname from labor").status, 401) << "a removed user's token";
 }
 
 }  // namespace

@@ -296,6 +296,38 @@ TEST(Tokens, OnlyUntamperedUnexpiredTokensOfThisSecretPass) {
     EXPECT_FALSE(signer.verify(respelled, now).has_value());
 }
 
+// After the user login a token names the person of the session; the name is
+// under the seal, and a token of the same session keeps its session and expiry.
+TEST(Tokens, PersonTokensKeepTheirSessionAndTheirPerson) {
+    using namespace std::chrono;
+    const TokenSigner signer("0123456789abcdef-secret", hours(1));
+    const auto member = signer.issue("DEMO");
+    const auto holder = signer.open(member.token);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->person, TokenSigner::Person{});
+    const struct {
+        TokenSigner::Person person;
+    } cases[] = {{{"SITE1", false}}, {{"ADMIN", true}}, {{"현장사용자", false}}};
+    for (const auto& c : cases) {
+        const std::string token = signer.reseal(*holder, c.person);
+        const auto opened = signer.open(token);
+        ASSERT_TRUE(opened) << c.person.user;
+        EXPECT_EQ(opened->person, c.person);
+        EXPECT_EQ(opened->mid, "DEMO");
+        EXPECT_EQ(opened->id, holder->id);
+        EXPECT_EQ(opened->expires, holder->expires);
+        EXPECT_EQ(signer.verify(token), "DEMO");
+    }
+    const auto renewed = signer.issue("DEMO", system_clock::now(), {"SITE1", false});
+    EXPECT_EQ(signer.open(renewed.token)->person, (TokenSigner::Person{"SITE1", false}));
+    for (const char* user : {"", "A B", "A\nB", "A\tB", "TOO-LONG-FOR-ANY-FORM-OF-THE-PROGRAM-1234"}) {
+        EXPECT_FALSE(TokenSigner::validUser(user)) << user;
+        if (*user) {
+            EXPECT_THROW(signer.reseal(*holder, {user, false}), std::invalid_argument) << user;
+        }
+    }
+}
+
 // A clock at its end used to wrap the expiry around to the far past.
 TEST(Tokens, ExpiryNearTheClocksEndDoesNotWrap) {
     using namespace std::chrono;

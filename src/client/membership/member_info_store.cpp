@@ -99,12 +99,14 @@ bool MemberInfoStore::passwordOk(PasswordKind kind, const QString& password) {
 bool MemberInfoStore::changePassword(PasswordKind kind, const QString& mid,
                                      const QString& oldPassword, const QString& newPassword) {
     // The check sits in the update itself, so the old password is the one in
-    // force at the moment of writing.  The trigger hashes the new one.
-    const QString column =
-        kind == PasswordKind::Admin ? QStringLiteral("mmspw") : QStringLiteral("mpw");
+    // force at the moment of writing; it is also the proof the database asks
+    // of a program user's session.  The trigger hashes the new one.
+    const bool admin = kind == PasswordKind::Admin;
     return m_app.execute(kProvider,
-                         QStringLiteral("update member set %1 = $1 where mid = $2 and %2($3)")
-                             .arg(column, checkFunction(kind)),
+                         QStringLiteral("update member set %1 = $1 where mid = $2 and "
+                                        "pomini_prove_password('%2', $3)")
+                             .arg(admin ? QStringLiteral("mmspw") : QStringLiteral("mpw"),
+                                  admin ? QStringLiteral("A") : QStringLiteral("M")),
                          {newPassword, mid, oldPassword}) > 0;
 }
 

@@ -3,7 +3,6 @@
 #include <QRandomGenerator>
 
 #include "common/globals.h"
-#include "common/member_store.h"
 #include "common/msgbox.h"
 #include "remote/remote_sql.h"
 #include "remote/servers.h"
@@ -180,8 +179,10 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
             return {Outcome::Stay, false, false, false, Field::UserId};
         }
     }
-    // Exact comparison on the server (case matters, nothing trimmed).
-    if (!ui::MemberStore(m_servers.sckiTotal()).userPasswordOk(uid, typed.upw)) {
+    // Exact comparison on the server (case matters, nothing trimmed); from here
+    // on the session's token names the user, and the database holds its
+    // requests to the user's scope (a site-bound user to its site).
+    if (!m_servers.sckiTotal().userLogin(uid, typed.upw, false)) {
         ++m_userFailures;
         fnMsgBox(msg::kWrongUserPw, msg::kLoginErrorCaption);
         return {Outcome::Stay, false, false, true, Field::UserPassword};
@@ -239,7 +240,7 @@ MemLogin::Result MemLogin::adminLoginStage(const Typed& typed, AuthFile& file) {
     const QString mmsid =
         m_member.active() ? m_member.asString(QStringLiteral("mmsid")) : QString();
     const bool accepted = !uid.isEmpty() && uid == mmsid.trimmed().toUpper() &&
-                          ui::MemberStore(m_servers.sckiTotal()).adminPasswordOk(mmsid, typed.upw);
+                          m_servers.sckiTotal().userLogin(mmsid, typed.upw, true);
     if (!accepted) {
         ++m_userFailures;
         fnMsgBox(msg::kWrongIdOrPw, msg::kLoginErrorCaption);

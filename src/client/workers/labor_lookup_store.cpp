@@ -19,11 +19,6 @@ QString bind(remote::Params& params, const QVariant& value) {
     return QStringLiteral("$%1").arg(params.size());
 }
 
-// The "구분" of a chooser row.
-const QString kGubn = QStringLiteral(
-    "case when l.lmag = '1' then '관리' when l.laboruse = '1' then '마감' "
-    "when coalesce(trim(l.lonal), '') <> '' then '퇴사' else '' end as gubn");
-
 const QString kBlankLonal = QStringLiteral("coalesce(trim(l.lonal), '') = ''");
 
 }  // namespace
@@ -166,24 +161,12 @@ void LaborLookupStore::clearTargets(remote::DataSet& target, const QString& tabl
 
 bool LaborLookupStore::openWorkers(remote::DataSet& set, const ChooserOwner& owner,
                                    const QString& scode, const QString& exceptScode) {
-    remote::Params p;
-    const QString pMid = bind(p, owner.mid);
-    const QString pEcode = bind(p, owner.ecode);
-    QString sql =
-        QStringLiteral(
-            "select l.ljuno, l.lname, %1, l.lscode, l.lonal1, l.laboruse, l.lmag, l.lsecno, "
-            "l.ldumy, s.sname, l.lccode, c.cname, l.locode, o.oname from labor l "
-            "left join site s on s.member_mid = l.member_mid and s.scode = l.lscode "
-            "left join customer c on c.member_mid = l.member_mid and c.ccode = l.lccode "
-            "left join occtype o on o.member_mid = l.member_mid and o.ocode = l.locode "
-            "where l.member_mid = %2 and l.lcomcode = %3")
-            .arg(kGubn, pMid, pEcode);
-    if (!scode.isEmpty()) sql += QStringLiteral(" and l.lscode = ") + bind(p, scode);
-    if (!exceptScode.isEmpty()) {
-        sql += QStringLiteral(" and coalesce(l.lscode, '') <> ") + bind(p, exceptScode);
-    }
-    sql += QStringLiteral(" order by l.lname");
-    return remote::fbTableOpen(m_connection, set, kWorkerProvider, sql, p);
+    // Through the database's chooser function: a site-bound user's session
+    // sees no other site's workers in the tables themselves.
+    return remote::fbTableOpen(
+        m_connection, set, kWorkerProvider,
+        QStringLiteral("select * from pomini_chooser_workers($1, $2, $3)"),
+        {owner.ecode, scode, exceptScode});
 }
 
 ui::HelpCodeArgs LaborLookupStore::otherSiteLookup(const QString& mid, const QString& exceptScode) {
@@ -221,23 +204,11 @@ ui::HelpCodeArgs LaborLookupStore::tradeLookup(const QString& mid) {
 
 void LaborLookupStore::moveWorker(const ChooserOwner& o, const QString& ljuno, const QString& scode,
                                   const QString& clientIp) {
-    const QString worker = QStringLiteral(
-        " from labor where member_mid = $1 and lcomcode = $2 and ljuno = $3");
-    m_connection.executeBatch(
-        kWriteProvider,
-        {{QStringLiteral("insert into labormove (member_mid, lmcomcode, lmuid, lmljuno, lmnal, "
-                         "lmpscode, lmnscode, lmip, lmsecno, lmdumy) select member_mid, lcomcode, "
-                         "$4, ljuno, to_char(localtimestamp, 'YYYYMMDD HH24:MI:SS'), lscode, $5, "
-                         "$6, lsecno, ldumy") + worker,
-          {o.mid, o.ecode, ljuno, o.user, scode, clientIp}},
-         {QStringLiteral("insert into history (member_mid, hcomcode, hjuno, hnal, hchk, hscode, "
-                         "hsucode, hccode, hocode, hdt, hmupr, hupr, hsecno, hdumy) select "
-                         "member_mid, lcomcode, ljuno, to_char(localtimestamp, 'YYYYMMDD'), '2', "
-                         "$4, lsucode, lccode, locode, ldt, lmupr, lupr, lsecno, ldumy") + worker,
-          {o.mid, o.ecode, ljuno, scode}},
-         {QStringLiteral("update labor set lscode = $4, laboruse = '', rfcode = '' where "
-                         "member_mid = $1 and lcomcode = $2 and ljuno = $3"),
-          {o.mid, o.ecode, ljuno, scode}}});
+    // The move, its labormove and history rows in one statement of the
+    // database, which lets a site-bound user move workers to its own site only.
+    m_connection.execute(kWriteProvider,
+                         QStringLiteral("select pomini_move_worker($1, $2, $3, $4, $5)"),
+                         {o.ecode, ljuno, scode, o.user, clientIp});
 }
 
 bool LaborLookupStore::addWorkday(const ChooserOwner& o, const QString& yyyymmdd,
