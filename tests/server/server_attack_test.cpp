@@ -374,8 +374,10 @@ TEST_F(Attack, AnEndedSessionIsRefusedByAnotherServerAtOnce) {
         there.setToken(token);
         ASSERT_EQ(there.open("select 1").status, 200);
         ASSERT_EQ(there.open("select 1").status, 200);
+        std::string cutAt;
         if (cut) {
             // Every server's listening connection, ours among them.
+            cutAt = admin.exec("select now()::text").text(0, 0);
             const db::Result pids = admin.exec(
                 "select array_agg(pid)::text from pg_stat_activity "
                 "where application_name like 'pomini-server % sessions' "
@@ -391,6 +393,20 @@ TEST_F(Attack, AnEndedSessionIsRefusedByAnotherServerAtOnce) {
         EXPECT_EQ(here.post("Logout", json::object()).status, 200);
         EXPECT_EQ(there.open("select 1").status, 401) << (cut ? "listener cut" : "listening");
         EXPECT_EQ(here.open("select 1").status, 401);
+        if (cut) {
+            // Listening again, the server must not trust what it remembered
+            // from before: the end was announced while nobody heard it.
+            for (int i = 0; i < 500; ++i) {
+                const db::Result back = admin.exec(
+                    "select count(*) from pg_stat_activity "
+                    "where application_name = 'pomini-server app sessions' "
+                    "and backend_start > $1::timestamptz",
+                    {cutAt});
+                if (std::stoi(back.text(0, 0)) >= 2) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_EQ(there.open("select 1").status, 401) << "listening again";
+        }
     }
 }
 
