@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace pomini::server {
 
@@ -92,12 +93,27 @@ void SessionWatch::forget(const std::string& id) {
 bool SessionWatch::drainLocked() {
     if (!m_conn) return false;
     PGconn* pg = m_conn->native();
-    if (!PQconsumeInput(pg) || PQstatus(pg) != CONNECTION_OK) return false;
-    while (PGnotify* n = PQnotifies(pg)) {
-        forgetLocked(n->extra ? n->extra : "");
-        PQfreemem(n);
+    // Read until nothing more waits: the end of a cut connection can come
+    // after its last message, and must be seen now rather than on a later
+    // call that trusts what this one remembered.
+    for (int round = 0; round < 64; ++round) {
+        pollfd pfd{PQsocket(pg), POLLIN, 0};
+        const int r = ::poll(&pfd, 1, 0);
+        if (r == 0) break;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if ((pfd.revents & POLLNVAL) || !PQconsumeInput(pg) || PQstatus(pg) != CONNECTION_OK ||
+            m_ending) {
+            return false;
+        }
+        while (PGnotify* n = PQnotifies(pg)) {
+            forgetLocked(n->extra ? n->extra : "");
+            PQfreemem(n);
+        }
     }
-    return PQstatus(pg) == CONNECTION_OK;
+    return PQstatus(pg) == CONNECTION_OK && !m_ending;
 }
 
 void SessionWatch::forgetLocked(const std::string& payload) {
@@ -131,6 +147,18 @@ void SessionWatch::run() {
         std::optional<db::Connection> conn;
         try {
             conn.emplace(m_connect());
+            // A connection ended by the database says so before it closes
+            // (FATAL while idle comes as a notice); it is lost from then on.
+            PQsetNoticeReceiver(
+                conn->native(),
+                [](void* self, const PGresult* res) {
+                    const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+                    if (severity && (std::string_view(severity) == "FATAL" ||
+                                     std::string_view(severity) == "PANIC")) {
+                        static_cast<SessionWatch*>(self)->m_ending = true;
+                    }
+                },
+                this);
             conn->exec(std::string("listen ") + kChannel);
         } catch (const db::DbError& e) {
             if (!outage) {
@@ -146,6 +174,7 @@ void SessionWatch::run() {
             std::lock_guard lock(m_mutex);
             if (m_stop) return;
             m_conn = std::move(conn);
+            m_ending = false;
             m_listening = true;
             ++m_generation;
             fd = PQsocket(m_conn->native());

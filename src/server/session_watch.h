@@ -74,6 +74,7 @@ private:
     std::mutex m_mutex;
     std::optional<db::Connection> m_conn;
     bool m_listening = false;
+    bool m_ending = false;  // the database announced the listening connection's end
     std::uint64_t m_generation = 0;
     std::unordered_map<std::string, Entry> m_open;
     bool m_stop = false;
