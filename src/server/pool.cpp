@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace pomini::server {
@@ -13,6 +15,33 @@ bool stillAlive(db::Connection& conn) {
     // when the database restarted), so the connection is not reused.
     pollfd pfd{PQsocket(conn.native()), POLLIN, 0};
     return ::poll(&pfd, 1, 0) == 0;
+}
+
+bool finishReset(db::Connection& conn, std::chrono::steady_clock::time_point deadline) {
+    PGconn* pg = conn.native();
+    if (!pg) return false;
+    bool ok = true;
+    bool answered = false;
+    for (;;) {
+        while (PQisBusy(pg)) {
+            if (PQstatus(pg) != CONNECTION_OK) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) return false;
+            pollfd pfd{PQsocket(pg), POLLIN, 0};
+            const int r = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+            if (r < 0 && errno != EINTR) return false;
+            if (r > 0 && !PQconsumeInput(pg)) return false;
+        }
+        PGresult* res = PQgetResult(pg);
+        if (!res) break;
+        answered = true;
+        ok = ok && PQresultStatus(res) == PGRES_COMMAND_OK;
+        PQclear(res);
+    }
+    return ok && answered && PQstatus(pg) == CONNECTION_OK &&
+           PQtransactionStatus(pg) == PQTRANS_IDLE;
 }
 
 ConnectionPool::ConnectionPool(Factory factory, Options options)
@@ -41,17 +70,16 @@ ConnectionPool::Lease::~Lease() {
         }
         keep = keep && !m_conn->inTransaction();
     }
+    bool sent = false;
     if (keep) {
         // The next request may be another caller's: settings, prepared
         // statements, cursors, listeners and session locks go back to how
-        // the connection was opened.
-        try {
-            m_conn->exec("discard all");
-        } catch (...) {
-            keep = false;
-        }
+        // the connection was opened. Only sent here: the next lease reads
+        // the answer before it hands the connection out.
+        sent = PQsendQuery(m_conn->native(), "discard all") == 1;
+        keep = sent;
     }
-    m_pool->giveBack(m_role, std::move(*m_conn), keep);
+    m_pool->giveBack(m_role, std::move(*m_conn), keep, sent);
 }
 
 ConnectionPool::Lease ConnectionPool::acquire(const std::string& role,
@@ -67,7 +95,10 @@ ConnectionPool::Lease ConnectionPool::acquire(const std::string& role,
             ++slot.busy;
             lock.unlock();
             const bool fresh = Clock::now() - idle.since < m_options.idle;
-            if (fresh && stillAlive(idle.conn)) return Lease(this, role, std::move(idle.conn));
+            if (fresh && (!idle.resetSent || finishReset(idle.conn, deadline)) &&
+                stillAlive(idle.conn)) {
+                return Lease(this, role, std::move(idle.conn));
+            }
             { db::Connection dead = std::move(idle.conn); }
             lock.lock();
             --slot.busy;
@@ -106,14 +137,15 @@ bool ConnectionPool::evictOneIdle(const std::string& except) {
     return true;
 }
 
-void ConnectionPool::giveBack(const std::string& role, db::Connection conn, bool keep) {
+void ConnectionPool::giveBack(const std::string& role, db::Connection conn, bool keep,
+                              bool resetSent) {
     std::optional<db::Connection> closing;
     {
         std::lock_guard lock(m_mutex);
         Slot& slot = m_slots[role];
         --slot.busy;
         if (keep) {
-            slot.idle.push_back({std::move(conn), Clock::now()});
+            slot.idle.push_back({std::move(conn), Clock::now(), resetSent});
         } else {
             closing.emplace(std::move(conn));
             --m_open;

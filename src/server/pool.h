@@ -41,6 +41,8 @@ public:
 
     // A borrowed connection; goes back to the pool when destroyed, reset
     // (rolled back, then DISCARD ALL), unless it is broken or cannot be reset.
+    // The reset is sent on the way back and its answer read by the next
+    // lease, so neither caller waits a round trip for it.
     class Lease {
     public:
         Lease(Lease&& other) noexcept;
@@ -72,13 +74,14 @@ private:
     struct Idle {
         db::Connection conn;
         Clock::time_point since;
+        bool resetSent = false;  // DISCARD ALL sent, its answer not yet read
     };
     struct Slot {
         std::deque<Idle> idle;
         size_t busy = 0;
     };
 
-    void giveBack(const std::string& role, db::Connection conn, bool keep);
+    void giveBack(const std::string& role, db::Connection conn, bool keep, bool resetSent);
     bool evictOneIdle(const std::string& except);  // with m_mutex held
 
     Factory m_factory;
@@ -92,5 +95,9 @@ private:
 // True when a connection that sat idle is still usable: the server has not
 // closed it (as it does when it restarts) and no stray input is waiting.
 bool stillAlive(db::Connection& conn);
+
+// Reads the answer of a reset sent earlier; false when it failed, did not
+// come by the deadline, or the connection broke.
+bool finishReset(db::Connection& conn, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace pomini::server

@@ -20,6 +20,7 @@
 #include "server/overdue.h"
 #include "server/pool.h"
 #include "server/rate_limit.h"
+#include "server/session_watch.h"
 #include "server/signup.h"
 #include "server/slow_guard.h"
 #include "server/sql_text.h"
@@ -189,7 +190,9 @@ public:
                  {static_cast<size_t>(m_config.poolPerMember),
                   static_cast<size_t>(m_config.poolTotal), m_config.poolWait, m_config.poolIdle}),
           m_overdue([this](const std::string& roles) { endOverdue(roles); },
-                    {std::chrono::milliseconds(1000), overdueAge() + std::chrono::seconds(60)}) {
+                    {std::chrono::milliseconds(1000), overdueAge() + std::chrono::seconds(60)}),
+          m_sessions([this] { return connect(kSharedPool, true); },
+                     [this](const std::string& line) { writeLog(line); }) {
         m_adminRole = adminUser();
         setUpRoutes();
     }
@@ -216,7 +219,9 @@ public:
         m_serving = true;
         m_guard.start(m_port);
         m_overdue.start();
+        m_sessions.start();
         if (!m_stopRequested) m_http.listen_after_bind();
+        m_sessions.stop();
         m_overdue.stop();
         m_guard.stop();
         m_serving = false;
@@ -256,7 +261,9 @@ private:
         return user;
     }
 
-    db::Connection connect(const std::string& key) {
+    // `listener`: the connection that hears ended sessions, which sits idle
+    // for hours; keepalives tell when the database went away without a word.
+    db::Connection connect(const std::string& key, bool listener = false) {
         const bool shared = key == kSharedPool;
         const std::string role = shared ? m_adminRole : key;
         const std::string timeoutMs =
@@ -265,7 +272,8 @@ private:
         db::ConnOverrides o = {
             {"user", role},
             {"client_encoding", "UTF8"},
-            {"application_name", std::string("pomini-server ") + roleName(m_config.role)},
+            {"application_name", std::string("pomini-server ") + roleName(m_config.role) +
+                                     (listener ? " sessions" : "")},
             {"options", "-c DateStyle=ISO,YMD -c statement_timeout=" + timeoutMs},
         };
         // Every login's password is derived from the secret, unless the
@@ -275,6 +283,14 @@ private:
         }
         if (!hasSetting("connect_timeout")) o.push_back({"connect_timeout", "5"});
         if (shared) o.push_back({"dbname", db::kBaseDb});
+        if (listener) {
+            for (const auto& [k, v] : db::ConnOverrides{{"keepalives", "1"},
+                                                        {"keepalives_idle", "30"},
+                                                        {"keepalives_interval", "10"},
+                                                        {"keepalives_count", "3"}}) {
+                if (!hasSetting(k.c_str())) o.push_back({k, v});
+            }
+        }
         return db::Connection(m_config.database, o);
     }
 
@@ -555,7 +571,8 @@ private:
 
     // The member (and person) of the bearer token; nullopt for an anonymous
     // call. A token that is present but not valid ends the request with 401,
-    // and so does one whose session ended (logout, password change).
+    // and so does one whose session ended (logout, password change). A session
+    // once found open is remembered until the database announces its end.
     std::optional<TokenSigner::Holder> callerSession(const httplib::Request& req) {
         const auto auth = req.get_header_value("Authorization");
         if (auth.empty()) {
@@ -564,36 +581,48 @@ private:
         }
         constexpr std::string_view kBearer = "Bearer ";
         if (!auth.starts_with(kBearer)) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
-        auto holder = verifiedMember(auth.substr(kBearer.size()));
-        if (!holder) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
-        if (sharedCall("select pomini_session_valid($1, $2)",
-                       {holder->mid, sessionId(holder->id)}) != "true") {
-            throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        auto verified = verifiedMember(auth.substr(kBearer.size()));
+        if (!verified) throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        const TokenSigner::Holder& holder = verified->holder;
+        if (!m_sessions.known(verified->session, holder.mid, std::chrono::system_clock::now())) {
+            const auto ticket = m_sessions.ticket();
+            if (sharedCall("select pomini_session_valid($1, $2)",
+                           {holder.mid, verified->session}) != "true") {
+                throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+            }
+            if (ticket) m_sessions.remember(*ticket, verified->session, holder.mid, holder.expires);
         }
-        t_note.who = holder->person.user.empty() ? holder->mid
-                                                 : holder->mid + "/" + holder->person.user;
+        t_note.who = holder.person.user.empty() ? holder.mid
+                                                 : holder.mid + "/" + holder.person.user;
         return holder;
     }
 
+    struct Verified {
+        TokenSigner::Holder holder;
+        std::string session;  // sessionId() of the token
+    };
+
     // Checking a seal costs more than the rest of a small request, and a
-    // client sends the same token many times: seals already checked are kept.
-    std::optional<TokenSigner::Holder> verifiedMember(const std::string& token) {
+    // client sends the same token many times: seals already checked are kept,
+    // with the session's name.
+    std::optional<Verified> verifiedMember(const std::string& token) {
         const auto now = std::chrono::system_clock::now();
         {
             std::lock_guard lock(m_verifiedMutex);
             const auto it = m_verified.find(token);
             if (it != m_verified.end()) {
-                if (now < it->second.expires) return it->second;
+                if (now < it->second.holder.expires) return it->second;
                 return std::nullopt;
             }
         }
         auto holder = m_tokens.open(token);
         if (!holder) return std::nullopt;
+        Verified v{*holder, sessionId(holder->id)};
         std::lock_guard lock(m_verifiedMutex);
         if (m_verified.size() >= 10000) m_verified.clear();
-        m_verified.emplace(token, *holder);
-        if (now >= holder->expires) return std::nullopt;
-        return holder;
+        m_verified.emplace(token, v);
+        if (now >= v.holder.expires) return std::nullopt;
+        return v;
     }
 
     // Who runs the caller's SQL: the member's own login role, in the scope of
@@ -653,7 +682,7 @@ private:
         SqlRequest r;
         const std::string sql = stringField(item, "sql", false);
         using Kind = StatementClass::Kind;
-        const StatementClass c = classifyStatement(sql);
+        const StatementClass c = classifyRemembered(sql);
         switch (c.kind) {
             case Kind::Empty:
                 if (!allowEmpty) throw HttpError{400, "no_sql", kMsgNoSql};
@@ -963,7 +992,9 @@ private:
     void onLogout(const httplib::Request& req, httplib::Response& res) {
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
-        sharedCall("select pomini_session_close($1)", {sessionId(holder->id)});
+        const std::string id = sessionId(holder->id);
+        sharedCall("select pomini_session_close($1)", {id});
+        m_sessions.forget(id);
         sendJson(res, 200, R"({"ended":true})");
     }
 
@@ -990,13 +1021,14 @@ private:
     std::mutex m_logMutex;
     TokenSigner m_tokens;
     std::mutex m_verifiedMutex;
-    std::unordered_map<std::string, TokenSigner::Holder> m_verified;
+    std::unordered_map<std::string, Verified> m_verified;
     RateLimiter m_signupPerAddress;
     RateLimiter m_signupTotal;
     RateLimiter m_anonPerAddress;
     SlowClientGuard m_guard;
     ConnectionPool m_pool;
     OverdueSweeper m_overdue;
+    SessionWatch m_sessions;
     std::string m_adminRole;
     bool m_adminHasPassword = false;
     HttpServer m_http;

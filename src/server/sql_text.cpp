@@ -3,6 +3,8 @@
 #include <pg_query.h>
 
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -263,6 +265,26 @@ std::string firstKeyword(std::string_view statement) {
 
 bool isDataStatement(std::string_view statement) {
     return classifyStatement(statement).kind == StatementClass::Kind::Data;
+}
+
+StatementClass classifyRemembered(std::string_view sql) {
+    // Long texts are rare and would make the memory grow fastest.
+    constexpr size_t kLongest = 8192;
+    constexpr size_t kMostTexts = 4096;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, StatementClass> known;
+    if (sql.size() > kLongest) return classifyStatement(sql);
+    const std::string key(sql);
+    {
+        std::lock_guard lock(mutex);
+        const auto it = known.find(key);
+        if (it != known.end()) return it->second;
+    }
+    StatementClass c = classifyStatement(sql);
+    std::lock_guard lock(mutex);
+    if (known.size() >= kMostTexts) known.clear();
+    known.emplace(key, c);
+    return c;
 }
 
 }  // namespace pomini::server

@@ -27,6 +27,10 @@ struct StatementClass {
 // TABLE are selects), INSERT, UPDATE or DELETE, with or without WITH.
 StatementClass classifyStatement(std::string_view sql);
 
+// The same, remembered per text: a client sends the same few texts with
+// other parameters, and parsing costs more than the rest of a small request.
+StatementClass classifyRemembered(std::string_view sql);
+
 // The statements of `sql`, split where the database's scanner splits them.
 // Pieces holding only blanks or comments are left out; a text the scanner
 // cannot read is one piece.

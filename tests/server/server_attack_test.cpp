@@ -494,6 +494,60 @@ TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
               200);
 }
 
+// A session another server remembers as open is refused there as soon as it
+// ends: the database announces the end, and a server that cannot hear the
+// announcements (its listening connection was cut) asks the database again.
+TEST_F(Attack, AnEndedSessionIsRefusedByAnotherServerAtOnce) {
+    const char* mid = "SRVU";
+    const char* password = "SrvU-pw6";
+    ensureOwnMember(mid, password);
+    RunningServer first(testConfig(Role::App));
+    RunningServer second(testConfig(Role::App));
+    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    for (const bool cut : {false, true}) {
+        Client here(first.port(), "TServerMethods2");
+        const std::string token = here.authenticate(mid, password);
+        ASSERT_FALSE(token.empty());
+        Client there(second.port(), "TServerMethods2");
+        there.setToken(token);
+        ASSERT_EQ(there.open("select 1").status, 200);
+        ASSERT_EQ(there.open("select 1").status, 200);
+        std::string cutAt;
+        if (cut) {
+            // Every server's listening connection, ours among them.
+            cutAt = admin.exec("select now()::text").text(0, 0);
+            const db::Result pids = admin.exec(
+                "select array_agg(pid)::text from pg_stat_activity "
+                "where application_name like 'pomini-server % sessions' "
+                "and pg_terminate_backend(pid)");
+            for (int i = 0; i < 500; ++i) {
+                const db::Result left = admin.exec(
+                    "select count(*) from pg_stat_activity where pid = any($1::int[])",
+                    {pids.value(0, 0)});
+                if (left.text(0, 0) == "0") break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_EQ(here.post("Logout", json::object()).status, 200);
+        EXPECT_EQ(there.open("select 1").status, 401) << (cut ? "listener cut" : "listening");
+        EXPECT_EQ(here.open("select 1").status, 401);
+        if (cut) {
+            // Listening again, the server must not trust what it remembered
+            // from before: the end was announced while nobody heard it.
+            for (int i = 0; i < 500; ++i) {
+                const db::Result back = admin.exec(
+                    "select count(*) from pg_stat_activity "
+                    "where application_name = 'pomini-server app sessions' "
+                    "and backend_start > $1::timestamptz",
+                    {cutAt});
+                if (std::stoi(back.text(0, 0)) >= 2) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_EQ(there.open("select 1").status, 401) << "listening again";
+        }
+    }
+}
+
 // Failed logins count for every server of the cluster: a second server does
 // not give more tries.
 TEST_F(Attack, FailedLoginsCountOnEveryServer) {

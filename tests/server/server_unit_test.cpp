@@ -151,6 +151,13 @@ TEST(SqlText, ClassifiesAsTheDatabaseParses) {
         {"selec 1", Kind::SyntaxError},
     };
     for (const auto& c : cases) EXPECT_EQ(classifyStatement(c.sql).kind, c.kind) << c.sql;
+    // Remembered answers belong to the whole text, the part after a NUL included;
+    // the second round is answered from memory.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(classifyRemembered(c.sql).kind, c.kind) << c.sql << " round " << round;
+        }
+    }
     const StatementClass bad = classifyStatement("select 1 fro site");
     EXPECT_EQ(bad.kind, Kind::SyntaxError);
     EXPECT_NE(bad.message.find("syntax error"), std::string::npos) << bad.message;
