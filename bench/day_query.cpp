@@ -120,6 +120,11 @@ void resetSiteDay(const std::string& site) {
                 "(select ljuno from labor where member_mid = $1 and lscode = $3)",
                 {m, kDate, site});
     member.exec("delete from pliworkday where member_mid = $1 and pliwdscode = $2", {m, site});
+    // Each run deletes and writes a site-day of rows with photos; without a
+    // vacuum here the later benchmarks would write into the dead rows the
+    // earlier ones left, and the order of the benchmarks would count.
+    member.exec("vacuum pliworkday, ploworkday");
+    term.exec("vacuum plrfin, plrfout");
 }
 
 // The set-based attach of bench_db's floor.
@@ -187,7 +192,8 @@ void BM_DayQuery_First(benchmark::State& state, const char* site) {
 }
 
 // The first query's steps one by one (milliseconds, mean of 10), for reading
-// where the time goes: start time, preparation, minutes, list.
+// where the time goes: start time, preparation (with the rows still waiting),
+// minutes written, list.
 void printSteps(const char* site) {
     using Clock = std::chrono::steady_clock;
     double spent[4] = {};
@@ -203,9 +209,10 @@ void printSteps(const char* site) {
         auto t0 = Clock::now();
         const pomini::ui::PlTime start = times.pPlTimeOpen(day.scode, day.date);
         auto t1 = Clock::now();
-        store.prepare(day, start.start, nullptr);
+        std::vector<pomini::ui::WaitingRow> waiting;
+        store.prepare(day, start.start, nullptr, &waiting);
         auto t2 = Clock::now();
-        times.pTimeAllCalc(start, day.date, day.scode);
+        times.saveAllCalc(start, day.date, day.scode, waiting);
         auto t3 = Clock::now();
         store.openList(list, day, pomini::daily::DayOrder::ByName);
         auto t4 = Clock::now();

@@ -116,12 +116,19 @@ void WorkTimeStore::pTimeCalc(const PlTime& day, const QString& date, const QStr
 int WorkTimeStore::pTimeAllCalc(const PlTime& day, const QString& date, const QString& scode) {
     const remote::QueryResult waiting =
         m_connection.open(kBatchProvider, kWaitingSql, {m_mid, m_comcode, date, scode});
-    if (waiting.rows.empty()) return 0;
-    QJsonObject values;
+    std::vector<WaitingRow> rows;
+    rows.reserve(waiting.rows.size());
     for (const remote::Row& row : waiting.rows) {
-        values.insert(row.at(0).toString(),
-                      fiWorkMin(day, row.at(1).toDateTime(), row.at(2).toDateTime()));
+        rows.push_back({row.at(0).toString(), row.at(1).toDateTime(), row.at(2).toDateTime()});
     }
+    return saveAllCalc(day, date, scode, rows);
+}
+
+int WorkTimeStore::saveAllCalc(const PlTime& day, const QString& date, const QString& scode,
+                               const std::vector<WaitingRow>& rows) {
+    if (rows.empty()) return 0;
+    QJsonObject values;
+    for (const WaitingRow& row : rows) values.insert(row.juno, fiWorkMin(day, row.in, row.out));
     const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
     return static_cast<int>(m_connection.execute(
         kProvider, kSaveAllSql, {m_mid, m_comcode, date, scode, m_user, json}));
