@@ -26,14 +26,17 @@ const QString kTimeCalcSql = QStringLiteral(
     "pliwdusercalc = $2 where member_mid = $3 and pliwdcomcode = $4 and pliwdnal = $5 "
     "and pliwdjuno = $6 and pliwdscode = $7");
 
-// Rows still waiting, with the corrected time winning over the terminal time.
+// Rows still waiting, with the corrected time winning over the terminal time;
+// the departure row is looked up by its whole key (the day's date is new to
+// the planner on its first query).
 const QString kWaitingSql = QStringLiteral(
     "select p.pliwdjuno, coalesce(p.pliwdintimedir, p.pliwdintime) as pliwdintimecalc, "
     "       coalesce(o.plowdouttimedir, o.plowdouttime) as plowdouttimecalc "
     "  from pliworkday p "
-    "  left join ploworkday o on o.member_mid = p.member_mid "
-    "       and o.plowdcomcode = p.pliwdcomcode and o.plowdnal = p.pliwdnal "
-    "       and o.plowdjuno = p.pliwdjuno "
+    "  left join lateral (select o.plowdouttimedir, o.plowdouttime from ploworkday o "
+    "                       where o.member_mid = p.member_mid "
+    "                         and o.plowdcomcode = p.pliwdcomcode and o.plowdnal = p.pliwdnal "
+    "                         and o.plowdjuno = p.pliwdjuno offset 0) o on true "
     " where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
     "   and p.pliwdscode = $4 and coalesce(p.pliwdusercalc, '') = ''");
 

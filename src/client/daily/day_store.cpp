@@ -27,6 +27,10 @@ const QString kPrepareSql = QStringLiteral(
     "        offset 0) f "
     "  left join lateral pomini_day_waiting($1, $2, $3, $4, f.taken) w on true");
 
+// The departure row is looked up by its whole key for each arrival row (offset
+// 0 keeps the lookup whole): on the day's first query the planner has no
+// figures for the new date yet, and a plain join may then read all the date's
+// departure rows for every worker.
 const QString kListSql = QStringLiteral(
     "select l.lname, p.pliwdjuno, c.cname, o2.oname, p.pliwdintime, p.pliwdintimedir, "
     "       w.plowdouttime, w.plowdouttimedir, p.pliwdworkmin, "
@@ -37,16 +41,18 @@ const QString kListSql = QStringLiteral(
     "       p.pliwdscode as ascode, p.pliwdsucode as asucode, p.pliwdccode as accode, "
     "       p.pliwdocode as aocode, p.pliwdusercalc, "
     "       (p.pliwdinpic is not null)::integer as hasinpic, "
-    "       (w.plowdoutpic is not null)::integer as hasoutpic, "
+    "       coalesce(w.hasout, false)::integer as hasoutpic, "
     "       exists (select from laborphoto f where f.member_mid = p.member_mid "
     "                  and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
     "                  and f.lpphoto is not null)::integer as haslpphoto "
     "  from pliworkday p "
     "  join labor l on l.member_mid = p.member_mid and l.lcomcode = p.pliwdcomcode "
     "       and l.ljuno = p.pliwdjuno "
-    "  left join ploworkday w on w.member_mid = p.member_mid "
-    "       and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
-    "       and w.plowdjuno = p.pliwdjuno "
+    "  left join lateral (select w.plowdouttime, w.plowdouttimedir, w.plowdtime2, "
+    "                            w.plowdoutpic is not null as hasout "
+    "                       from ploworkday w where w.member_mid = p.member_mid "
+    "                        and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
+    "                        and w.plowdjuno = p.pliwdjuno offset 0) w on true "
     "  left join site s on s.member_mid = p.member_mid and s.scode = p.pliwdscode "
     "  left join subconst u on u.site_member_mid = p.member_mid "
     "       and u.site_scode = p.pliwdscode and u.sucode = p.pliwdsucode "
