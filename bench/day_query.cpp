@@ -86,7 +86,7 @@ void seedSite(const std::string& site, const std::string& prefix, int photoBytes
                "$3 || lpad(i::text, 4, '0') from generate_series(1, $4) i",
                {m, site, prefix, kWorkers});
     // A month of earlier days at the site, without photos, as a site in use
-    // has: the day's rows are then a small part of the daily tables, and the
+    // has: the day's rows are then a small share of the daily tables, and the
     // planner's picture of them does not swing with each run's delete.
     admin.exec("delete from pliworkday where member_mid = $1 and pliwdscode = $2", {m, site});
     admin.exec("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
