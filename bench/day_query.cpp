@@ -85,6 +85,24 @@ void seedSite(const std::string& site, const std::string& prefix, int photoBytes
                "'근로자' || lpad((i * 7 % $4)::text, 3, '0'), $2, '##########', '0001', '001', "
                "$3 || lpad(i::text, 4, '0') from generate_series(1, $4) i",
                {m, site, prefix, kWorkers});
+    // A month of earlier days at the site, without photos, as a site in use
+    // has: the day's rows are then a small share of the daily tables, and the
+    // planner's picture of them does not swing with each run's delete.
+    admin.exec("delete from pliworkday where member_mid = $1 and pliwdscode = $2", {m, site});
+    admin.exec("insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
+               "pliwdscode, pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdtime1, "
+               "pliwdworkmin, pliwdregcalc, pliwdusercalc) "
+               "select $1::text, '00', to_char(d, 'YYYYMMDD'), ljuno, $2::text, lsucode, lccode, locode, "
+               "d::date + time '07:30', rfcode, 480, d::date + time '20:00', 'BENCH' from labor, "
+               "generate_series($3::text::date - 30, $3::text::date - 1, interval '1 day') d "
+               "where member_mid = $1 and lscode = $2",
+               {m, site, kDate});
+    admin.exec("insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, "
+               "plowdouttime, plowdtime2) "
+               "select $1::text, '00', to_char(d, 'YYYYMMDD'), ljuno, d::date + time '17:30', rfcode "
+               "from labor, generate_series($3::text::date - 30, $3::text::date - 1, interval '1 day') d "
+               "where member_mid = $1 and lscode = $2 on conflict do nothing",
+               {m, site, kDate});
     term.exec("delete from plrfin where member_mid = $1 and pliscode = $2", {m, site});
     term.exec("delete from plrfout where member_mid = $1 and ploscode = $2", {m, site});
     // gen_random_bytes gives at most 1 KB at a time.
@@ -119,7 +137,14 @@ void resetSiteDay(const std::string& site) {
     member.exec("delete from ploworkday where member_mid = $1 and plowdnal = $2 and plowdjuno in "
                 "(select ljuno from labor where member_mid = $1 and lscode = $3)",
                 {m, kDate, site});
-    member.exec("delete from pliworkday where member_mid = $1 and pliwdscode = $2", {m, site});
+    member.exec("delete from pliworkday where member_mid = $1 and pliwdscode = $2 "
+                "and pliwdnal = $3",
+                {m, site, kDate});
+    // Each run deletes and writes a site-day of rows with photos; without a
+    // vacuum here the later benchmarks would write into the dead rows the
+    // earlier ones left, and the order of the benchmarks would count.
+    member.exec("vacuum pliworkday, ploworkday");
+    term.exec("vacuum plrfin, plrfout");
 }
 
 // The set-based attach of bench_db's floor.
@@ -187,7 +212,8 @@ void BM_DayQuery_First(benchmark::State& state, const char* site) {
 }
 
 // The first query's steps one by one (milliseconds, mean of 10), for reading
-// where the time goes: start time, preparation, minutes, list.
+// where the time goes: start time, preparation (with the rows still waiting),
+// minutes written, list.
 void printSteps(const char* site) {
     using Clock = std::chrono::steady_clock;
     double spent[4] = {};
@@ -203,9 +229,10 @@ void printSteps(const char* site) {
         auto t0 = Clock::now();
         const pomini::ui::PlTime start = times.pPlTimeOpen(day.scode, day.date);
         auto t1 = Clock::now();
-        store.prepare(day, start.start, nullptr);
+        std::vector<pomini::ui::WaitingRow> waiting;
+        store.prepare(day, start.start, nullptr, &waiting);
         auto t2 = Clock::now();
-        times.pTimeAllCalc(start, day.date, day.scode);
+        times.saveAllCalc(start, day.date, day.scode, waiting);
         auto t3 = Clock::now();
         store.openList(list, day, pomini::daily::DayOrder::ByName);
         auto t4 = Clock::now();

@@ -26,14 +26,17 @@ const QString kTimeCalcSql = QStringLiteral(
     "pliwdusercalc = $2 where member_mid = $3 and pliwdcomcode = $4 and pliwdnal = $5 "
     "and pliwdjuno = $6 and pliwdscode = $7");
 
-// Rows still waiting, with the corrected time winning over the terminal time.
+// Rows still waiting, with the corrected time winning over the terminal time;
+// the departure row is looked up by its whole key (the day's date is new to
+// the planner on its first query).
 const QString kWaitingSql = QStringLiteral(
     "select p.pliwdjuno, coalesce(p.pliwdintimedir, p.pliwdintime) as pliwdintimecalc, "
     "       coalesce(o.plowdouttimedir, o.plowdouttime) as plowdouttimecalc "
     "  from pliworkday p "
-    "  left join ploworkday o on o.member_mid = p.member_mid "
-    "       and o.plowdcomcode = p.pliwdcomcode and o.plowdnal = p.pliwdnal "
-    "       and o.plowdjuno = p.pliwdjuno "
+    "  left join lateral (select o.plowdouttimedir, o.plowdouttime from ploworkday o "
+    "                       where o.member_mid = p.member_mid "
+    "                         and o.plowdcomcode = p.pliwdcomcode and o.plowdnal = p.pliwdnal "
+    "                         and o.plowdjuno = p.pliwdjuno offset 0) o on true "
     " where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
     "   and p.pliwdscode = $4 and coalesce(p.pliwdusercalc, '') = ''");
 
@@ -116,12 +119,19 @@ void WorkTimeStore::pTimeCalc(const PlTime& day, const QString& date, const QStr
 int WorkTimeStore::pTimeAllCalc(const PlTime& day, const QString& date, const QString& scode) {
     const remote::QueryResult waiting =
         m_connection.open(kBatchProvider, kWaitingSql, {m_mid, m_comcode, date, scode});
-    if (waiting.rows.empty()) return 0;
-    QJsonObject values;
+    std::vector<WaitingRow> rows;
+    rows.reserve(waiting.rows.size());
     for (const remote::Row& row : waiting.rows) {
-        values.insert(row.at(0).toString(),
-                      fiWorkMin(day, row.at(1).toDateTime(), row.at(2).toDateTime()));
+        rows.push_back({row.at(0).toString(), row.at(1).toDateTime(), row.at(2).toDateTime()});
     }
+    return saveAllCalc(day, date, scode, rows);
+}
+
+int WorkTimeStore::saveAllCalc(const PlTime& day, const QString& date, const QString& scode,
+                               const std::vector<WaitingRow>& rows) {
+    if (rows.empty()) return 0;
+    QJsonObject values;
+    for (const WaitingRow& row : rows) values.insert(row.juno, fiWorkMin(day, row.in, row.out));
     const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
     return static_cast<int>(m_connection.execute(
         kProvider, kSaveAllSql, {m_mid, m_comcode, date, scode, m_user, json}));

@@ -18,6 +18,7 @@
 // Errors of the connection or the database are raised to the caller.
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 #include "core/worktime.h"
 #include "remote/connection.h"
@@ -33,6 +34,15 @@ struct PlTime {
     core::ColumnRow row;           // the settings row (empty without one)
     QString start = QStringLiteral("0900");  // "hhmm" of start 1, "0900" without a row
     core::BandTable bands;         // the band table of the work date
+};
+
+// An arrival row still waiting for its minutes: the worker and the times the
+// minutes are computed from (corrected times win over terminal times; an
+// invalid QDateTime is absent).
+struct WaitingRow {
+    QString juno;
+    QDateTime in;
+    QDateTime out;
 };
 
 class WorkTimeStore {
@@ -59,6 +69,12 @@ public:
     // over terminal times) and writes all of them in one statement.  Returns
     // the number of rows written; a day with nothing waiting costs one select.
     int pTimeAllCalc(const PlTime& day, const QString& date, const QString& scode);
+    // The same for rows the caller already read (the day query gets them with
+    // the day preparation): computes their minutes and writes all of them in
+    // one statement, only to rows still waiting.  Returns the rows written;
+    // no rows cost no round trip.
+    int saveAllCalc(const PlTime& day, const QString& date, const QString& scode,
+                    const std::vector<WaitingRow>& rows);
 
 private:
     remote::Connection& m_connection;

@@ -16,9 +16,10 @@ SiteDay DayQuery::siteDay(const QString& date, const QString& scode) const {
 void DayQuery::prepare(const QString& date, const QString& scode, const Options& options) {
     m_computed = 0;
     m_day = m_times.pPlTimeOpen(scode, date);
+    std::vector<ui::WaitingRow> waiting;
     m_faceSite = m_store.prepare(siteDay(date, scode), m_day.start,
-                                 options.appAddress ? &*options.appAddress : nullptr);
-    m_computed = m_times.pTimeAllCalc(m_day, date, scode);
+                                 options.appAddress ? &*options.appAddress : nullptr, &waiting);
+    m_computed = m_times.saveAllCalc(m_day, date, scode, waiting);
 }
 
 void DayQuery::run(remote::DataSet& set, const QString& date, const QString& scode,

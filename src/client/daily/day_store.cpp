@@ -10,18 +10,27 @@ const QString kListProvider = QStringLiteral("dstpOpen1");
 // Each step sits in a subquery whose row the next step needs, so the steps run
 // in order (offset 0 keeps the planner from folding them together); a step
 // whose case is false never runs.  $6 is the application server's address,
-// null when the caller does not publish the site's workers first.
+// null when the caller does not publish the site's workers first.  The rows
+// still waiting for their minutes come last, read once pnmrfin has written
+// (pomini_day_waiting takes its result); one row with null worker when none wait.
 const QString kPrepareSql = QStringLiteral(
-    "select f.face::integer, pnmrfin($1, $2, $3, $4, $5) "
-    "  from (select z.face, case when z.face then pnmrfinzzz($1, $2, $3, $4, $5) end as zzz "
-    "          from (select a.face, "
-    "                       case when a.face and $6::text is not null "
-    "                            then pnmrfauthj($1, $2, $4, $6::text) end as auth "
-    "                  from (select exists (select from site where member_mid = $1 "
-    "                                          and scode = $4 and syschk = '2') as face) a "
+    "select f.face::integer, w.juno, w.intime, w.outtime "
+    "  from (select z.face, pnmrfin($1, $2, $3, $4, $5) as taken "
+    "          from (select y.face, case when y.face then pnmrfinzzz($1, $2, $3, $4, $5) end as zzz "
+    "                  from (select a.face, "
+    "                               case when a.face and $6::text is not null "
+    "                                    then pnmrfauthj($1, $2, $4, $6::text) end as auth "
+    "                          from (select exists (select from site where member_mid = $1 "
+    "                                                  and scode = $4 and syschk = '2') as face) a "
+    "                        offset 0) y "
     "                offset 0) z "
-    "        offset 0) f");
+    "        offset 0) f "
+    "  left join lateral pomini_day_waiting($1, $2, $3, $4, f.taken) w on true");
 
+// The departure row is looked up by its whole key for each arrival row (offset
+// 0 keeps the lookup whole): on the day's first query the planner has no
+// figures for the new date yet, and a plain join may then read all the date's
+// departure rows for every worker.
 const QString kListSql = QStringLiteral(
     "select l.lname, p.pliwdjuno, c.cname, o2.oname, p.pliwdintime, p.pliwdintimedir, "
     "       w.plowdouttime, w.plowdouttimedir, p.pliwdworkmin, "
@@ -32,16 +41,18 @@ const QString kListSql = QStringLiteral(
     "       p.pliwdscode as ascode, p.pliwdsucode as asucode, p.pliwdccode as accode, "
     "       p.pliwdocode as aocode, p.pliwdusercalc, "
     "       (p.pliwdinpic is not null)::integer as hasinpic, "
-    "       (w.plowdoutpic is not null)::integer as hasoutpic, "
+    "       coalesce(w.hasout, false)::integer as hasoutpic, "
     "       exists (select from laborphoto f where f.member_mid = p.member_mid "
     "                  and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
     "                  and f.lpphoto is not null)::integer as haslpphoto "
     "  from pliworkday p "
     "  join labor l on l.member_mid = p.member_mid and l.lcomcode = p.pliwdcomcode "
     "       and l.ljuno = p.pliwdjuno "
-    "  left join ploworkday w on w.member_mid = p.member_mid "
-    "       and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
-    "       and w.plowdjuno = p.pliwdjuno "
+    "  left join lateral (select w.plowdouttime, w.plowdouttimedir, w.plowdtime2, "
+    "                            w.plowdoutpic is not null as hasout "
+    "                       from ploworkday w where w.member_mid = p.member_mid "
+    "                        and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
+    "                        and w.plowdjuno = p.pliwdjuno offset 0) w on true "
     "  left join site s on s.member_mid = p.member_mid and s.scode = p.pliwdscode "
     "  left join subconst u on u.site_member_mid = p.member_mid "
     "       and u.site_scode = p.pliwdscode and u.sucode = p.pliwdsucode "
@@ -62,11 +73,21 @@ QString dayListSql(DayOrder order) {
                                                  : QStringLiteral("order by p.pliwdjuno, l.lname"));
 }
 
-bool DayStore::prepare(const SiteDay& day, const QString& start, const QString* appAddress) {
+bool DayStore::prepare(const SiteDay& day, const QString& start, const QString* appAddress,
+                       std::vector<ui::WaitingRow>* waiting) {
     const remote::QueryResult r = m_connection.open(
         kPrepareProvider, kPrepareSql,
         {day.mid, day.comcode, day.date, day.scode, start,
          appAddress ? QVariant(*appAddress) : QVariant()});
+    if (waiting) {
+        waiting->clear();
+        waiting->reserve(r.rows.size());
+        for (const remote::Row& row : r.rows) {
+            if (row.at(1).isNull()) continue;
+            waiting->push_back(
+                {row.at(1).toString(), row.at(2).toDateTime(), row.at(3).toDateTime()});
+        }
+    }
     return !r.rows.empty() && r.rows.front().at(0).toInt() == 1;
 }
 

@@ -4,7 +4,9 @@
 // departure rows) and the day's list of arrived workers.  Values travel as
 // bound parameters.
 #include <QString>
+#include <vector>
 
+#include "common/work_time_store.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 
@@ -35,7 +37,10 @@ public:
     // statement: on a face site (syschk "2") pnmrfauthj first when
     // `appAddress` is given, then pnmrfinzzz, then pnmrfin with start time
     // `start` ("hhmm"); on any other site pnmrfin alone.  True for a face site.
-    bool prepare(const SiteDay& day, const QString& start, const QString* appAddress);
+    // With `waiting`, also the rows still waiting for their minutes once
+    // prepared (WorkTimeStore::saveAllCalc takes them), in the same round trip.
+    bool prepare(const SiteDay& day, const QString& start, const QString* appAddress,
+                 std::vector<ui::WaitingRow>* waiting = nullptr);
 
     // The day's arrival rows of workers registered with the company, with
     // their departure, names, codes and credited minutes ("workmin" as H:MM);

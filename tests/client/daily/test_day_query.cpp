@@ -136,7 +136,15 @@ private slots:
 
     // Only waiting rows are computed, corrected times win, a row without a
     // departure is computed at 0, and a second batch writes nothing.
+    // The minutes of the waiting rows, by the batch alone and by the day
+    // query, which reads the waiting rows in the preparation's own statement.
+    void batchComputesWaitingRowsOnce_data() {
+        QTest::addColumn<bool>("viaDayQuery");
+        QTest::newRow("batch") << false;
+        QTest::newRow("day query") << true;
+    }
     void batchComputesWaitingRowsOnce() {
+        QFETCH(bool, viaDayQuery);
         arrival("800101-1000001", "07:55");
         departure("800101-1000001", "18:02");
         arrival("800101-1000002", "08:01");
@@ -149,7 +157,14 @@ private slots:
         ui::WorkTimeStore times(connection(), QString::fromLatin1(kDqMid), QStringLiteral("00"),
                                 QStringLiteral("ADMIN"));
         const ui::PlTime day = times.pPlTimeOpen(QStringLiteral("000001"), kDate);
-        QCOMPARE(times.pTimeAllCalc(day, kDate, QStringLiteral("000001")), 4);
+        daily::DayQuery query(connection(), QString::fromLatin1(kDqMid), QStringLiteral("00"),
+                              QStringLiteral("ADMIN"));
+        const auto computeAll = [&] {
+            if (!viaDayQuery) return times.pTimeAllCalc(day, kDate, QStringLiteral("000001"));
+            query.prepare(kDate, QStringLiteral("000001"));
+            return query.computed();
+        };
+        QCOMPARE(computeAll(), 4);
         const db::Result r = sql(
             "select pliwdjuno, pliwdworkmin::int, pliwdusercalc, pliwdregcalc is not null "
             "from pliworkday where member_mid = $1 order by pliwdjuno",
@@ -169,7 +184,7 @@ private slots:
             "select string_agg(pliwdregcalc::text, ',' order by pliwdjuno) from pliworkday "
             "where member_mid = $1",
             {kDqMid});
-        QCOMPARE(times.pTimeAllCalc(day, kDate, QStringLiteral("000001")), 0);
+        QCOMPARE(computeAll(), 0);
         QCOMPARE(value("select string_agg(pliwdregcalc::text, ',' order by pliwdjuno) from "
                        "pliworkday where member_mid = $1",
                        {kDqMid}),
