@@ -1,7 +1,9 @@
 // The server's cost of an Open: the same query through HTTP/JSON and a pooled member
 // login, beside the query sent straight through libpq in the same run.
-//  - one row: rounds of both taken in turn, so that a busy machine weighs on both alike;
-//    prints "ratio server_open <median of the rounds>";
+//  - one row: the floor is what any remote call must pay at least, the query straight
+//    through libpq plus one HTTP round trip on a kept-alive connection (EchoString, no
+//    database); rounds of floor and Open taken in turn, so that a busy machine weighs
+//    on both alike; prints "ratio server_open <median of the rounds>";
 //  - a big answer (10,000 rows x 30 columns): prints "ratio big_answer <median>" and the
 //    process's memory before and at its peak while the server answers it.
 //
@@ -175,9 +177,24 @@ void printRatios() {
 
     const std::string oneRow =
         json{{"provider", "dstpFind1"}, {"sql", kSql}, {"params", {member()}}}.dump();
+    const std::string echoBody = json{{"value", "DEMO"}}.dump();
+    auto echo = [&] {
+        auto res =
+            http.Post("/datasnap/rest/TServerMethods1/EchoString", echoBody, "application/json");
+        if (!res || res->status != 200) throw std::runtime_error("EchoString failed");
+        benchmark::DoNotOptimize(json::parse(res->body));
+    };
+    auto query = [&] { benchmark::DoNotOptimize(conn.exec(kSql, {member()}).text(0, 1)); };
+    auto viaServer = [&] { benchmark::DoNotOptimize(json::parse(open(oneRow))["rows"][0][1]); };
     const double small = medianRatio(
-        [&] { benchmark::DoNotOptimize(conn.exec(kSql, {member()}).text(0, 1)); },
-        [&] { benchmark::DoNotOptimize(json::parse(open(oneRow))["rows"][0][1]); }, 400, 7);
+        [&] {
+            query();
+            echo();
+        },
+        viaServer, 400, 7);
+    std::cout << "server_open: libpq " << perCall(query, 400) * 1e6 << " us, HTTP round trip "
+              << perCall(echo, 400) * 1e6 << " us, Open " << perCall(viaServer, 400) * 1e6
+              << " us\n";
     std::cout << "ratio server_open " << small << '\n';
 
     // The straight side reads every cell, as a client of libpq would.
