@@ -216,9 +216,15 @@ TEST_F(Attack, NoRequestLeavesAnythingBehind) {
     server::ServerConfig config = testConfig(Role::App);
     config.poolPerMember = 2;
     RunningServer app(config);
-    Client a = member(app);
+    // A member of this test alone, so that the backends counted are this
+    // server's and not those of tests running beside it.
+    constexpr const char* kMemberN = "SRVN";
+    constexpr const char* kPasswordN = "SrvN-pw5";
+    ensureOwnMember(kMemberN, kPasswordN);
+    Client a(app.port(), "TServerMethods2");
+    ASSERT_FALSE(a.authenticate(kMemberN, kPasswordN).empty());
     Observer db;
-    const std::string role = db::memberRole(kMemberA);
+    const std::string role = db::memberRole(kMemberN);
     const std::string attacks[] = {
         "select count(*) from (select dblink_connect('k' || n, 'pomini_base') "
         "from generate_series(1, 3) n) s",
@@ -243,7 +249,7 @@ TEST_F(Attack, NoRequestLeavesAnythingBehind) {
         const Reply s = a.open(
             "select current_setting('statement_timeout'), current_user::text, "
             "current_setting('search_path')");
-        EXPECT_EQ(s.body["rows"], json::parse(R"([["1500ms","m_srvk","\"$user\", public"]])"))
+        EXPECT_EQ(s.body["rows"], json::parse(R"([["1500ms","m_srvn","\"$user\", public"]])"))
             << "after: " << sql << s.body;
     }
     // The one-call link still works for members (screens read other databases).
