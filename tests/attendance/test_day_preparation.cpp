@@ -139,8 +139,8 @@ std::string dayRows(Scene& scene) {
 TEST(Pnmrfin, SecondCallChangesNothing) {
     Scene scene;
     const std::string a = Scene::newCard(), b = Scene::newCard(), stranger = Scene::newCard();
-    scene.worker(a);
-    scene.worker(b);
+    const std::string juno_a = scene.worker(a);
+    const std::string juno_b = scene.worker(b);
     scene.read('I', a, "10 07:40");
     scene.read('I', a, "10 07:42");
     scene.read('O', a, "10 18:00");
@@ -148,6 +148,17 @@ TEST(Pnmrfin, SecondCallChangesNothing) {
     scene.read('I', stranger, "10 07:55");
 
     EXPECT_EQ(scene.prepare(), 4);
+    // Each worker's row has the photo of his own chosen read, with reads not
+    // taken (a's second, the stranger's) among those fetched.
+    const auto photo = [&](const char* sql, const std::string& juno) {
+        return scene.member().exec(sql, {scene.mid(), juno}).bytes(0, 0);
+    };
+    const char* inPic = "select pliwdinpic from pliworkday where member_mid = $1 and pliwdjuno = $2";
+    EXPECT_EQ(photo(inPic, juno_a), Scene::photoOf('I', "10 07:40"));
+    EXPECT_EQ(photo(inPic, juno_b), Scene::photoOf('I', "10 08:20"));
+    EXPECT_EQ(photo("select plowdoutpic from ploworkday where member_mid = $1 and plowdjuno = $2",
+                    juno_a),
+              Scene::photoOf('O', "10 18:00"));
     const std::string rows = dayRows(scene);
     const std::string states = scene.states();
     EXPECT_EQ(states, "I 10 07:40=1\nI 10 07:42=1\nI 10 07:55=null\nI 10 08:20=1\nO 10 18:00=1\n");
