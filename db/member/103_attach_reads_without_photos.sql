@@ -1,10 +1,11 @@
--- The day preparation without carrying photos through its choices: the
--- link's rows are numbered, every choice (first arrival, last departure,
--- reads taken) is made on rows without their photos, and only the two
--- inserts take the photo of the read they write, by its number, from one
--- array of the photos.  With 500 workers and photos of 2 KB the earlier form
--- copied every photo through materialised steps and sorts (and into
--- temporary files above work_mem).  What it writes and marks is unchanged.
+-- The day preparation without carrying photos through its choices.  The
+-- link's rows are read into one array per column; every choice (first
+-- arrival, last departure, reads taken) is made on the rows without their
+-- photos, numbered by their place in the arrays, and the two inserts take
+-- the photo of the read they write from the photo array by that number.
+-- With 500 workers and photos of 2 KB the earlier form copied every photo
+-- through materialised steps and sorts (and into temporary files above
+-- work_mem).  What it writes and marks is unchanged.
 
 create or replace function pomini_attach_reads(p_mid text, p_comcode text, p_date text,
                                                p_scode text, p_start text, p_face boolean)
@@ -28,6 +29,14 @@ declare
     v_out_at text[];
     v_out_bigo text[];
     v_mark text := '';
+    -- The link's rows, one array per column, in the same order.
+    v_kind text[];
+    v_card text[];
+    v_bigo text[];
+    v_at timestamp[];
+    v_pic bytea[];
+    v_regdate timestamp[];
+    v_chk text[];
 begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'attendance of another member' using errcode = '42501';
@@ -57,36 +66,35 @@ begin
         v_out_filter := $q$plorfcode not in ('00000000', 'ZZZZZZZZ') and btrim(plorfcode) <> ''$q$;
     end if;
 
-    with src as materialized (
-        -- Arrival reads of the date; departure reads from the date's midnight
-        -- up to the next day's start (a night shift's departure after midnight).
-        -- Numbered, so that the choices below need not carry the photos.
-        select row_number() over () as n, r.*
-          from dblink('pomini_term', format(
-                   'select ''I'', plirfcode, plbigo, plintime, '
-                   '       case when coalesce(btrim(plichk), '''') = any (%1$L::text[]) then plinpic end, '
-                   '       regdate, plichk '
-                   '  from plrfin where member_mid = %2$L and pliscode = %3$L and plinal = %4$L and %5$s '
-                   'union all '
-                   'select ''O'', plorfcode, plbigo, plouttime, '
-                   '       case when coalesce(btrim(plochk), '''') = any (%1$L::text[]) then ploutpic end, '
-                   '       regdate, plochk '
-                   '  from plrfout where member_mid = %2$L and ploscode = %3$L and plonal in (%4$L, %6$L) '
-                   '   and plouttime >= %7$L::timestamp and plouttime < %8$L::timestamp and %9$s',
-                   pending, p_mid, p_scode, p_date, v_in_filter, to_char(v_day + 1, 'YYYYMMDD'),
-                   to_char(v_day::timestamp, 'YYYY-MM-DD HH24:MI:SS'),
-                   to_char(v_until, 'YYYY-MM-DD HH24:MI:SS'), v_out_filter))
-               as r(kind text, card text, bigo text, at timestamp, pic bytea, regdate timestamp,
-                    chk text)
-    ), pics as (
-        -- Every read's photo at its number (the numbers run from 1 without gaps).
-        select array_agg(s.pic order by s.n) as pic from src s
-    ), r as (
-        select s.n, s.kind, s.card, s.bigo,
+    -- Arrival reads of the date; departure reads from the date's midnight up
+    -- to the next day's start (a night shift's departure after midnight).
+    select array_agg(r.kind), array_agg(r.card), array_agg(r.bigo), array_agg(r.at),
+           array_agg(r.pic), array_agg(r.regdate), array_agg(r.chk)
+      into v_kind, v_card, v_bigo, v_at, v_pic, v_regdate, v_chk
+      from dblink('pomini_term', format(
+               'select ''I'', plirfcode, plbigo, plintime, '
+               '       case when coalesce(btrim(plichk), '''') = any (%1$L::text[]) then plinpic end, '
+               '       regdate, plichk '
+               '  from plrfin where member_mid = %2$L and pliscode = %3$L and plinal = %4$L and %5$s '
+               'union all '
+               'select ''O'', plorfcode, plbigo, plouttime, '
+               '       case when coalesce(btrim(plochk), '''') = any (%1$L::text[]) then ploutpic end, '
+               '       regdate, plochk '
+               '  from plrfout where member_mid = %2$L and ploscode = %3$L and plonal in (%4$L, %6$L) '
+               '   and plouttime >= %7$L::timestamp and plouttime < %8$L::timestamp and %9$s',
+               pending, p_mid, p_scode, p_date, v_in_filter, to_char(v_day + 1, 'YYYYMMDD'),
+               to_char(v_day::timestamp, 'YYYY-MM-DD HH24:MI:SS'),
+               to_char(v_until, 'YYYY-MM-DD HH24:MI:SS'), v_out_filter))
+           as r(kind text, card text, bigo text, at timestamp, pic bytea, regdate timestamp,
+                chk text);
+
+    with r as (
+        select s.n::integer as n, s.kind, s.card, s.bigo,
                case when p_face then btrim(split_part(s.bigo, '/', 6)) else s.card end as matchkey,
                case when p_face then btrim(split_part(s.bigo, '/', 7)) else 'M' end as matchkind,
                s.at, s.regdate, coalesce(btrim(s.chk), '') as chk
-          from src s
+          from unnest(v_kind, v_card, v_bigo, v_at, v_regdate, v_chk) with ordinality
+               as s(kind, card, bigo, at, regdate, chk, n)
     ), m as materialized (
         -- Reads of registered workers (a card code, or a worker number typed at a tablet).
         select r.*, l.ljuno as juno, coalesce(nullif(btrim(l.lsucode), ''), '##########') as sucode,
@@ -140,7 +148,7 @@ begin
                                      pliwdsucode, pliwdccode, pliwdocode, pliwdintime, pliwdinpic,
                                      pliwdtime1, pliwdregdate, pliwdworkmin)
         select p_mid, p_comcode, p_date, f.juno, p_scode, f.sucode, f.ccode, f.ocode, f.at,
-               (select p.pic from pics p)[f.n],
+               v_pic[f.n],
                f.card, f.regdate, 0
           from first_in f
         on conflict (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, pliwdscode) do update
@@ -179,7 +187,7 @@ begin
     ), written as (
         insert into ploworkday as q (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime,
                                      plowdoutpic, plowdtime2, plowdregdate)
-        select p_mid, p_comcode, p_date, o.juno, o.at, (select p.pic from pics p)[o.n], o.card,
+        select p_mid, p_comcode, p_date, o.juno, o.at, v_pic[o.n], o.card,
                o.regdate
           from last_out o
         on conflict (member_mid, plowdcomcode, plowdnal, plowdjuno) do update
