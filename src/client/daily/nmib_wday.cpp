@@ -27,6 +27,7 @@ const QSize kDaySize(74, 90);
 const QSize kTileSize(70, 84);
 constexpr int kTilesPerColumn = 4;
 constexpr int kCardWidth = 168;
+constexpr int kCardSpacing = 4;
 
 QString clock(const QVariant& at, const QString& date) {
     const QDateTime t = at.toDateTime();
@@ -123,7 +124,7 @@ TfrmNmIBWDay::~TfrmNmIBWDay() {
 }
 
 QSize TfrmNmIBWDay::sizeHint() const {
-    return ui::globals().gHyunchk ? QSize(1000, 720) : QSize(1340, 720);
+    return ui::globals().gHyunchk ? QSize(1000, 720) : QSize(1360, 720);
 }
 
 QWidget* TfrmNmIBWDay::buildTop() {
@@ -173,7 +174,7 @@ QWidget* TfrmNmIBWDay::buildStrip() {
     m_strip->installEventFilter(this);
     auto* cards = new QHBoxLayout(m_strip);
     cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(4);
+    cards->setSpacing(kCardSpacing);
     for (int i = 0; i < kBWDayCards; ++i) {
         m_cards[i] = buildCard(i, m_strip);
         cards->addWidget(m_cards[i].panel);
@@ -298,10 +299,12 @@ QWidget* TfrmNmIBWDay::buildHistory() {
     m_pnlHistory = new QFrame(this);
     m_pnlHistory->setObjectName(QStringLiteral("pnlHistory"));
     m_pnlHistory->setFrameShape(QFrame::Box);
-    m_pnlHistory->setFixedWidth(2 * kCardWidth);
+    // It takes the place of one card: five cards stay beside it.
+    m_pnlHistory->setFixedWidth(kCardWidth);
     m_lblHistoryWorker = new QLabel(m_pnlHistory);
     m_lblHistoryWorker->setObjectName(QStringLiteral("lblHistoryWorker"));
     m_lblHistoryWorker->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_lblHistoryWorker->setWordWrap(true);
     m_lblHistoryTitle = new QLabel(m_pnlHistory);
     m_lblHistoryTitle->setObjectName(QStringLiteral("lblHistoryTitle"));
     auto* close = new QPushButton(QStringLiteral("닫기"), m_pnlHistory);
@@ -337,7 +340,9 @@ QString TfrmNmIBWDay::workDate() const {
 }
 
 int TfrmNmIBWDay::cardsShown() const {
-    return m_pnlHistory->isVisibleTo(this) ? kBWDayCards - 1 : kBWDayCards;
+    // Six cards, five beside the history panel, and never more than the
+    // strip holds side by side (a narrower window shows fewer, not overlapping).
+    return std::min(m_fit, m_pnlHistory->isVisibleTo(this) ? kBWDayCards - 1 : kBWDayCards);
 }
 
 void TfrmNmIBWDay::clearDay() {
@@ -668,6 +673,18 @@ workers::TfrmNMIMiCard* TfrmNmIBWDay::openUnregistered() {
 }
 
 bool TfrmNmIBWDay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_strip && event->type() == QEvent::Resize) {
+        const int fit = std::max(1, (m_strip->width() + kCardSpacing) / (kCardWidth + kCardSpacing));
+        if (fit != m_fit) {
+            m_fit = fit;
+            // The worker whose history is open stays in view.
+            int top = m_top;
+            if (m_historyRow >= top + cardsShown()) top = m_historyRow - cardsShown() + 1;
+            layoutCards();
+            showFrom(top);
+        }
+        return false;
+    }
     if (event->type() == QEvent::Wheel) {
         const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (dy != 0) showFrom(m_top + (dy < 0 ? 1 : -1));

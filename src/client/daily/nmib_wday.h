@@ -138,6 +138,7 @@ private:
     QString m_scode;                     // the site and date shown
     QString m_date;
     int m_top = 0;
+    int m_fit = kBWDayCards;  // cards the strip holds side by side
 
     QDateEdit* m_dtpDate = nullptr;
     QComboBox* m_cmbOrder = nullptr;
