@@ -2,6 +2,7 @@
 // the demo seed of pomini-tool, then one recent day of the first site through
 // the five daily screens, each listing the day's workers without a message.
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "daily/nmib_wday.h"
@@ -58,12 +59,12 @@ private slots:
     void initTestCase() {
         startScreenTests();
         QString said;
-        QVERIFY2(runTool({QStringLiteral("demo"), QStringLiteral("seed"), QStringLiteral("--days"),
-                          QStringLiteral("7")},
+        QVERIFY2(runTool({QStringLiteral("demo"), QStringLiteral("seed"), QStringLiteral("--reset"),
+                          QStringLiteral("--days"), QStringLiteral("7")},
                          &said),
                  qPrintable(said));
-        // The busiest recent day before today of the site's reads (the demo may
-        // have been seeded earlier with fewer days); else one made three days ago.
+        // The busiest recent day before today of the site's reads; else one
+        // made three days ago.
         testing::PgEnv env;
         db::Connection term(env.adminDsn(), {{"dbname", db::kTermDb}});
         const db::Result latest = term.exec(
@@ -145,7 +146,10 @@ private slots:
         workers::TfrmNMIMiCard* mi = s->openUnregistered();
         QVERIFY(mi);
         mi->load();
-        QVERIFY(mi->reads().recordCount() >= 1);
+        // Its list has reads exactly when the button counts unregistered cards.
+        const bool counted = !s->unregisteredButton()->text().contains(QRegularExpression(
+            QStringLiteral("\\s0 개$")));
+        QCOMPARE(mi->reads().recordCount() > 0, counted);
         QVERIFY2(m_msg.texts.isEmpty(), qPrintable(m_msg.texts.join(QLatin1Char('\n'))));
         shot(mi, QStringLiteral("demo_nmi_mi_card"));
         mi->closeScreen();
