@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "remote/display_format.h"
 #include "remote/remote_error.h"
@@ -206,6 +207,7 @@ public:
         }
         if (!take(']') || !take(',') || !key("rows") || !take('[')) return std::nullopt;
         const size_t width = r.columns.size();
+        m_repeats.assign(width, Repeats());
         if (!peekIs(']')) {
             do {
                 if (!take('[')) return std::nullopt;
@@ -213,10 +215,10 @@ public:
                 row.reserve(width);
                 if (!peekIs(']')) {
                     do {
-                        if (row.size() == width) return std::nullopt;
-                        QVariant v;
-                        if (!cell(r.columns[row.size()].type, v)) return std::nullopt;
-                        row.push_back(std::move(v));
+                        const size_t column = row.size();
+                        if (column == width) return std::nullopt;
+                        if (!cell(column, r.columns[column].type, row.emplace_back()))
+                            return std::nullopt;
                     } while (take(','));
                 }
                 if (row.size() != width || !take(']')) return std::nullopt;
@@ -409,11 +411,77 @@ private:
         return true;
     }
 
-    bool cell(FieldType type, QVariant& out) {
+    // The texts a column repeats (a site's name on every worker of the site)
+    // are made once and shared by the rows that hold them; a column whose
+    // first values hardly repeat stops being looked at.
+    struct Repeats {
+        static constexpr size_t kSlots = 64;
+        static constexpr int kTrial = 64;
+        struct Slot {
+            std::string bytes;
+            QString text;
+        };
+        std::vector<Slot> table;
+        int looked = 0;
+        int found = 0;
+
+        bool worthLooking() const { return looked < kTrial || found * 2 >= looked; }
+    };
+
+    static size_t hashBytes(const char* p, size_t n) {
+        size_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+        return h;
+    }
+
+    // A text cell without escapes, read in one pass: ASCII needs no UTF-8
+    // decoding, and a text the column already had is shared. False when the
+    // text has escapes (or is not well-formed), to be read the general way.
+    bool plainText(size_t column, QVariant& out) {
+        const char* const start = m_p + 1;
+        const char* p = start;
+        unsigned char high = 0;
+        while (p != m_end) {
+            const auto b = static_cast<unsigned char>(*p);
+            if (b == '"' || b == '\\' || b < 0x20) break;
+            high |= b;
+            ++p;
+        }
+        if (p == m_end || *p != '"') return false;
+        if (high >= 0x80 && !validUtf8(start, p)) return false;
+        const auto n = static_cast<size_t>(p - start);
+        Repeats& seen = m_repeats[column];
+        Repeats::Slot* slot = nullptr;
+        if (n <= 64 && seen.worthLooking()) {
+            if (seen.table.empty()) seen.table.resize(Repeats::kSlots);
+            slot = &seen.table[hashBytes(start, n) % Repeats::kSlots];
+            ++seen.looked;
+            if (!slot->text.isNull() && slot->bytes.size() == n &&
+                std::memcmp(slot->bytes.data(), start, n) == 0) {
+                ++seen.found;
+                out = slot->text;
+                m_p = p + 1;
+                return true;
+            }
+        }
+        QString text = high < 0x80 ? QString::fromLatin1(start, static_cast<qsizetype>(n))
+                                   : QString::fromUtf8(start, static_cast<qsizetype>(n));
+        if (slot) {
+            slot->bytes.assign(start, n);
+            slot->text = text;
+        }
+        out = std::move(text);
+        m_p = p + 1;
+        return true;
+    }
+
+    bool cell(size_t column, FieldType type, QVariant& out) {
         skipSpace();
         if (m_p == m_end) return false;
         const char c = *m_p;
         if (c == '"') {
+            if ((type == FieldType::Text || type == FieldType::Numeric) && plainText(column, out))
+                return true;
             QString text;
             if (!string(text)) return false;
             switch (type) {
@@ -475,6 +543,7 @@ private:
 
     const char* m_p;
     const char* m_end;
+    std::vector<Repeats> m_repeats;
 };
 
 }  // namespace
