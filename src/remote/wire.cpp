@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -217,8 +218,7 @@ public:
                     do {
                         const size_t column = row.size();
                         if (column == width) return std::nullopt;
-                        if (!cell(column, r.columns[column].type, row.emplace_back()))
-                            return std::nullopt;
+                        if (!cell(column, r.columns[column].type, row)) return std::nullopt;
                     } while (take(','));
                 }
                 if (row.size() != width || !take(']')) return std::nullopt;
@@ -434,21 +434,35 @@ private:
         return h;
     }
 
-    // A text cell without escapes, read in one pass: ASCII needs no UTF-8
-    // decoding, and a text the column already had is shared. False when the
-    // text has escapes (or is not well-formed), to be read the general way.
-    bool plainText(size_t column, QVariant& out) {
+    // A text cell without escapes, read in one pass (eight bytes at a time
+    // while none ends it): ASCII needs no UTF-8 decoding, and a text the
+    // column already had is shared. False when the text has escapes (or is
+    // not well-formed), to be read the general way.
+    bool plainText(size_t column, Row& row) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
         const char* const start = m_p + 1;
         const char* p = start;
-        unsigned char high = 0;
+        uint64_t seenBits = 0;
+        while (m_end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            // a quote, a backslash or a control character among the eight
+            if (anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\')) |
+                ((w - kOnes * 0x20) & ~w & kHighs))
+                break;
+            seenBits |= w;
+            p += 8;
+        }
         while (p != m_end) {
             const auto b = static_cast<unsigned char>(*p);
             if (b == '"' || b == '\\' || b < 0x20) break;
-            high |= b;
+            seenBits |= b;
             ++p;
         }
         if (p == m_end || *p != '"') return false;
-        if (high >= 0x80 && !validUtf8(start, p)) return false;
+        const bool ascii = (seenBits & kHighs) == 0;
         const auto n = static_cast<size_t>(p - start);
         Repeats& seen = m_repeats[column];
         Repeats::Slot* slot = nullptr;
@@ -456,32 +470,46 @@ private:
             if (seen.table.empty()) seen.table.resize(Repeats::kSlots);
             slot = &seen.table[hashBytes(start, n) % Repeats::kSlots];
             ++seen.looked;
+            // The same bytes as a text read before (and checked then).
             if (!slot->text.isNull() && slot->bytes.size() == n &&
                 std::memcmp(slot->bytes.data(), start, n) == 0) {
                 ++seen.found;
-                out = slot->text;
+                appendText(row) = slot->text;
                 m_p = p + 1;
                 return true;
             }
         }
-        QString text = high < 0x80 ? QString::fromLatin1(start, static_cast<qsizetype>(n))
-                                   : QString::fromUtf8(start, static_cast<qsizetype>(n));
+        if (!ascii && !validUtf8(start, p)) return false;
+        QString text = ascii ? QString::fromLatin1(start, static_cast<qsizetype>(n))
+                             : QString::fromUtf8(start, static_cast<qsizetype>(n));
         if (slot) {
             slot->bytes.assign(start, n);
             slot->text = text;
         }
-        out = std::move(text);
+        appendText(row) = std::move(text);
         m_p = p + 1;
         return true;
     }
 
-    bool cell(size_t column, FieldType type, QVariant& out) {
+    // A text cell made in its place in the row, for the text to be moved in
+    // (rather than copied into a variant made beside it).
+    static QString& appendText(Row& row) {
+        return *static_cast<QString*>(row.emplace_back(QMetaType::fromType<QString>()).data());
+    }
+
+    // Appends one cell to the row.
+    bool cell(size_t column, FieldType type, Row& row) {
         skipSpace();
         if (m_p == m_end) return false;
+        if (*m_p == '"' && (type == FieldType::Text || type == FieldType::Numeric) &&
+            plainText(column, row))
+            return true;
+        return cell(type, row.emplace_back());
+    }
+
+    bool cell(FieldType type, QVariant& out) {
         const char c = *m_p;
         if (c == '"') {
-            if ((type == FieldType::Text || type == FieldType::Numeric) && plainText(column, out))
-                return true;
             QString text;
             if (!string(text)) return false;
             switch (type) {
