@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -202,12 +203,34 @@ namespace {
 // taken for a big text.
 constexpr int kLongestInPlace = 4096;
 
-// The wire form of a text: a JSON string, quotes included.
+// Does any of the eight bytes need an escape in a JSON string (a quote, a
+// backslash or a control character)?
+bool anyEscape(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return (anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\')) |
+            ((w - kOnes * 0x20) & ~w & kHighs)) != 0;
+}
+
+// The wire form of a text: a JSON string, quotes included. Plain runs are
+// copied eight bytes at a time.
 char* writeJsonString(char* p, const char* s, size_t n) {
     static constexpr char kHex[] = "0123456789abcdef";
     *p++ = '"';
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
+    size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if (!anyEscape(w)) {
+                std::memcpy(p, &w, 8);
+                p += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(s[i++]);
         if (c >= 0x20 && c != '"' && c != '\\') {
             *p++ = static_cast<char>(c);
             continue;
