@@ -214,22 +214,33 @@ bool anyEscape(uint64_t w) {
 }
 
 // The wire form of a text: a JSON string, quotes included. Plain runs are
-// copied eight bytes at a time.
+// copied eight bytes at a time; after such a step, the last few bytes of a
+// text go as the eight that end it, overlapping what is already written.
 char* writeJsonString(char* p, const char* s, size_t n) {
     static constexpr char kHex[] = "0123456789abcdef";
     *p++ = '"';
     size_t i = 0;
+    bool plainWord = false;  // the eight bytes before i were copied as they are
     while (i < n) {
+        uint64_t w;
         if (n - i >= 8) {
-            uint64_t w;
             std::memcpy(&w, s + i, 8);
             if (!anyEscape(w)) {
                 std::memcpy(p, &w, 8);
                 p += 8;
                 i += 8;
+                plainWord = true;
                 continue;
             }
+        } else if (plainWord) {
+            std::memcpy(&w, s + n - 8, 8);
+            if (!anyEscape(w)) {
+                std::memcpy(p - (i - (n - 8)), &w, 8);
+                p += n - i;
+                break;
+            }
         }
+        plainWord = false;
         const auto c = static_cast<unsigned char>(s[i++]);
         if (c >= 0x20 && c != '"' && c != '\\') {
             *p++ = static_cast<char>(c);
