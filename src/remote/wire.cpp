@@ -223,6 +223,7 @@ public:
                 }
                 if (row.size() != width || !take(']')) return std::nullopt;
                 r.rows.push_back(std::move(row));
+                ++m_rowsRead;
             } while (take(','));
         }
         if (!take(']') || !take('}')) return std::nullopt;
@@ -413,8 +414,10 @@ private:
 
     // The texts a column repeats (a site's name on every worker of the site)
     // are made once and shared by the rows that hold them; a column whose
-    // first values hardly repeat stops being looked at.
+    // first values hardly repeat stops being looked at. Answers of a few rows
+    // (most of them) are not looked at at all.
     struct Repeats {
+        static constexpr size_t kFirstRows = 8;
         static constexpr size_t kSlots = 64;
         static constexpr int kTrial = 64;
         struct Slot {
@@ -466,7 +469,7 @@ private:
         const auto n = static_cast<size_t>(p - start);
         Repeats& seen = m_repeats[column];
         Repeats::Slot* slot = nullptr;
-        if (n <= 64 && seen.worthLooking()) {
+        if (n <= 64 && m_rowsRead >= Repeats::kFirstRows && seen.worthLooking()) {
             if (seen.table.empty()) seen.table.resize(Repeats::kSlots);
             slot = &seen.table[hashBytes(start, n) % Repeats::kSlots];
             ++seen.looked;
@@ -572,6 +575,7 @@ private:
     const char* m_p;
     const char* m_end;
     std::vector<Repeats> m_repeats;
+    size_t m_rowsRead = 0;
 };
 
 }  // namespace
