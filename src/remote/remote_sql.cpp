@@ -55,13 +55,13 @@ void DiagnosticLog::clear() {
 
 bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
                  const Params& params,
-                 const std::function<QueryResult(QueryResult&&)>& shape) {
+                 const std::function<QueryResult(const QueryResult&)>& shape) {
     if (set.active()) set.close();
     set.providerName = provider;
     if (!sql.isEmpty()) set.commandText = sql;
     try {
         QueryResult answer = connection.open(provider, set.commandText, params);
-        set.setResult(shape ? shape(std::move(answer)) : std::move(answer));
+        set.setResult(shape ? shape(answer) : std::move(answer));
         return true;
     } catch (const std::exception& e) {
         // Only the SQL text: parameter values may hold passwords or personal numbers.

@@ -29,11 +29,10 @@ public:
 // on any failure false without a message, the set left closed, and the SQL
 // text and error recorded in the diagnostic log.
 // `shape`, when given, turns the answer into the rows the set holds (a store
-// whose statement sends its rows in a compact form); it is handed the answer
-// to take over.
+// whose statement sends its rows in a compact form).
 bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
                  const Params& params = {},
-                 const std::function<QueryResult(QueryResult&&)>& shape = {});
+                 const std::function<QueryResult(const QueryResult&)>& shape = {});
 
 // The same for a named query of the base server (no SQL text is sent).
 bool fbNamedOpen(Connection& connection, DataSet& set, const QString& provider,

@@ -1,8 +1,5 @@
 #include "workers/labor_store.h"
 
-#include <QHash>
-
-#include "remote/remote_error.h"
 #include "remote/remote_sql.h"
 
 namespace pomini::workers {
@@ -13,15 +10,12 @@ const QString kReadProvider = QStringLiteral("dstpOpen3");
 
 // The list carries what its grid shows and sorts by; the form reads the
 // chosen worker's whole row on its own (kWorkerSql), so the list stays a
-// narrow read however many workers the member has. The site's name is not
-// joined to every worker in the database: the member's few sites are read
-// beside the list and their names put on its rows (withSiteNames).
+// narrow read however many workers the member has.
 const QString kListSql = QStringLiteral(
-    "select l.ljuno, l.lname, null::varchar as sname, l.rfcode, l.lscode "
+    "select l.ljuno, l.lname, s.sname, l.rfcode, l.lscode "
     "from labor l "
+    "left join site s on s.member_mid = l.member_mid and s.scode = l.lscode "
     "where l.member_mid = $1 and l.lcomcode = $2");
-const QString kSiteNamesSql =
-    QStringLiteral("select scode, sname from site where member_mid = $1");
 
 // One worker ($3): every labor column, the names of its codes, the foreigner
 // and disability row, the options and the three attachment slots.
@@ -168,41 +162,12 @@ QString laborListSql(LaborFilter filter, LaborOrder order, bool oneSite) {
     return sql;
 }
 
-QString laborSiteNamesSql() { return kSiteNamesSql; }
-
-remote::QueryResult withSiteNames(remote::QueryResult list, const remote::QueryResult& sites) {
-    QHash<QString, QVariant> names;
-    names.reserve(static_cast<qsizetype>(sites.rows.size()));
-    for (const remote::Row& site : sites.rows) {
-        if (site.size() >= 2) names.insert(site[0].toString(), site[1]);
-    }
-    int name = -1;
-    int code = -1;
-    for (size_t c = 0; c < list.columns.size(); ++c) {
-        if (list.columns[c].name == QLatin1String("sname")) name = static_cast<int>(c);
-        if (list.columns[c].name == QLatin1String("lscode")) code = static_cast<int>(c);
-    }
-    if (name < 0 || code < 0)
-        throw remote::ProtocolError(QStringLiteral("the list has no site name and code"));
-    list.columns[static_cast<size_t>(name)].type = remote::FieldType::Text;
-    for (remote::Row& row : list.rows) {
-        const QVariant& scode = row[static_cast<size_t>(code)];
-        const auto it = scode.isNull() ? names.cend() : names.constFind(scode.toString());
-        row[static_cast<size_t>(name)] = it == names.cend() ? QVariant() : *it;
-    }
-    return list;
-}
-
 bool LaborStore::openList(remote::DataSet& set, const QString& mid, const QString& comcode,
                           LaborFilter filter, LaborOrder order, const QString& onlyScode) {
     remote::Params params{mid, comcode};
     if (!onlyScode.isEmpty()) params << onlyScode;
-    return remote::fbTableOpen(
-        m_connection, set, kProvider, laborListSql(filter, order, !onlyScode.isEmpty()), params,
-        [&](remote::QueryResult&& list) {
-            return withSiteNames(std::move(list),
-                                 m_connection.open(kProvider, kSiteNamesSql, {mid}));
-        });
+    return remote::fbTableOpen(m_connection, set, kProvider,
+                               laborListSql(filter, order, !onlyScode.isEmpty()), params);
 }
 
 QString laborWorkerSql() { return kWorkerSql; }

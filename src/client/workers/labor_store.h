@@ -28,15 +28,8 @@ enum class LaborFilter { All, InProgress, Closed };
 enum class LaborOrder { ByName, ByNumber };
 
 // The register's list: member $1, company $2 and, with `oneSite`, site $3.
-// Its rows carry the grid's columns (ljuno, lname, sname, rfcode, lscode),
-// the site's name empty: the list the screen holds has it put in from the
-// member's sites (withSiteNames).
+// Its rows carry the grid's columns (ljuno, lname, sname, rfcode, lscode).
 QString laborListSql(LaborFilter filter, LaborOrder order, bool oneSite);
-// The member's site codes and names: member $1.
-QString laborSiteNamesSql();
-// The list's rows with each row's site name (sname) taken from `sites` (code,
-// name) by its code (lscode); null for a code no site has.
-remote::QueryResult withSiteNames(remote::QueryResult list, const remote::QueryResult& sites);
 // One worker's whole row: member $1, company $2, number $3.
 QString laborWorkerSql();
 

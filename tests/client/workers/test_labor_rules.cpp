@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include "workers/labor_rules.h"
-#include "workers/labor_store.h"
 
 using namespace pomini;
 using workers::JunoEntry;
@@ -113,34 +112,6 @@ private slots:
         QCOMPARE(workers::firstMissing(v), -1);
         QCOMPARE(workers::requiredFields()[1].message,
                  QStringLiteral("휴대폰번호를(ex 010-0000-0000) 넣어주세요!"));
-    }
-
-    // The list's rows take their site's name from the member's sites by their
-    // code; a code no site has, or none, shows no name.
-    void listRowsTakeTheirSiteNames() {
-        using remote::FieldType;
-        remote::QueryResult list;
-        list.columns = {{"ljuno", FieldType::Text},
-                        {"lname", FieldType::Text},
-                        {"sname", FieldType::Text},
-                        {"rfcode", FieldType::Text},
-                        {"lscode", FieldType::Text}};
-        list.rows = {{"800101-1234560", "가근로", QVariant(), "00000001", "000002"},
-                     {"800101-5234563", "나외국", QVariant(), QVariant(), "000009"},
-                     {"800101-2234567", "다근로", QVariant(), "", QVariant()},
-                     {"800101-1234561", "라근로", QVariant(), "00000004", "000001"}};
-        remote::QueryResult sites;
-        sites.columns = {{"scode", FieldType::Text}, {"sname", FieldType::Text}};
-        sites.rows = {{"000001", "본사현장"}, {"000002", "분당현장"}};
-
-        const remote::QueryResult r = workers::withSiteNames(list, sites);
-        QCOMPARE(r.columns.size(), list.columns.size());
-        QCOMPARE(r.rows.size(), list.rows.size());
-        const QVariantList expected{"분당현장", QVariant(), QVariant(), "본사현장"};
-        for (size_t i = 0; i < r.rows.size(); ++i) {
-            QCOMPARE(r.rows[i][2], expected[qsizetype(i)]);
-            for (size_t c : {0u, 1u, 3u, 4u}) QCOMPARE(r.rows[i][c], list.rows[i][c]);
-        }
     }
 };
 
