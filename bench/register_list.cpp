@@ -1,7 +1,6 @@
 // The worker register's list for a member with 10,000 workers: the screen's
-// statement (the grid's columns; the site names are put on its rows from a
-// small query of the member's sites, timed with the whole "조회") through the
-// client connection, HTTP/JSON and a pooled member login, decoded as the client does,
+// statement (the grid's columns and the site name) through the client
+// connection, HTTP/JSON and a pooled member login, decoded as the client does,
 // beside the same labor rows and columns, in the same order, read by a plain
 // select straight through libpq in the same run.  Prints
 // "ratio register_list <value>".  The form's read of one worker's whole row
