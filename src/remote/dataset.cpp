@@ -337,13 +337,17 @@ void DataSet::rebuildView(int keepSourceRow) {
             std::vector<KeyColumn>& keys = m_keys->columns;
             for (int c : m_indexColumns) keys.push_back(buildKeys(m_rows, c, m_columns[c].type));
             const bool desc = m_descending;
-            std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+            auto before = [&](int a, int b) {
                 for (const KeyColumn& k : keys) {
                     const int c = k.compare(a, k, b, false);
                     if (c != 0) return desc ? c > 0 : c < 0;
                 }
                 return false;
-            });
+            };
+            // Rows a query already sent in this order (its "order by") stay as
+            // they are: one pass to see it instead of a sort.
+            if (!std::is_sorted(m_view.begin(), m_view.end(), before))
+                std::stable_sort(m_view.begin(), m_view.end(), before);
         }
     }
     int pos = -1;

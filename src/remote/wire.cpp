@@ -7,9 +7,11 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "remote/display_format.h"
 #include "remote/remote_error.h"
@@ -206,6 +208,7 @@ public:
         }
         if (!take(']') || !take(',') || !key("rows") || !take('[')) return std::nullopt;
         const size_t width = r.columns.size();
+        m_repeats.assign(width, Repeats());
         if (!peekIs(']')) {
             do {
                 if (!take('[')) return std::nullopt;
@@ -213,14 +216,14 @@ public:
                 row.reserve(width);
                 if (!peekIs(']')) {
                     do {
-                        if (row.size() == width) return std::nullopt;
-                        QVariant v;
-                        if (!cell(r.columns[row.size()].type, v)) return std::nullopt;
-                        row.push_back(std::move(v));
+                        const size_t column = row.size();
+                        if (column == width) return std::nullopt;
+                        if (!cell(column, r.columns[column].type, row)) return std::nullopt;
                     } while (take(','));
                 }
                 if (row.size() != width || !take(']')) return std::nullopt;
                 r.rows.push_back(std::move(row));
+                ++m_rowsRead;
             } while (take(','));
         }
         if (!take(']') || !take('}')) return std::nullopt;
@@ -409,9 +412,105 @@ private:
         return true;
     }
 
-    bool cell(FieldType type, QVariant& out) {
+    // The texts a column repeats (a site's name on every worker of the site)
+    // are made once and shared by the rows that hold them; a column whose
+    // first values hardly repeat stops being looked at. Answers of a few rows
+    // (most of them) are not looked at at all.
+    struct Repeats {
+        static constexpr size_t kFirstRows = 8;
+        static constexpr size_t kSlots = 64;
+        static constexpr int kTrial = 64;
+        struct Slot {
+            std::string bytes;
+            QString text;
+        };
+        std::vector<Slot> table;
+        int looked = 0;
+        int found = 0;
+
+        bool worthLooking() const { return looked < kTrial || found * 2 >= looked; }
+    };
+
+    static size_t hashBytes(const char* p, size_t n) {
+        size_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+        return h;
+    }
+
+    // A text cell without escapes, read in one pass (eight bytes at a time
+    // while none ends it): ASCII needs no UTF-8 decoding, and a text the
+    // column already had is shared. False when the text has escapes (or is
+    // not well-formed), to be read the general way.
+    bool plainText(size_t column, Row& row) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+        const char* const start = m_p + 1;
+        const char* p = start;
+        uint64_t seenBits = 0;
+        while (m_end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            // a quote, a backslash or a control character among the eight
+            if (anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\')) |
+                ((w - kOnes * 0x20) & ~w & kHighs))
+                break;
+            seenBits |= w;
+            p += 8;
+        }
+        while (p != m_end) {
+            const auto b = static_cast<unsigned char>(*p);
+            if (b == '"' || b == '\\' || b < 0x20) break;
+            seenBits |= b;
+            ++p;
+        }
+        if (p == m_end || *p != '"') return false;
+        const bool ascii = (seenBits & kHighs) == 0;
+        const auto n = static_cast<size_t>(p - start);
+        Repeats& seen = m_repeats[column];
+        Repeats::Slot* slot = nullptr;
+        if (n <= 64 && m_rowsRead >= Repeats::kFirstRows && seen.worthLooking()) {
+            if (seen.table.empty()) seen.table.resize(Repeats::kSlots);
+            slot = &seen.table[hashBytes(start, n) % Repeats::kSlots];
+            ++seen.looked;
+            // The same bytes as a text read before (and checked then).
+            if (!slot->text.isNull() && slot->bytes.size() == n &&
+                std::memcmp(slot->bytes.data(), start, n) == 0) {
+                ++seen.found;
+                appendText(row) = slot->text;
+                m_p = p + 1;
+                return true;
+            }
+        }
+        if (!ascii && !validUtf8(start, p)) return false;
+        QString text = ascii ? QString::fromLatin1(start, static_cast<qsizetype>(n))
+                             : QString::fromUtf8(start, static_cast<qsizetype>(n));
+        if (slot) {
+            slot->bytes.assign(start, n);
+            slot->text = text;
+        }
+        appendText(row) = std::move(text);
+        m_p = p + 1;
+        return true;
+    }
+
+    // A text cell made in its place in the row, for the text to be moved in
+    // (rather than copied into a variant made beside it).
+    static QString& appendText(Row& row) {
+        return *static_cast<QString*>(row.emplace_back(QMetaType::fromType<QString>()).data());
+    }
+
+    // Appends one cell to the row.
+    bool cell(size_t column, FieldType type, Row& row) {
         skipSpace();
         if (m_p == m_end) return false;
+        if (*m_p == '"' && (type == FieldType::Text || type == FieldType::Numeric) &&
+            plainText(column, row))
+            return true;
+        return cell(type, row.emplace_back());
+    }
+
+    bool cell(FieldType type, QVariant& out) {
         const char c = *m_p;
         if (c == '"') {
             QString text;
@@ -475,6 +574,8 @@ private:
 
     const char* m_p;
     const char* m_end;
+    std::vector<Repeats> m_repeats;
+    size_t m_rowsRead = 0;
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "server/codec.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -193,39 +196,149 @@ const char* wireTypeName(Oid type) {
     }
 }
 
-void appendWireValue(std::string& out, Oid type, const char* text, int length) {
-    switch (type) {
-        case 16:
-            out += (length > 0 && text[0] == 't') ? "true" : "false";
-            return;
-        case 17:
-            out += "{\"b64\":\"";
-            out += base64Encode(byteaFromHex(text, length));
-            out += "\"}";
-            return;
-        case 20:
-        case 21:
-        case 23:
-        case 26:
-            out.append(text, length);
-            return;
-        case 700:
-        case 701:
-            // NaN and the infinities have no JSON number form.
-            if (length > 0 && (std::isdigit(static_cast<unsigned char>(text[length - 1])))) {
-                out.append(text, length);
-            } else {
-                appendJsonString(out, std::string_view(text, length));
+namespace {
+
+// Cells longer than this are appended piece by piece rather than written in
+// place, so that room for their worst case (every byte escaped) is never
+// taken for a big text.
+constexpr int kLongestInPlace = 4096;
+
+// Does any of the eight bytes need an escape in a JSON string (a quote, a
+// backslash or a control character)?
+bool anyEscape(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return (anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\')) |
+            ((w - kOnes * 0x20) & ~w & kHighs)) != 0;
+}
+
+// The wire form of a text: a JSON string, quotes included. Plain runs are
+// copied eight bytes at a time; after such a step, the last few bytes of a
+// text go as the eight that end it, overlapping what is already written.
+char* writeJsonString(char* p, const char* s, size_t n) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *p++ = '"';
+    size_t i = 0;
+    bool plainWord = false;  // the eight bytes before i were copied as they are
+    while (i < n) {
+        uint64_t w;
+        if (n - i >= 8) {
+            std::memcpy(&w, s + i, 8);
+            if (!anyEscape(w)) {
+                std::memcpy(p, &w, 8);
+                p += 8;
+                i += 8;
+                plainWord = true;
+                continue;
             }
-            return;
-        case 1114:
-        case 1184:
-            // "YYYY-MM-DD HH:MM:SS"; fractions of a second and the zone are cut.
-            appendJsonString(out, std::string_view(text, std::min(length, 19)));
-            return;
-        default:
-            appendJsonString(out, std::string_view(text, length));
+        } else if (plainWord) {
+            std::memcpy(&w, s + n - 8, 8);
+            if (!anyEscape(w)) {
+                std::memcpy(p - (i - (n - 8)), &w, 8);
+                p += n - i;
+                break;
+            }
+        }
+        plainWord = false;
+        const auto c = static_cast<unsigned char>(s[i++]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        *p++ = '\\';
+        switch (c) {
+            case '"':
+                *p++ = '"';
+                break;
+            case '\\':
+                *p++ = '\\';
+                break;
+            case '\n':
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = 't';
+                break;
+            default:
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = kHex[c >> 4];
+                *p++ = kHex[c & 15];
+        }
     }
+    *p++ = '"';
+    return p;
+}
+
+bool isIntegerType(Oid type) { return type == 20 || type == 21 || type == 23 || type == 26; }
+
+}  // namespace
+
+size_t wireValueBound(Oid type, int length) {
+    // true/false, a number as it stands, or a string with every byte escaped.
+    if (type == 16) return 5;
+    if (type == 17 || length > kLongestInPlace) return 0;
+    if (isIntegerType(type)) return static_cast<size_t>(length);
+    return 2 + 6 * static_cast<size_t>(length);
+}
+
+char* writeWireValue(char* p, Oid type, const char* text, int length) {
+    if (type == 16) {
+        const bool t = length > 0 && text[0] == 't';
+        std::memcpy(p, t ? "true" : "false", t ? 4 : 5);
+        return p + (t ? 4 : 5);
+    }
+    if (isIntegerType(type)) {
+        std::memcpy(p, text, static_cast<size_t>(length));
+        return p + length;
+    }
+    if (type == 700 || type == 701) {
+        // NaN and the infinities have no JSON number form.
+        if (length > 0 && std::isdigit(static_cast<unsigned char>(text[length - 1]))) {
+            std::memcpy(p, text, static_cast<size_t>(length));
+            return p + length;
+        }
+        return writeJsonString(p, text, static_cast<size_t>(length));
+    }
+    if (type == 1114 || type == 1184) {
+        // "YYYY-MM-DD HH:MM:SS"; fractions of a second and the zone are cut.
+        return writeJsonString(p, text, static_cast<size_t>(std::min(length, 19)));
+    }
+    return writeJsonString(p, text, static_cast<size_t>(length));
+}
+
+void appendWireValue(std::string& out, Oid type, const char* text, int length) {
+    if (const size_t bound = wireValueBound(type, length)) {
+        const size_t start = out.size();
+        out.resize(start + bound);
+        char* end = writeWireValue(out.data() + start, type, text, length);
+        out.resize(static_cast<size_t>(end - out.data()));
+        return;
+    }
+    if (type == 17) {
+        out += "{\"b64\":\"";
+        out += base64Encode(byteaFromHex(text, length));
+        out += "\"}";
+        return;
+    }
+    // A long value: appended in runs, never with room for its worst case.
+    if (type == 700 || type == 701) {
+        if (length > 0 && std::isdigit(static_cast<unsigned char>(text[length - 1]))) {
+            out.append(text, static_cast<size_t>(length));
+            return;
+        }
+    }
+    if (isIntegerType(type)) {
+        out.append(text, static_cast<size_t>(length));
+        return;
+    }
+    if (type == 1114 || type == 1184) length = std::min(length, 19);
+    appendJsonString(out, std::string_view(text, static_cast<size_t>(length)));
 }
 
 bool jsonTooDeep(std::string_view body, int maxDepth) {

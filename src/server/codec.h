@@ -39,6 +39,14 @@ const char* wireTypeName(Oid type);
 // Appends one database value (in libpq text form) in its wire form.
 void appendWireValue(std::string& out, Oid type, const char* text, int length);
 
+// The most bytes the wire form of a value of `length` text bytes can take, for
+// a value written in place by writeWireValue; 0 for one that is not (bytes,
+// and long values, which appendWireValue appends in runs).
+size_t wireValueBound(Oid type, int length);
+// Writes the wire form of a value whose bound is not 0 at `p`, which has room
+// for that bound, and returns the end of what it wrote.
+char* writeWireValue(char* p, Oid type, const char* text, int length);
+
 // Does the text look longer than a JSON depth of `maxDepth`? Checked before
 // parsing so that deeply nested input cannot exhaust the stack.
 bool jsonTooDeep(std::string_view body, int maxDepth);

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "server/codec.h"
@@ -81,32 +82,76 @@ void describeColumns(const PGresult* res, std::string& out) {
     out += ']';
 }
 
-// `types` holds the column types, read once per statement rather than per cell.
-void appendRow(const PGresult* res, const std::vector<Oid>& types, std::string& out) {
+// One cell of the current row as libpq holds it.
+struct Cell {
+    const char* text;
+    int length;
+    bool null;
+};
+
+// Reads the row's cells once, for the limit check and the writing both, and
+// returns the fewest bytes they take in wire form: a text at least its own
+// length, bytes in base64 two thirds of their hex text.
+size_t readCells(const PGresult* res, const std::vector<Oid>& types, std::vector<Cell>& cells) {
+    size_t least = 0;
+    for (size_t c = 0; c < types.size(); ++c) {
+        const int col = static_cast<int>(c);
+        Cell& cell = cells[c];
+        cell.null = PQgetisnull(res, 0, col);
+        cell.text = PQgetvalue(res, 0, col);
+        cell.length = PQgetlength(res, 0, col);
+        const auto length = static_cast<size_t>(cell.length);
+        least += types[c] == kByteaOid ? length / 3 : length;
+    }
+    return least;
+}
+
+// Appends the row as a JSON array, after a comma unless it is the first. A
+// row of short plain values (nearly every row) is written in `scratch` and
+// appended in one piece; the others value by value.
+void appendRow(const std::vector<Oid>& types, const std::vector<Cell>& cells, bool first,
+               std::string& scratch, std::string& out) {
+    const size_t n = types.size();
+    size_t bound = n + 2;  // the brackets, the commas and the one in front
+    for (size_t c = 0; c < n && bound; ++c) {
+        if (cells[c].null) {
+            bound += 4;
+        } else if (const size_t b = wireValueBound(types[c], cells[c].length)) {
+            bound += b;
+        } else {
+            bound = 0;
+        }
+    }
+    if (bound) {
+        if (scratch.size() < bound) scratch.resize(bound);
+        char* const begin = scratch.data();
+        char* p = begin;
+        if (!first) *p++ = ',';
+        *p++ = '[';
+        for (size_t c = 0; c < n; ++c) {
+            if (c) *p++ = ',';
+            if (cells[c].null) {
+                std::memcpy(p, "null", 4);
+                p += 4;
+            } else {
+                p = writeWireValue(p, types[c], cells[c].text, cells[c].length);
+            }
+        }
+        *p++ = ']';
+        out.append(begin, static_cast<size_t>(p - begin));
+        return;
+    }
+    if (!first) out += ',';
     out += '[';
-    const int n = static_cast<int>(types.size());
-    for (int c = 0; c < n; ++c) {
+    for (size_t c = 0; c < n; ++c) {
         if (c) out += ',';
-        if (PQgetisnull(res, 0, c)) {
+        if (cells[c].null) {
             out += "null";
         } else {
-            appendWireValue(out, types[static_cast<size_t>(c)], PQgetvalue(res, 0, c),
-                            PQgetlength(res, 0, c));
+            appendWireValue(out, types[c], cells[c].text, cells[c].length);
         }
     }
     out += ']';
-}
-
-// The fewest bytes the row's cells take in wire form: a text at least its own length, bytes
-// in base64 two thirds of their hex text. A row whose values alone pass the byte limit is
-// refused before anything is converted.
-size_t leastWireBytes(const PGresult* res, const std::vector<Oid>& types) {
-    size_t n = 0;
-    for (size_t c = 0; c < types.size(); ++c) {
-        const auto length = static_cast<size_t>(PQgetlength(res, 0, static_cast<int>(c)));
-        n += types[c] == kByteaOid ? length / 3 : length;
-    }
-    return n;
 }
 
 void sendCancel(PGconn* conn) {
@@ -173,6 +218,8 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
         out.rowsJson = "[";
     }
     std::vector<Oid> columnTypes;
+    std::vector<Cell> cells;
+    std::string scratch;
     auto deadline = Clock::now() + limits.timeout;
     bool cancelled = false;
     Status cancelReason = Status::Ok;
@@ -204,11 +251,13 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
                     columnTypes.resize(static_cast<size_t>(PQnfields(raw)));
                     for (size_t c = 0; c < columnTypes.size(); ++c)
                         columnTypes[c] = PQftype(raw, static_cast<int>(c));
+                    cells.resize(columnTypes.size());
                 }
+                // A row whose values alone pass the byte limit is refused before
+                // anything is converted.
                 if (out.rows <= limits.maxRows &&
-                    out.rowsJson.size() + leastWireBytes(raw, columnTypes) <= limits.maxBytes) {
-                    if (out.rows > 1) out.rowsJson += ',';
-                    appendRow(raw, columnTypes, out.rowsJson);
+                    out.rowsJson.size() + readCells(raw, columnTypes, cells) <= limits.maxBytes) {
+                    appendRow(columnTypes, cells, out.rows == 1, scratch, out.rowsJson);
                     bytes = out.rowsJson.size();
                 } else {
                     bytes = limits.maxBytes + 1;

@@ -78,6 +78,19 @@ TEST(DataSetOrder, ByFieldListsWithNullsFirstAndStableTies) {
         set.setIndexFieldNames(c.fields, c.descending);
         EXPECT_EQ(column(set, c.read), c.expected) << c.fields;
     }
+    // The same rows sent already in name order, ties as they came (a query's
+    // "order by lname"): by name they stay as sent; by name and number the
+    // ties are still put in order.
+    QueryResult byName = workers();
+    std::stable_sort(byName.rows.begin(), byName.rows.end(), [](const Row& a, const Row& b) {
+        return a[0].toString() < b[0].toString();
+    });
+    for (const Case& c : {cases[0], cases[1]}) {
+        DataSet set;
+        set.setIndexFieldNames(c.fields, c.descending);
+        set.setResult(byName);
+        EXPECT_EQ(column(set, c.read), c.expected) << c.fields;
+    }
 }
 
 TEST(DataSetOrder, KeepsTheCurrentRowAndSurvivesReopen) {

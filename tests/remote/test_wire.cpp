@@ -73,9 +73,21 @@ TEST(Wire, AnswerBytesReadLikeTheJsonTree) {
     const char* const cols = R"("columns":[{"name":"t","type":"text"},{"name":"n","type":"int8"},)"
                              R"({"name":"a","type":"numeric"},{"name":"at","type":"timestamp"},)"
                              R"({"name":"b","type":"bytea"}])";
-    auto body = [&](const char* rows) {
+    auto body = [&](const QByteArray& rows) {
         return QByteArray("{") + cols + ",\"rows\":" + rows + "}";
     };
+    // Many rows of a text column that repeats a few values (a site's name on
+    // each of its workers, an empty text, an escaped one) beside a column whose
+    // values never repeat.
+    QByteArray repeating = "[";
+    for (int i = 0; i < 300; ++i) {
+        static const char* const kTexts[] = {R"("현장1")", R"("현장2")", R"("")", R"("site \"3\"")",
+                                             R"("현장1 ")", R"("현장2")"};
+        if (i) repeating += ',';
+        repeating += QByteArray("[") + kTexts[i % 6] + ",1,\"" + QByteArray::number(i) +
+                     "\",null,null]";
+    }
+    repeating += ']';
     const QByteArray cases[] = {
         // the server's forms: NULLs, bytes, large numbers, non-ASCII text, escapes
         body(
@@ -84,6 +96,7 @@ TEST(Wire, AnswerBytesReadLikeTheJsonTree) {
             R"(["근로자 \"김\"\\\n\t\u0001 \ud83d\ude00 é",0,"0","2024-02-29 00:00:00",{"b64":""}],)"
             R"(["",9223372036854775807,"-1.5",null,null]])"),
         body("[]"),
+        body(repeating),
         "{\"columns\":[],\"rows\":[]}",
         // other shapes the general reader still takes
         QByteArray(" {\n \"rows\" : [[\"x\",1,\"2\",null,null]], ") + cols + " } ",

@@ -234,6 +234,32 @@ TEST(Codec, DatabaseValuesInWireForm) {
     }
 }
 
+// Texts of every length around the eight-byte steps the writer takes, and long
+// enough to be appended in runs, with a character that needs an escape (or a
+// multibyte one) at each place: the wire form reads back as the same text.
+TEST(Codec, TextsReadBackWhateverTheirLengthAndEscapes) {
+    const std::string specials[] = {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "가", " "};
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 34; ++n) lengths.push_back(n);
+    for (size_t n : {4094, 4095, 4096, 4097, 5000}) lengths.push_back(n);
+    for (const Oid type : {Oid{25}, Oid{1043}}) {
+        for (const size_t n : lengths) {
+            for (size_t at = 0; at < n; at += n > 40 ? 1023 : 1) {
+                for (const std::string& special : specials) {
+                    std::string text(n, 'a');
+                    text.replace(at, 1, special);
+                    std::string out = "[1,";
+                    appendWireValue(out, type, text.data(), static_cast<int>(text.size()));
+                    out += "]";
+                    const json back = json::parse(out, nullptr, false);
+                    ASSERT_FALSE(back.is_discarded()) << out;
+                    EXPECT_EQ(back[1].get<std::string>(), text) << n << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(Codec, ParametersFromWireForm) {
     struct Case {
         json value;

@@ -580,6 +580,8 @@ private slots:
         QCOMPARE(s->labors().asString("lname"), QStringLiteral("나변경"));
         QCOMPARE(s->grid()->model()->index(s->labors().recNo(), 0).data().toString(),
                  QStringLiteral("나변경"));
+        QCOMPARE(s->grid()->model()->index(s->labors().recNo(), 2).data().toString(),
+                 QStringLiteral("분당현장"));
         QCOMPARE(s->edit(QStringLiteral("lbankno"))->text(), QStringLiteral("333-333"));
         QCOMPARE(row("select lname, lbankno, lupr::text, ldepositor, ltall::text, lschool "
                      "from labor where member_mid = $1 and ljuno = $2",
