@@ -124,7 +124,8 @@ TfrmNmIBWDay::~TfrmNmIBWDay() {
 }
 
 QSize TfrmNmIBWDay::sizeHint() const {
-    return ui::globals().gHyunchk ? QSize(1000, 720) : QSize(1360, 720);
+    // Room for the six cards side by side, beside the site list when it shows.
+    return ui::globals().gHyunchk ? QSize(1050, 720) : QSize(1360, 720);
 }
 
 QWidget* TfrmNmIBWDay::buildTop() {
