@@ -1,7 +1,6 @@
 // The daily screens on the demo company's data, as `./run demo` shows them:
 // the demo seed of pomini-tool, then one recent day of the first site through
 // the five daily screens, each listing the day's workers without a message.
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -21,20 +20,7 @@ namespace {
 
 constexpr const char* kSite = "000001";
 
-// pomini-tool with the test cluster's administrator; false when it fails.
-bool runTool(const QStringList& args, QString* said) {
-    testing::PgEnv env;
-    QProcess tool;
-    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-    pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
-    pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
-    tool.setProcessEnvironment(pe);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral(POMINI_TOOL_PATH), args);
-    const bool done = tool.waitForFinished(240000);
-    *said = QString::fromUtf8(tool.readAll());
-    return done && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
+const QString kTool = QStringLiteral(POMINI_TOOL_PATH);
 
 }  // namespace
 
@@ -58,11 +44,10 @@ private:
 private slots:
     void initTestCase() {
         startScreenTests();
-        QString said;
-        QVERIFY2(runTool({QStringLiteral("demo"), QStringLiteral("seed"), QStringLiteral("--reset"),
-                          QStringLiteral("--days"), QStringLiteral("7")},
-                         &said),
-                 qPrintable(said));
+        const clienttest::ToolRun seeded = clienttest::runAdminTool(
+            kTool, {QStringLiteral("demo"), QStringLiteral("seed"), QStringLiteral("--reset"),
+                    QStringLiteral("--days"), QStringLiteral("7")});
+        QVERIFY2(seeded.code == 0, qPrintable(seeded.output));
         // The busiest recent day before today of the site's reads; else one
         // made three days ago.
         testing::PgEnv env;
@@ -72,17 +57,18 @@ private slots:
             "and plinal < to_char(localtimestamp, 'YYYYMMDD') group by plinal "
             "having count(*) >= 5 order by count(*) desc, plinal desc limit 1",
             {kSite});
-        m_day = QDate::fromString(QString::fromStdString(latest.rows() ? latest.text(0, 0) : std::string()),
-                                  QStringLiteral("yyyyMMdd"));
+        m_day = QDate::fromString(
+            QString::fromStdString(latest.rows() ? latest.text(0, 0) : std::string()),
+            QStringLiteral("yyyyMMdd"));
         if (!m_day.isValid()) {
             m_day = QDate::currentDate().addDays(-3);
             const QString d = m_day.toString(QStringLiteral("yyyyMMdd"));
-            QVERIFY2(runTool({QStringLiteral("terminal"), QStringLiteral("simulate"),
-                              QStringLiteral("--member"), QStringLiteral("DEMO"),
-                              QStringLiteral("--site"), QString::fromLatin1(kSite),
-                              QStringLiteral("--from"), d, QStringLiteral("--to"), d},
-                             &said),
-                     qPrintable(said));
+            const clienttest::ToolRun reads = clienttest::runAdminTool(
+                kTool,
+                {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
+                 QStringLiteral("DEMO"), QStringLiteral("--site"), QString::fromLatin1(kSite),
+                 QStringLiteral("--from"), d, QStringLiteral("--to"), d});
+            QVERIFY2(reads.code == 0, qPrintable(reads.output));
         }
         clienttest::LoginSteps steps;
         steps.size = QSize(1700, 900);
@@ -147,8 +133,8 @@ private slots:
         QVERIFY(mi);
         mi->load();
         // Its list has reads exactly when the button counts unregistered cards.
-        const bool counted = !s->unregisteredButton()->text().contains(QRegularExpression(
-            QStringLiteral("\\s0 개$")));
+        const bool counted = !s->unregisteredButton()->text().contains(
+            QRegularExpression(QStringLiteral("\\s0 개$")));
         QCOMPARE(mi->reads().recordCount() > 0, counted);
         QVERIFY2(m_msg.texts.isEmpty(), qPrintable(m_msg.texts.join(QLatin1Char('\n'))));
         shot(mi, QStringLiteral("demo_nmi_mi_card"));

@@ -2,13 +2,11 @@
 // real servers, the member database and the terminal database behind its link.
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "common/globals.h"
 #include "daily/nmi_labor_frec.h"
-#include "fixtures/pg_env.h"
 #include "screen_kit.h"
 
 using namespace pomini;
@@ -279,21 +277,14 @@ private slots:
                  i % 3 == 0 ? std::string()
                             : QStringLiteral("F%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()});
         }
-        testing::PgEnv env;
-        QProcess tool;
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
-        pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
-        tool.setProcessEnvironment(pe);
-        tool.start(
+        const clienttest::ToolRun run = clienttest::runAdminTool(
             QStringLiteral(POMINI_TOOL_PATH),
             {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
              QString::fromLatin1(kFrMid), QStringLiteral("--site"), QStringLiteral("000003"),
              QStringLiteral("--from"), QStringLiteral("20260302"), QStringLiteral("--to"),
              QStringLiteral("20260305"), QStringLiteral("--seed"), QStringLiteral("7")});
-        QVERIFY(tool.waitForFinished(60000));
-        const QString said = QString::fromUtf8(tool.readAllStandardOutput());
-        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(run.code, 0);
+        const QString& said = run.output;
         const QRegularExpressionMatch low =
             QRegularExpression(QStringLiteral("(\\d+) low-recognition")).match(said);
         QVERIFY2(low.hasMatch(), qPrintable(said));

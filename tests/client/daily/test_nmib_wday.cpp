@@ -2,13 +2,11 @@
 // servers, the member database and the terminal database behind its link.
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "common/globals.h"
 #include "daily/nmib_wday.h"
-#include "fixtures/pg_env.h"
 #include "screen_kit.h"
 #include "workers/nmi_mi_card.h"
 
@@ -342,20 +340,13 @@ private slots:
                  QStringLiteral("근로자%1").arg(i + 1).toStdString(),
                  QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()});
         }
-        testing::PgEnv env;
-        QProcess tool;
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
-        pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
-        tool.setProcessEnvironment(pe);
-        tool.start(
+        const clienttest::ToolRun run = clienttest::runAdminTool(
             QStringLiteral(POMINI_TOOL_PATH),
             {QStringLiteral("terminal"), QStringLiteral("simulate"), QStringLiteral("--member"),
              QString::fromLatin1(kDyMid), QStringLiteral("--site"), QString::fromLatin1(kCard),
              QStringLiteral("--from"), QString::fromLatin1(kDay), QStringLiteral("--to"),
              QString::fromLatin1(kDay), QStringLiteral("--seed"), QStringLiteral("5")});
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(run.code == 0, qPrintable(run.output));
         TfrmNmIBWDay* s = open(kCard);
         QVERIFY(s);
         s->query();

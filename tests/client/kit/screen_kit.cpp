@@ -1,12 +1,14 @@
 #include "screen_kit.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include "app/application.h"
 #include "app/screens.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
 #include "db/roles.h"
+#include "fixtures/pg_env.h"
 #include "session/auth_file.h"
 
 namespace pomini::clienttest {
@@ -25,6 +27,22 @@ bool saveScreenshot(QWidget* w, const QString& name) {
     QDir().mkpath(dir);
     QApplication::processEvents();
     return w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+ToolRun runAdminTool(const QString& toolPath, const QStringList& args) {
+    testing::PgEnv env;
+    QProcess tool;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("POMINI_ADMIN_DSN"), QString::fromStdString(env.adminDsn()));
+    pe.insert(QStringLiteral("POMINI_SECRET_FILE"), QString::fromStdString(env.secretFile()));
+    tool.setProcessEnvironment(pe);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(toolPath, args);
+    ToolRun run;
+    const bool done = tool.waitForFinished(240000);
+    run.output = QString::fromUtf8(tool.readAll());
+    if (done && tool.exitStatus() == QProcess::NormalExit) run.code = tool.exitCode();
+    return run;
 }
 
 int pressConnect(session::TfrmMemlogin& dialog, const Credentials& who) {

@@ -29,6 +29,15 @@ void setUpClientEnvironment(const QTemporaryDir& home);
 // layout has settled.  False when nothing was written.
 bool saveScreenshot(QWidget* w, const QString& name);
 
+// pomini-tool at `toolPath` run as the test cluster's administrator: its exit
+// code (-1 when it did not finish in four minutes) and its output, both
+// streams together.
+struct ToolRun {
+    int code = -1;
+    QString output;
+};
+ToolRun runAdminTool(const QString& toolPath, const QStringList& args);
+
 struct Credentials {
     QString mid;
     QString memberPw;
