@@ -53,8 +53,12 @@ ConnectionError::Cause causeOf(QNetworkReply::NetworkError error) {
 
 // Sends one request and waits for its answer.  Only a missing answer raises
 // (ConnectionError); any HTTP status is returned to the caller.
+// With `stream`, the body of a successful answer goes to it as it arrives
+// (the answer's own body is then empty), so that a big answer is read while
+// its last rows are still on their way.
 HttpAnswer send(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& verb,
-                const QByteArray* body, const QString& token, int timeoutMs) {
+                const QByteArray* body, const QString& token, int timeoutMs,
+                AnswerStream* stream = nullptr) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
@@ -73,6 +77,15 @@ HttpAnswer send(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& v
     timer.setSingleShot(true);
     bool timedOut = false;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    auto succeeded = [reply] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status < 300;
+    };
+    if (stream) {
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+            if (succeeded()) stream->feed(reply->readAll());
+        });
+    }
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
@@ -94,6 +107,10 @@ HttpAnswer send(QNetworkAccessManager& nam, const QUrl& url, const QByteArray& v
             causeOf(reply->error()));
     }
     answer.body = reply->readAll();
+    if (stream && succeeded()) {
+        stream->feed(answer.body);
+        answer.body.clear();
+    }
     return answer;
 }
 
@@ -188,7 +205,8 @@ QJsonObject Connection::call(const QString& serverClass, const QString& method,
 }
 
 QByteArray Connection::callRaw(const QString& serverClass, const QString& method,
-                               const QByteArray& verb, const QJsonObject* body, int timeoutMs) {
+                               const QByteArray& verb, const QJsonObject* body, int timeoutMs,
+                               AnswerStream* stream) {
     if (m_host.isEmpty()) throw ConnectionError(m_name + QStringLiteral(": no host name set"));
     const QByteArray bytes =
         body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
@@ -196,7 +214,7 @@ QByteArray Connection::callRaw(const QString& serverClass, const QString& method
     HttpAnswer answer;
     try {
         answer = send(*m_nam, QUrl(baseUrl() + serverClass + "/" + method), verb,
-                      body ? &bytes : nullptr, token, timeoutMs);
+                      body ? &bytes : nullptr, token, timeoutMs, stream);
     } catch (const ConnectionError&) {
         m_connected = false;
         throw;
@@ -220,9 +238,9 @@ QJsonObject Connection::callChecked(const QString& method, const QByteArray& ver
 }
 
 QByteArray Connection::callCheckedRaw(const QString& method, const QByteArray& verb,
-                                      const QJsonObject* body) {
+                                      const QJsonObject* body, AnswerStream* stream) {
     renewIfDue();
-    return callRaw(m_serverClass, method, verb, body, m_timeoutMs);
+    return callRaw(m_serverClass, method, verb, body, m_timeoutMs, stream);
 }
 
 void Connection::setToken(const QString& token) {
@@ -333,7 +351,9 @@ bool Connection::userLogin(const QString& user, const QString& password, bool ad
 
 QueryResult Connection::open(const QString& provider, const QString& sql, const Params& params) {
     const QJsonObject body{{"provider", provider}, {"sql", sql}, {"params", paramsToJson(params)}};
-    return queryResultFromBody(callCheckedRaw(QStringLiteral("Open"), "POST", &body));
+    AnswerStream stream;
+    callCheckedRaw(QStringLiteral("Open"), "POST", &body, &stream);
+    return stream.finish();
 }
 
 QueryResult Connection::openNamed(const QString& provider, const QString& query,

@@ -104,11 +104,12 @@ private:
                      const QJsonObject* body, int timeoutMs);
     QJsonObject callChecked(const QString& method, const QByteArray& verb, const QJsonObject* body);
     // The same, with the answer's bytes as they came (big answers are read
-    // without a JSON tree).
+    // without a JSON tree). With `stream`, a successful answer's bytes go to
+    // it as they arrive, and the bytes returned are empty.
     QByteArray callRaw(const QString& serverClass, const QString& method, const QByteArray& verb,
-                       const QJsonObject* body, int timeoutMs);
+                       const QJsonObject* body, int timeoutMs, AnswerStream* stream = nullptr);
     QByteArray callCheckedRaw(const QString& method, const QByteArray& verb,
-                              const QJsonObject* body);
+                              const QJsonObject* body, AnswerStream* stream = nullptr);
     // Keeps the token of an Authenticate or Renew answer and times its renewal.
     void takeToken(const QJsonObject& answer, const char* call);
     void renewIfDue();

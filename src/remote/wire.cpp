@@ -189,47 +189,125 @@ QueryResult queryResultFromJson(const QJsonObject& answer) {
 
 namespace {
 
-// Reads the answer the server writes: {"columns":[{"name":..,"type":..},..],"rows":[[..],..]}.
-// Gives up (nullopt) at the first thing outside that shape or the plain cell
-// forms; the caller then reads the body the general way.
+// Reads the answer the server writes: {"columns":[{"name":..,"type":..},..],"rows":[[..],..]},
+// part by part as it arrives. Each call to advance() reads on from where the
+// last one stopped, as far as whole rows go; a row cut off at the end of what
+// has arrived is read again once more has come. Gives up (failed()) at the
+// first thing outside that shape or the plain cell forms; the caller then
+// reads the whole body the general way.
 class AnswerReader {
 public:
-    AnswerReader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
-
-    std::optional<QueryResult> read() {
-        QueryResult r;
-        if (!take('{') || !key("columns") || !take('[')) return std::nullopt;
-        if (!peekIs(']')) {
-            do {
-                Column c;
-                if (!column(c)) return std::nullopt;
-                r.columns.push_back(std::move(c));
-            } while (take(','));
+    // Reads what [begin + done(), end) holds; `last` when the answer is all there.
+    void advance(const char* begin, const char* end, bool last) {
+        if (m_phase == Phase::Failed || m_phase == Phase::Done) return;
+        const auto have = static_cast<size_t>(end - begin);
+        if (!last && have < m_retryAt) return;
+        m_p = begin + m_done;
+        m_end = end;
+        for (;;) {
+            const char* const unit = m_p;
+            bool ok = false;
+            try {
+                ok = step();
+            } catch (...) {
+                // A cell the fast way refuses (e.g. a bad timestamp): the
+                // general reader names the fault.
+                ok = false;
+                m_phase = Phase::Failed;
+            }
+            if (ok) {
+                m_done = static_cast<size_t>(m_p - begin);
+                if (m_phase == Phase::Done) break;
+                continue;
+            }
+            if (last) m_phase = Phase::Failed;
+            if (m_phase == Phase::Failed) break;
+            // Cut off or not our shape: look again once what arrived after
+            // the unit's start has at least doubled, so that no unit is read
+            // over and over.
+            const auto pending = static_cast<size_t>(end - unit);
+            m_retryAt = have + std::max<size_t>(pending, 4096);
+            break;
         }
-        if (!take(']') || !take(',') || !key("rows") || !take('[')) return std::nullopt;
-        const size_t width = r.columns.size();
-        m_repeats.assign(width, Repeats());
-        if (!peekIs(']')) {
-            do {
-                if (!take('[')) return std::nullopt;
-                Row row;
-                row.reserve(width);
+    }
+
+    bool failed() const { return m_phase == Phase::Failed; }
+    bool done() const { return m_phase == Phase::Done; }
+    QueryResult take() { return std::move(m_result); }
+
+private:
+    enum class Phase { Head, FirstRow, NextRow, Tail, Done, Failed };
+
+    // Reads one unit (the head, one row, the end of the rows, the tail);
+    // false when it is not all there or not of the expected shape.
+    bool step() {
+        QueryResult& r = m_result;
+        switch (m_phase) {
+            case Phase::Head: {
+                std::vector<Column> columns;
+                if (!take('{') || !key("columns") || !take('[')) return false;
                 if (!peekIs(']')) {
                     do {
-                        const size_t column = row.size();
-                        if (column == width) return std::nullopt;
-                        if (!cell(column, r.columns[column].type, row)) return std::nullopt;
+                        Column c;
+                        if (!column(c)) return false;
+                        columns.push_back(std::move(c));
                     } while (take(','));
                 }
-                if (row.size() != width || !take(']')) return std::nullopt;
-                r.rows.push_back(std::move(row));
-                ++m_rowsRead;
+                if (!take(']') || !take(',') || !key("rows") || !take('[')) return false;
+                r.columns = std::move(columns);
+                m_repeats.assign(r.columns.size(), Repeats());
+                m_phase = Phase::FirstRow;
+                return true;
+            }
+            case Phase::FirstRow:
+                if (take(']')) {
+                    m_phase = Phase::Tail;
+                    return true;
+                }
+                if (!row()) return false;
+                m_phase = Phase::NextRow;
+                return true;
+            case Phase::NextRow:
+                if (take(']')) {
+                    m_phase = Phase::Tail;
+                    return true;
+                }
+                return take(',') && row();
+            case Phase::Tail:
+                if (!take('}')) return false;
+                skipSpace();
+                // Anything after the object (e.g. its error member) is for
+                // the general reader.
+                if (m_p != m_end) {
+                    m_phase = Phase::Failed;
+                    return false;
+                }
+                m_phase = Phase::Done;
+                return true;
+            case Phase::Done:
+            case Phase::Failed:
+                return false;
+        }
+        return false;
+    }
+
+    bool row() {
+        QueryResult& r = m_result;
+        const size_t width = r.columns.size();
+        if (!take('[')) return false;
+        Row row;
+        row.reserve(width);
+        if (!peekIs(']')) {
+            do {
+                const size_t column = row.size();
+                if (column == width) return false;
+                if (!cell(column, r.columns[column].type, row)) return false;
             } while (take(','));
         }
-        if (!take(']') || !take('}')) return std::nullopt;
-        skipSpace();
-        if (m_p != m_end) return std::nullopt;
-        return r;
+        if (row.size() != width || !take(']')) return false;
+        r.rows.push_back(std::move(row));
+        ++m_rowsRead;
+        return true;
     }
 
 private:
@@ -572,23 +650,54 @@ private:
         return false;
     }
 
-    const char* m_p;
-    const char* m_end;
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
+    Phase m_phase = Phase::Head;
+    size_t m_done = 0;     // bytes read into whole units
+    size_t m_retryAt = 0;  // bytes to wait for before looking again
+    QueryResult m_result;
     std::vector<Repeats> m_repeats;
     size_t m_rowsRead = 0;
 };
 
 }  // namespace
 
-QueryResult queryResultFromBody(const QByteArray& body) {
-    if (body.trimmed().isEmpty()) return queryResultFromJson(QJsonObject());
-    AnswerReader reader(body.constData(), body.constData() + body.size());
-    if (auto r = reader.read()) return std::move(*r);
+struct AnswerStream::Reader : AnswerReader {};
+
+AnswerStream::AnswerStream() : m_reader(std::make_unique<Reader>()) {}
+AnswerStream::~AnswerStream() = default;
+
+void AnswerStream::feed(const QByteArray& part) {
+    if (part.isEmpty()) return;
+    m_body.append(part);
+    m_reader->advance(m_body.constData(), m_body.constData() + m_body.size(), false);
+}
+
+QueryResult AnswerStream::finish() {
+    if (m_body.trimmed().isEmpty()) return queryResultFromJson(QJsonObject());
+    m_reader->advance(m_body.constData(), m_body.constData() + m_body.size(), true);
+    if (m_reader->done()) return m_reader->take();
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(m_body, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
         throw ProtocolError(QStringLiteral("answer is not a JSON object"));
-    return queryResultFromJson(doc.object());
+    const QJsonObject answer = doc.object();
+    // A streamed answer that failed after its first rows.
+    if (answer.contains(QLatin1String("error"))) {
+        const QJsonObject e = answer.value(QLatin1String("error")).toObject();
+        QString message = e.value(QLatin1String("message")).toString();
+        const int status = e.value(QLatin1String("status")).toInt(500);
+        if (message.isEmpty()) message = QStringLiteral("HTTP %1").arg(status);
+        throw DatabaseError(message, e.value(QLatin1String("code")).toVariant().toString(),
+                            e.value(QLatin1String("sqlstate")).toString(), status);
+    }
+    return queryResultFromJson(answer);
+}
+
+QueryResult queryResultFromBody(const QByteArray& body) {
+    AnswerStream stream;
+    stream.feed(body);
+    return stream.finish();
 }
 
 }  // namespace pomini::remote

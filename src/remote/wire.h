@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace pomini::remote {
@@ -60,5 +61,26 @@ QueryResult queryResultFromJson(const QJsonObject& answer);
 // an unusual cell) goes the way of queryResultFromJson, so both give the same
 // rows and the same errors.
 QueryResult queryResultFromBody(const QByteArray& body);
+
+// The same, read as the answer's parts arrive: rows already whole are read
+// while the rest is still on its way. finish() gives the rows once all has
+// come, or throws: ProtocolError for a body that is no answer, DatabaseError
+// for an answer that ends with the error the server met after its first rows
+// ({"columns":..,"rows":..,"error":{"code","message","sqlstate","status"}}).
+class AnswerStream {
+public:
+    AnswerStream();
+    ~AnswerStream();
+    AnswerStream(const AnswerStream&) = delete;
+    AnswerStream& operator=(const AnswerStream&) = delete;
+
+    void feed(const QByteArray& part);
+    QueryResult finish();
+
+private:
+    struct Reader;
+    QByteArray m_body;
+    std::unique_ptr<Reader> m_reader;
+};
 
 }  // namespace pomini::remote

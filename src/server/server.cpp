@@ -131,10 +131,15 @@ void sendJson(httplib::Response& res, int status, std::string&& body) {
     res.set_header("Content-Type", "application/json; charset=utf-8");
 }
 
-void sendError(httplib::Response& res, const HttpError& e) {
+json errorJson(const HttpError& e) {
     json err = {{"code", e.code}, {"message", e.message}};
     if (!e.sqlstate.empty()) err["sqlstate"] = e.sqlstate;
     for (const auto& [k, v] : e.extra.items()) err[k] = v;
+    return err;
+}
+
+void sendError(httplib::Response& res, const HttpError& e) {
+    const json err = errorJson(e);
     t_note.error = e.code + (e.sqlstate.empty() ? "" : ":" + e.sqlstate);
     // An error text must never turn into a 500 of its own: bytes that are not UTF-8 are
     // replaced rather than thrown on.
@@ -730,9 +735,15 @@ private:
             sendJson(res, 200, out);
             return;
         }
-        auto conn = callerLease(who);
-        StatementOutcome o = runStatement(*conn, sql.sql, sql.params, true, limits());
-        if (o.discardConnection) conn.discard();
+        auto open = std::make_shared<OpenAnswer>(callerLease(who));
+        open->run.emplace(*open->lease, sql.sql, sql.params, true, limits());
+        StatementRun& run = *open->run;
+        if (!run.readSome(kStreamAfterBytes)) {
+            streamOpen(res, std::move(open));
+            return;
+        }
+        StatementOutcome& o = run.outcome();
+        if (o.discardConnection) open->lease.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
         t_note.rows = o.rows;
         // The rows are most of the answer: the head goes in front of them in
@@ -743,6 +754,72 @@ private:
         out.insert(0, head);
         out += '}';
         sendJson(res, 200, std::move(out));
+    }
+
+    // An answer bigger than this leaves part by part while the database still
+    // sends its rows, so that the client reads the first rows while the
+    // server reads the last. Smaller ones (nearly all) go whole, with their
+    // length.
+    static constexpr size_t kStreamAfterBytes = 64u << 10;
+
+    // A streamed answer's statement and the connection it runs on, kept until
+    // the last part is written or the client has gone.
+    struct OpenAnswer {
+        explicit OpenAnswer(ConnectionPool::Lease l) : lease(std::move(l)) {}
+        ~OpenAnswer() {
+            // A client gone before the end: the statement is cancelled and
+            // its connection not kept.
+            if (run && !run->ended()) lease.discard();
+            run.reset();
+        }
+        ConnectionPool::Lease lease;
+        std::optional<StatementRun> run;
+        std::string part;
+        bool headSent = false;
+    };
+
+    // Writes the answer in chunks: the head and the rows read so far, then
+    // each further part as it is read. The status (200) has left with the
+    // first part, so a failure after it (a limit passed, the statement
+    // timed out or failed on a later row) ends the answer with its error
+    // after the rows: {"columns":..,"rows":[..],"error":{..,"status":n}}.
+    // The client reads such an answer as the error it names.
+    void streamOpen(httplib::Response& res, std::shared_ptr<OpenAnswer> open) {
+        res.status = 200;
+        res.set_chunked_content_provider(
+            "application/json; charset=utf-8", [this, open](size_t, httplib::DataSink& sink) {
+                StatementRun& run = *open->run;
+                if (!open->headSent) {
+                    open->headSent = true;
+                    const std::string head =
+                        "{\"columns\":" + run.outcome().columnsJson + ",\"rows\":";
+                    if (!sink.write(head.data(), head.size())) return false;
+                } else {
+                    run.readSome(kStreamAfterBytes);
+                }
+                run.takeRows(open->part);
+                if (!open->part.empty() && !sink.write(open->part.data(), open->part.size())) {
+                    return false;
+                }
+                if (!run.ended()) return true;
+                StatementOutcome& o = run.outcome();
+                if (o.discardConnection) open->lease.discard();
+                std::string tail = "}";
+                if (o.status == StatementOutcome::Status::Ok) {
+                    t_note.rows = o.rows;
+                } else {
+                    const HttpError e = outcomeError(o);
+                    t_note.error = e.code + (e.sqlstate.empty() ? "" : ":" + e.sqlstate);
+                    json err = errorJson(e);
+                    err["status"] = e.status;
+                    tail =
+                        ",\"error\":" + err.dump(-1, ' ', false, json::error_handler_t::replace) +
+                        "}";
+                }
+                if (!sink.write(tail.data(), tail.size())) return false;
+                sink.done();
+                return true;
+            });
     }
 
     // A named query of the base server, as the anonymous login whoever calls:

@@ -10,8 +10,16 @@
 
 namespace pomini::server {
 
+// One cell of the current row as libpq holds it.
+struct StatementCell {
+    const char* text;
+    int length;
+    bool null;
+};
+
 namespace {
 
+using Cell = StatementCell;
 using Clock = std::chrono::steady_clock;
 using Status = StatementOutcome::Status;
 
@@ -81,13 +89,6 @@ void describeColumns(const PGresult* res, std::string& out) {
     }
     out += ']';
 }
-
-// One cell of the current row as libpq holds it.
-struct Cell {
-    const char* text;
-    int length;
-    bool null;
-};
 
 // Reads the row's cells once, for the limit check and the writing both, and
 // returns the fewest bytes they take in wire form: a text at least its own
@@ -177,9 +178,9 @@ bool waitReadable(PGconn* conn, Clock::time_point deadline) {
 
 }  // namespace
 
-StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const db::Params& params,
-                              bool wantRows, const StatementLimits& limits) {
-    StatementOutcome out;
+StatementRun::StatementRun(db::Connection& conn, std::string_view sql, const db::Params& params,
+                           bool wantRows, const StatementLimits& limits)
+    : m_conn(conn), m_wantRows(wantRows), m_limits(limits) {
     PGconn* pg = conn.native();
     const std::string text(sql);
     std::vector<const char*> values;
@@ -192,48 +193,73 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
         // Binary values need their type named; text leaves it to the database.
         types.push_back(p.isBinary() ? kByteaOid : 0);
     }
-    auto lost = [&](const std::string& message) {
-        out.status = Status::ConnectionLost;
-        out.sqlstate = "08006";
-        out.message = message;
-        out.discardConnection = true;
-        return out;
-    };
-    if (!pg || PQstatus(pg) != CONNECTION_OK) return lost("no database connection");
+    if (!pg || PQstatus(pg) != CONNECTION_OK) {
+        lost("no database connection");
+        return;
+    }
     if (!PQsendQueryParams(pg, text.c_str(), static_cast<int>(params.size()), types.data(),
                            values.data(), lengths.data(), formats.data(), 0)) {
-        if (PQstatus(pg) != CONNECTION_OK) return lost(trimmed(PQerrorMessage(pg)));
+        if (PQstatus(pg) != CONNECTION_OK) {
+            lost(trimmed(PQerrorMessage(pg)));
+            return;
+        }
         // Refused before anything was sent (e.g. too many parameters).
-        out.status = Status::DbError;
-        out.sqlstate = "54023";
-        out.message = trimmed(PQerrorMessage(pg));
-        return out;
+        m_out.status = Status::DbError;
+        m_out.sqlstate = "54023";
+        m_out.message = trimmed(PQerrorMessage(pg));
+        m_ended = true;
+        return;
     }
     PQsetSingleRowMode(pg);
 
     // Big answers grow by doubling from here; small ones stay small.
     constexpr size_t kFirstReserve = 16u << 10;
     if (wantRows) {
-        out.rowsJson.reserve(kFirstReserve);
-        out.rowsJson = "[";
+        m_out.rowsJson.reserve(kFirstReserve);
+        m_out.rowsJson = "[";
     }
-    std::vector<Oid> columnTypes;
-    std::vector<Cell> cells;
-    std::string scratch;
-    auto deadline = Clock::now() + limits.timeout;
-    bool cancelled = false;
-    Status cancelReason = Status::Ok;
-    bool haveColumns = false;
-    size_t bytes = 0;
+    m_deadline = Clock::now() + limits.timeout;
+}
 
+StatementRun::~StatementRun() {
+    if (!m_ended) abandon();
+}
+
+bool StatementRun::lost(const std::string& message) {
+    m_out.status = Status::ConnectionLost;
+    m_out.sqlstate = "08006";
+    m_out.message = message;
+    m_out.discardConnection = true;
+    m_ended = true;
+    return true;
+}
+
+void StatementRun::abandon() {
+    if (m_ended) return;
+    sendCancel(m_conn.native());
+    m_out.discardConnection = true;
+    m_ended = true;
+}
+
+void StatementRun::takeRows(std::string& into) {
+    into.clear();
+    into.swap(m_out.rowsJson);
+    m_taken += into.size();
+}
+
+bool StatementRun::readSome(size_t bytes) {
+    if (m_ended) return true;
+    PGconn* pg = m_conn.native();
+    StatementOutcome& out = m_out;
     for (;;) {
+        if (m_wantRows && !m_cancelled && out.rowsJson.size() >= bytes) return false;
         while (PQisBusy(pg)) {
-            if (!waitReadable(pg, deadline)) {
-                if (cancelled) return lost("the database did not stop the statement");
+            if (!waitReadable(pg, m_deadline)) {
+                if (m_cancelled) return lost("the database did not stop the statement");
                 sendCancel(pg);
-                cancelled = true;
-                cancelReason = Status::Timeout;
-                deadline = Clock::now() + kCancelGrace;
+                m_cancelled = true;
+                m_cancelReason = Status::Timeout;
+                m_deadline = Clock::now() + kCancelGrace;
                 continue;
             }
             if (!PQconsumeInput(pg)) return lost(trimmed(PQerrorMessage(pg)));
@@ -242,38 +268,40 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
         if (!raw) break;
         db::Result res(raw);
         switch (PQresultStatus(raw)) {
-            case PGRES_SINGLE_TUPLE:
+            case PGRES_SINGLE_TUPLE: {
                 ++out.rows;
-                if (!wantRows || cancelled) break;
-                if (!haveColumns) {
+                if (!m_wantRows || m_cancelled) break;
+                if (!m_haveColumns) {
                     describeColumns(raw, out.columnsJson);
-                    haveColumns = true;
-                    columnTypes.resize(static_cast<size_t>(PQnfields(raw)));
-                    for (size_t c = 0; c < columnTypes.size(); ++c)
-                        columnTypes[c] = PQftype(raw, static_cast<int>(c));
-                    cells.resize(columnTypes.size());
+                    m_haveColumns = true;
+                    m_columnTypes.resize(static_cast<size_t>(PQnfields(raw)));
+                    for (size_t c = 0; c < m_columnTypes.size(); ++c)
+                        m_columnTypes[c] = PQftype(raw, static_cast<int>(c));
+                    m_cells.resize(m_columnTypes.size());
                 }
                 // A row whose values alone pass the byte limit is refused before
                 // anything is converted.
-                if (out.rows <= limits.maxRows &&
-                    out.rowsJson.size() + readCells(raw, columnTypes, cells) <= limits.maxBytes) {
-                    appendRow(columnTypes, cells, out.rows == 1, scratch, out.rowsJson);
-                    bytes = out.rowsJson.size();
-                } else {
-                    bytes = limits.maxBytes + 1;
+                bool fits =
+                    out.rows <= m_limits.maxRows &&
+                    m_taken + out.rowsJson.size() + readCells(raw, m_columnTypes, m_cells) <=
+                        m_limits.maxBytes;
+                if (fits) {
+                    appendRow(m_columnTypes, m_cells, out.rows == 1, m_scratch, out.rowsJson);
+                    fits = m_taken + out.rowsJson.size() <= m_limits.maxBytes;
                 }
-                if (out.rows > limits.maxRows || bytes > limits.maxBytes) {
+                if (!fits) {
                     sendCancel(pg);
-                    cancelled = true;
-                    cancelReason = Status::TooLarge;
-                    deadline = Clock::now() + kCancelGrace;
+                    m_cancelled = true;
+                    m_cancelReason = Status::TooLarge;
+                    m_deadline = Clock::now() + kCancelGrace;
                     out.rowsJson.clear();
                 }
                 break;
+            }
             case PGRES_TUPLES_OK:
-                if (wantRows && !haveColumns) {
+                if (m_wantRows && !m_haveColumns) {
                     describeColumns(raw, out.columnsJson);
-                    haveColumns = true;
+                    m_haveColumns = true;
                 }
                 break;
             case PGRES_COMMAND_OK:
@@ -288,7 +316,8 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
                 out.sqlstate = "0A000";
                 out.message = "COPY는 지원하지 않습니다.";
                 out.discardConnection = true;
-                return out;
+                m_ended = true;
+                return true;
             default: {
                 const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
                 const char* primary = PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY);
@@ -305,24 +334,37 @@ StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const 
             }
         }
     }
-    if (cancelled && cancelReason != Status::Ok) {
-        out.status = cancelReason;
-        out.sqlstate = cancelReason == Status::Timeout ? "57014" : "54000";
+    finish();
+    return true;
+}
+
+void StatementRun::finish() {
+    StatementOutcome& out = m_out;
+    m_ended = true;
+    if (m_cancelled && m_cancelReason != Status::Ok) {
+        out.status = m_cancelReason;
+        out.sqlstate = m_cancelReason == Status::Timeout ? "57014" : "54000";
         // A late cancel could still hit the connection's next statement.
         out.discardConnection = true;
     } else if (out.status == Status::DbError && out.sqlstate == "57014") {
         out.status = Status::Timeout;
     }
-    if (wantRows) {
+    if (m_wantRows) {
         out.rowsJson += ']';
-        if (!haveColumns) out.columnsJson = "[]";
+        if (!m_haveColumns) out.columnsJson = "[]";
     }
-    if (!wantRows || out.status != Status::Ok) {
+    if (!m_wantRows || out.status != Status::Ok) {
         // Commands report the rows they touched; a select run as a command
         // reports how many it returned.
         if (out.affected == 0) out.affected = out.rows;
     }
-    return out;
+}
+
+StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const db::Params& params,
+                              bool wantRows, const StatementLimits& limits) {
+    StatementRun run(conn, sql, params, wantRows, limits);
+    run.readSome(SIZE_MAX);
+    return std::move(run.outcome());
 }
 
 }  // namespace pomini::server

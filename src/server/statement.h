@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/connection.h"
 
@@ -37,5 +38,53 @@ struct StatementOutcome {
 // `wantRows` false for commands: rows are counted, not kept.
 StatementOutcome runStatement(db::Connection& conn, std::string_view sql, const db::Params& params,
                               bool wantRows, const StatementLimits& limits);
+
+// The same, read part by part, so that a big answer can be on its way while the
+// database still sends its rows: each part read leaves its rows in
+// outcome().rowsJson for the caller to send and clear. The limits count every
+// row read, whatever the caller has taken away.
+struct StatementCell;
+
+class StatementRun {
+public:
+    // Sends the statement; a statement refused at once has ended already.
+    StatementRun(db::Connection& conn, std::string_view sql, const db::Params& params,
+                 bool wantRows, const StatementLimits& limits);
+    ~StatementRun();
+    StatementRun(const StatementRun&) = delete;
+    StatementRun& operator=(const StatementRun&) = delete;
+
+    // Reads rows until at least `bytes` of them wait in outcome().rowsJson or
+    // the statement has ended; true once it has ended (the outcome is then
+    // final, its rows closed with "]").
+    bool readSome(size_t bytes);
+    bool ended() const { return m_ended; }
+    StatementOutcome& outcome() { return m_out; }
+    // Moves the rows read so far into `into` (its old text dropped), leaving
+    // outcome().rowsJson empty for the next part.
+    void takeRows(std::string& into);
+
+    // Stops a statement not read to its end (its answer's reader went away):
+    // cancelled, and its connection not to be used again.
+    void abandon();
+
+private:
+    void finish();
+    bool lost(const std::string& message);
+
+    db::Connection& m_conn;
+    bool m_wantRows;
+    StatementLimits m_limits;
+    StatementOutcome m_out;
+    bool m_ended = false;
+    std::vector<Oid> m_columnTypes;
+    std::vector<StatementCell> m_cells;
+    std::string m_scratch;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_cancelled = false;
+    StatementOutcome::Status m_cancelReason = StatementOutcome::Status::Ok;
+    bool m_haveColumns = false;
+    size_t m_taken = 0;  // row bytes the caller has taken from rowsJson
+};
 
 }  // namespace pomini::server

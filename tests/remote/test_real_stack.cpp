@@ -175,6 +175,32 @@ TEST_F(RealStack, OpenFailureIsFalseAndExecuteErrorCarriesSqlstate) {
     }
 }
 
+// A big answer is read while it arrives: every row, in order; one that fails
+// after its first rows is that failure, not the rows before it.
+TEST_F(RealStack, BigAnswersArriveWholeOrAsTheirError) {
+    auto servers = loggedIn();
+    Connection& app = servers->sckiTotal();
+    const QueryResult r = app.open(
+        "dstpFind1", "select g, '근로자' || g as name from generate_series(1, 20000) g", {});
+    ASSERT_EQ(r.rows.size(), 20000u);
+    for (size_t i = 0; i < r.rows.size(); i += 997) {
+        EXPECT_EQ(r.rows[i][0].toLongLong(), qint64(i + 1));
+        EXPECT_EQ(r.rows[i][1].toString(), QString::fromUtf8("근로자") + QString::number(i + 1));
+    }
+    const char* late =
+        "select g, repeat('x', 100), 1 / (g - 15000) from generate_series(1, 20000) g";
+    try {
+        app.open("dstpFind1", late, {});
+        ADD_FAILURE() << "the rows before the failure were taken";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlstate(), "22012");
+    }
+    DataSet cds;
+    EXPECT_FALSE(fbTableOpen(app, cds, "dstpFind1", late));
+    EXPECT_FALSE(cds.active());
+    ASSERT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select 1 as one"));
+}
+
 TEST_F(RealStack, BatchIsOneTransaction) {
     auto servers = loggedIn();
     Connection& app = servers->sckiTotal();

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -124,30 +125,45 @@ TEST(Wire, AnswerBytesReadLikeTheJsonTree) {
         if (!doc.isObject()) throw ProtocolError(QStringLiteral("not an object"));
         return queryResultFromJson(doc.object());
     };
+    // Whole, and as a streamed answer arrives: in pieces of one byte (every
+    // cut a row, a text or an escape can have) and of a few.
+    auto inPieces = [](const QByteArray& b, qsizetype piece) {
+        AnswerStream stream;
+        for (qsizetype at = 0; at < b.size(); at += piece) stream.feed(b.mid(at, piece));
+        return stream.finish();
+    };
+    const std::function<QueryResult(const QByteArray&)> readers[] = {
+        [](const QByteArray& b) { return queryResultFromBody(b); },
+        [&](const QByteArray& b) { return inPieces(b, 1); },
+        [&](const QByteArray& b) { return inPieces(b, 7); },
+    };
     for (const QByteArray& b : cases) {
-        std::optional<QueryResult> want;
-        try {
-            want = general(b);
-        } catch (const ProtocolError&) {
-        }
-        if (!want) {
-            EXPECT_THROW(queryResultFromBody(b), ProtocolError) << b.constData();
-            continue;
-        }
-        QueryResult got;
-        ASSERT_NO_THROW(got = queryResultFromBody(b)) << b.constData();
-        ASSERT_EQ(got.columns.size(), want->columns.size()) << b.constData();
-        for (size_t c = 0; c < got.columns.size(); ++c) {
-            EXPECT_EQ(got.columns[c].name, want->columns[c].name);
-            EXPECT_EQ(got.columns[c].type, want->columns[c].type);
-        }
-        ASSERT_EQ(got.rows.size(), want->rows.size()) << b.constData();
-        for (size_t r = 0; r < got.rows.size(); ++r) {
+        for (const auto& read : readers) {
+            std::optional<QueryResult> want;
+            try {
+                want = general(b);
+            } catch (const ProtocolError&) {
+            }
+            if (!want) {
+                EXPECT_THROW(read(b), ProtocolError) << b.constData();
+                continue;
+            }
+            QueryResult got;
+            ASSERT_NO_THROW(got = read(b)) << b.constData();
+            ASSERT_EQ(got.columns.size(), want->columns.size()) << b.constData();
             for (size_t c = 0; c < got.columns.size(); ++c) {
-                const QVariant& g = got.rows[r][c];
-                const QVariant& w = want->rows[r][c];
-                EXPECT_EQ(g.typeId(), w.typeId()) << b.constData() << " row " << r << " col " << c;
-                EXPECT_EQ(g, w) << b.constData() << " row " << r << " col " << c;
+                EXPECT_EQ(got.columns[c].name, want->columns[c].name);
+                EXPECT_EQ(got.columns[c].type, want->columns[c].type);
+            }
+            ASSERT_EQ(got.rows.size(), want->rows.size()) << b.constData();
+            for (size_t r = 0; r < got.rows.size(); ++r) {
+                for (size_t c = 0; c < got.columns.size(); ++c) {
+                    const QVariant& g = got.rows[r][c];
+                    const QVariant& w = want->rows[r][c];
+                    EXPECT_EQ(g.typeId(), w.typeId())
+                        << b.constData() << " row " << r << " col " << c;
+                    EXPECT_EQ(g, w) << b.constData() << " row " << r << " col " << c;
+                }
             }
         }
     }
@@ -156,6 +172,37 @@ TEST(Wire, AnswerBytesReadLikeTheJsonTree) {
     EXPECT_EQ(r.rows[2][0].toString(),
               QString::fromUtf8("근로자 \"김\"\\\n\t\x01 \xf0\x9f\x98\x80 é"));
     EXPECT_EQ(r.rows[0][1].toLongLong(), std::numeric_limits<qint64>::min());
+}
+
+// A streamed answer can end with the error the server met after its first
+// rows: it is that error, never the rows before it. One cut off is no answer.
+TEST(Wire, StreamedAnswerEndingInAnErrorIsThatError) {
+    const QByteArray head = R"({"columns":[{"name":"n","type":"int4"}],"rows":[[1],[2])";
+    const QByteArray errorEnd =
+        R"(],"error":{"code":"too_large","message":"응답이 너무 큽니다.","status":413}})";
+    AnswerStream stream;
+    stream.feed(head);
+    stream.feed(errorEnd);
+    try {
+        stream.finish();
+        ADD_FAILURE() << "the rows before the error were taken";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), "too_large");
+        EXPECT_EQ(e.httpStatus(), 413);
+        EXPECT_EQ(e.message(), QString::fromUtf8("응답이 너무 큽니다."));
+    }
+    const QByteArray sqlError =
+        R"(],"error":{"code":"sql_error","message":"division by zero","sqlstate":"22012",)"
+        R"("status":400}})";
+    try {
+        queryResultFromBody(head + sqlError);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlstate(), "22012");
+        EXPECT_EQ(e.httpStatus(), 400);
+    }
+    EXPECT_THROW(queryResultFromBody(head), ProtocolError);
+    EXPECT_THROW(queryResultFromBody(head + "]"), ProtocolError);
 }
 
 TEST(Wire, TimestampTexts) {

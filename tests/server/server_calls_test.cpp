@@ -279,7 +279,7 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
     };
     for (const auto& c : cases) {
         const Reply r = a.open(c.sql);
-        EXPECT_EQ(r.status, c.status) << c.sql;
+        EXPECT_EQ(r.meaning(), c.status) << c.sql;
         EXPECT_EQ(r.error()["code"], c.code) << c.sql;
     }
     EXPECT_EQ(a.open("select generate_series(1, 1000)").body["rows"].size(), 1000u);
@@ -291,6 +291,72 @@ TEST_F(AppServer, AnswersBeyondTheLimitsAreRefusedNotSent) {
     EXPECT_EQ(r.status, 504);
     EXPECT_EQ(r.error()["code"], "timeout");
     EXPECT_EQ(a.open("select 1").status, 200);
+}
+
+// A big answer leaves in parts while the database still sends its rows; what
+// fails after the first part (a later row, a limit) ends it with that error.
+TEST_F(AppServer, BigAnswersLeaveInPartsAndEndWithALateError) {
+    Client a = memberA();
+    const Reply big = a.open("select g, repeat('x', 100) from generate_series(1, 900) g");
+    EXPECT_EQ(big.status, 200);
+    EXPECT_TRUE(big.chunked);
+    ASSERT_EQ(big.body["rows"].size(), 900u);
+    EXPECT_EQ(big.body["rows"][899][0], 900);
+    EXPECT_EQ(big.body["columns"][1]["type"], "text");
+    EXPECT_FALSE(big.body.contains("error"));
+    // Small answers go whole, with their length.
+    EXPECT_FALSE(a.open("select generate_series(1, 10)").chunked);
+
+    struct Case {
+        const char* sql;
+        int status;
+        const char* code;
+        const char* sqlstate;
+    };
+    const Case late[] = {
+        // a row past the first part fails
+        {"select g, repeat('x', 100), 1 / (g - 800) from generate_series(1, 900) g", 400,
+         "sql_error", "22012"},
+        // the bytes limit (1 MB here) passed after the first part
+        {"select g, repeat('x', 2000) from generate_series(1, 900) g", 413, "too_large", nullptr},
+        // the rows limit (1,000 here) likewise
+        {"select g, repeat('x', 100) from generate_series(1, 1500) g", 413, "too_large", nullptr},
+    };
+    for (const auto& c : late) {
+        const Reply r = a.open(c.sql);
+        EXPECT_TRUE(r.chunked) << c.sql;
+        ASSERT_EQ(r.meaning(), c.status) << c.sql;
+        EXPECT_EQ(r.error()["code"], c.code) << c.sql;
+        if (c.sqlstate) {
+            EXPECT_EQ(r.error()["sqlstate"], c.sqlstate) << c.sql;
+        }
+        EXPECT_FALSE(r.error()["message"].get<std::string>().empty());
+        EXPECT_LE(r.body["rows"].size(), 1000u) << c.sql;
+    }
+
+    // Clients that leave in the middle of big answers leave no connection
+    // behind: more of them than a login has connections, then a call.
+    for (int i = 0; i < 30; ++i) {
+        httplib::Client raw("127.0.0.1", s_server->port());
+        const json body = {{"provider", "dstpFind1"},
+                           {"sql", "select g, repeat('x', 900) from generate_series(1, 1000) g"}};
+        httplib::Request req;
+        req.method = "POST";
+        req.path = "/datasnap/rest/TServerMethods2/Open";
+        req.headers = {{"Authorization", "Bearer " + a.token()},
+                       {"Content-Type", "application/json"}};
+        req.body = body.dump();
+        size_t seen = 0;
+        req.content_receiver = [&](const char*, size_t n, uint64_t, uint64_t) {
+            seen += n;
+            return false;  // gone after the first bytes
+        };
+        raw.send(req);
+        EXPECT_GT(seen, 0u);
+    }
+    const Reply after = a.open("select count(*) from generate_series(1, 3)");
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body["rows"][0][0], 3);
 }
 
 TEST_F(AppServer, TokensDecideWhoIsCalling) {

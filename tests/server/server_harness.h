@@ -133,7 +133,16 @@ private:
 struct Reply {
     int status = 0;  // 0: no answer at all
     json body;
+    bool chunked = false;  // the answer left in parts, without its length
     const json& error() const { return body.at("error"); }
+    // The status the answer means: a streamed answer that failed after its
+    // first rows says so in its error (its HTTP status, 200, left first).
+    int meaning() const {
+        if (status == 200 && body.is_object() && body.contains("error")) {
+            return body["error"].value("status", 0);
+        }
+        return status;
+    }
 };
 
 class Client {
@@ -143,6 +152,7 @@ public:
         m_http.set_write_timeout(30, 0);
     }
     void setToken(std::string token) { m_token = std::move(token); }
+    const std::string& token() const { return m_token; }
 
     Reply post(const std::string& call, const std::string& body) {
         httplib::Headers headers;
@@ -179,6 +189,7 @@ private:
             return r;
         }
         r.status = res->status;
+        r.chunked = res->get_header_value("Transfer-Encoding") == "chunked";
         r.body = json::parse(res->body, nullptr, false);
         return r;
     }
