@@ -90,8 +90,10 @@ void seed() {
                "'계약서' || s || '.pdf', '2026/' || ljuno || s, localtimestamp(0) from labor, "
                "generate_series(1, 2) s where member_mid = $1 and right(ljuno, 1) in ('0', '5')",
                {m});
-    admin.exec("analyze labor, laborisrnc, laboroption, laboruseradd, site, customer, occtype, "
-               "bank");
+    // The rows a run before left deleted would otherwise be read past by
+    // every scan, and cleaned up in the middle of the timings.
+    admin.exec("vacuum analyze labor, laborisrnc, laboroption, laboruseradd, site, customer, "
+               "occtype, bank");
 }
 
 // The labor columns the list carries, the rows it lists, in its order.
