@@ -481,8 +481,19 @@ TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
     // ends all sessions, on every server.
     const Reply changed = a2.execute("update member set mpw = $1 where mid = $2", {"SrvT-pw5", mid});
     ASSERT_EQ(changed.status, 200) << changed.body;
-    EXPECT_EQ(a2.open("select 1").status, 401);
-    EXPECT_EQ(b.open("select 1").status, 401);
+    // The end reaches each server as the base database's announcement arrives
+    // on its listening connection: at once, give or take its delivery.
+    auto endsSoon = [](Client& c) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int status = c.open("select 1").status;
+        while (status == 200 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            status = c.open("select 1").status;
+        }
+        return status;
+    };
+    EXPECT_EQ(endsSoon(a2), 401);
+    EXPECT_EQ(endsSoon(b), 401);
     Client again(app.port(), "TServerMethods2");
     EXPECT_TRUE(again.authenticate(mid, "SrvT-pw4").empty());
     ASSERT_FALSE(again.authenticate(mid, "SrvT-pw5").empty());
