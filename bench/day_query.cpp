@@ -27,6 +27,7 @@
 
 #include "bench_cluster.h"
 #include "bench_ratio.h"
+#include "core/memory.h"
 #include "daily/day_query.h"
 #include "db/connection.h"
 #include "db/roles.h"
@@ -306,6 +307,8 @@ std::size_t listAnswerBytes(const char* site) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the client and the server programs both do.
+    pomini::keepFreedMemoryForReuse();
     // The client connection waits for its answers in a local event loop.
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

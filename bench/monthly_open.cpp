@@ -18,6 +18,7 @@
 
 #include "bench_cluster.h"
 #include "bench_ratio.h"
+#include "core/memory.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -185,6 +186,8 @@ BENCHMARK(BM_WeekTime_Server)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the client and the server programs both do.
+    pomini::keepFreedMemoryForReuse();
     // The client connection waits for its answers in a local event loop.
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

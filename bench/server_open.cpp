@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench_cluster.h"
+#include "core/memory.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "db/settings.h"
@@ -241,6 +242,8 @@ BENCHMARK(BM_EchoString_Server)->Unit(benchmark::kMicrosecond)->UseRealTime()->M
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the server program does.
+    pomini::keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     int rc = 0;
     try {

@@ -24,6 +24,7 @@
 
 #include "bench_cluster.h"
 #include "bench_ratio.h"
+#include "core/memory.h"
 #include "core/text.h"
 #include "core/wage.h"
 #include "core/worktime.h"
@@ -298,6 +299,8 @@ BENCHMARK(BM_Aggregation_PerRow)->Unit(benchmark::kMillisecond)->UseRealTime()->
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the client and the server programs both do.
+    pomini::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int rc = 0;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "core/memory.h"
 #include "server/server.h"
 
 namespace {
@@ -17,6 +18,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pomini::keepFreedMemoryForReuse();
     std::string role;
     std::string configPath;
     for (int i = 1; i < argc; ++i) {

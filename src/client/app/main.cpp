@@ -5,12 +5,14 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
+#include "core/memory.h"
 #include "session/frm_memlogin.h"
 #include "session/session_watch.h"
 #include "session/version_check.h"
 
 int main(int argc, char** argv) {
     using namespace pomini;
+    keepFreedMemoryForReuse();
     app::PominiApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     const QStringList args = application.arguments();
