@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <iomanip>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -763,18 +765,53 @@ private:
     static constexpr size_t kStreamAfterBytes = 64u << 10;
 
     // A streamed answer's statement and the connection it runs on, kept until
-    // the last part is written or the client has gone.
+    // the last part is written or the client has gone. A thread of its own
+    // reads the rows while the parts already read are written, so that the
+    // database never waits on the client: one that reads slowly costs the
+    // server the memory the whole answer would have (within the answer
+    // limits), never a statement held open at the client's pace.
     struct OpenAnswer {
         explicit OpenAnswer(ConnectionPool::Lease l) : lease(std::move(l)) {}
         ~OpenAnswer() {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            if (reader.joinable()) reader.join();
             // A client gone before the end: the statement is cancelled and
             // its connection not kept.
             if (run && !run->ended()) lease.discard();
             run.reset();
         }
+
+        // The reading thread: part by part until the statement has ended or
+        // the client has gone.
+        void readAll() {
+            for (;;) {
+                bool done = true;
+                std::string part;
+                try {
+                    done = run->readSome(kStreamAfterBytes);
+                    run->takeRows(part);
+                } catch (...) {
+                    run->fail("the answer could not be read");
+                }
+                std::lock_guard lock(mutex);
+                if (!part.empty()) parts.push_back(std::move(part));
+                ended = done;
+                ready.notify_all();
+                if (done || stop) return;
+            }
+        }
+
         ConnectionPool::Lease lease;
         std::optional<StatementRun> run;
-        std::string part;
+        std::thread reader;
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<std::string> parts;  // read, not yet written
+        bool ended = false;             // the statement has ended: its outcome is final
+        bool stop = false;              // the client has gone
         bool headSent = false;
     };
 
@@ -785,6 +822,11 @@ private:
     // after the rows: {"columns":..,"rows":[..],"error":{..,"status":n}}.
     // The client reads such an answer as the error it names.
     void streamOpen(httplib::Response& res, std::shared_ptr<OpenAnswer> open) {
+        std::string first;
+        open->run->takeRows(first);
+        open->parts.push_back(std::move(first));
+        OpenAnswer* const answer = open.get();
+        open->reader = std::thread([answer] { answer->readAll(); });
         res.status = 200;
         res.set_chunked_content_provider(
             "application/json; charset=utf-8", [this, open](size_t, httplib::DataSink& sink) {
@@ -794,14 +836,19 @@ private:
                     const std::string head =
                         "{\"columns\":" + run.outcome().columnsJson + ",\"rows\":";
                     if (!sink.write(head.data(), head.size())) return false;
-                } else {
-                    run.readSome(kStreamAfterBytes);
                 }
-                run.takeRows(open->part);
-                if (!open->part.empty() && !sink.write(open->part.data(), open->part.size())) {
-                    return false;
+                std::deque<std::string> parts;
+                bool ended = false;
+                {
+                    std::unique_lock lock(open->mutex);
+                    open->ready.wait(lock, [&] { return !open->parts.empty() || open->ended; });
+                    parts.swap(open->parts);
+                    ended = open->ended;
                 }
-                if (!run.ended()) return true;
+                for (const std::string& part : parts) {
+                    if (!sink.write(part.data(), part.size())) return false;
+                }
+                if (!ended) return true;
                 StatementOutcome& o = run.outcome();
                 if (o.discardConnection) open->lease.discard();
                 std::string tail = "}";
@@ -812,9 +859,8 @@ private:
                     t_note.error = e.code + (e.sqlstate.empty() ? "" : ":" + e.sqlstate);
                     json err = errorJson(e);
                     err["status"] = e.status;
-                    tail =
-                        ",\"error\":" + err.dump(-1, ' ', false, json::error_handler_t::replace) +
-                        "}";
+                    tail = ",\"error\":" +
+                           err.dump(-1, ' ', false, json::error_handler_t::replace) + "}";
                 }
                 if (!sink.write(tail.data(), tail.size())) return false;
                 sink.done();

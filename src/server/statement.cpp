@@ -241,6 +241,15 @@ void StatementRun::abandon() {
     m_ended = true;
 }
 
+void StatementRun::fail(const std::string& message) {
+    abandon();
+    m_out.status = Status::ConnectionLost;
+    m_out.sqlstate = "08006";
+    m_out.message = message;
+    m_out.rowsJson.clear();
+    if (m_wantRows) m_out.rowsJson = m_taken ? "]" : "[]";
+}
+
 void StatementRun::takeRows(std::string& into) {
     into.clear();
     into.swap(m_out.rowsJson);

@@ -67,6 +67,9 @@ public:
     // Stops a statement not read to its end (its answer's reader went away):
     // cancelled, and its connection not to be used again.
     void abandon();
+    // Ends it as failed on the server's side (its rows could not be kept):
+    // cancelled, its connection given up, its rows closed.
+    void fail(const std::string& message);
 
 private:
     void finish();

@@ -359,6 +359,44 @@ TEST_F(AppServer, BigAnswersLeaveInPartsAndEndWithALateError) {
     EXPECT_EQ(after.body["rows"][0][0], 3);
 }
 
+// The database never waits on a client that reads slowly: a client that
+// stops reading a big answer for longer than a statement may last (1.5 s
+// here) still gets all of it.
+TEST(StreamedAnswer, ASlowReaderDoesNotHoldTheStatement) {
+    ensureMembers();
+    server::ServerConfig config = testConfig(Role::App);
+    config.maxAnswerRows = 100000;
+    config.maxAnswerBytes = 64u << 20;
+    RunningServer app(config);
+    Client a(app.port(), "TServerMethods2");
+    ASSERT_FALSE(a.authenticate(kMemberA, kPasswordA).empty());
+
+    // Well beyond what the sockets' buffers hold between the two.
+    const json body = {{"provider", "dstpFind1"},
+                       {"sql", "select g, repeat('x', 1000) from generate_series(1, 20000) g"}};
+    httplib::Client raw("127.0.0.1", app.port());
+    raw.set_read_timeout(30, 0);
+    httplib::Request req;
+    req.method = "POST";
+    req.path = "/datasnap/rest/TServerMethods2/Open";
+    req.headers = {{"Authorization", "Bearer " + a.token()}, {"Content-Type", "application/json"}};
+    req.body = body.dump();
+    std::string answer;
+    req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
+        if (answer.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        answer.append(data, n);
+        return true;
+    };
+    const auto res = raw.send(req);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const json got = json::parse(answer, nullptr, false);
+    ASSERT_TRUE(got.is_object()) << answer.substr(answer.size() - std::min<size_t>(answer.size(), 300));
+    EXPECT_FALSE(got.contains("error")) << got["error"];
+    ASSERT_EQ(got["rows"].size(), 20000u);
+    EXPECT_EQ(got["rows"][19999][0], 20000);
+}
+
 TEST_F(AppServer, TokensDecideWhoIsCalling) {
     Client anon = anonymous();
     struct Case {

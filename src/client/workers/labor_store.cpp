@@ -11,10 +11,12 @@ const QString kReadProvider = QStringLiteral("dstpOpen3");
 // The list carries what its grid shows and sorts by; the form reads the
 // chosen worker's whole row on its own (kWorkerSql), so the list stays a
 // narrow read however many workers the member has.
+// The site is looked up by its code alone ($1 is every listed worker's
+// member): one key to hash per worker instead of two.
 const QString kListSql = QStringLiteral(
     "select l.ljuno, l.lname, s.sname, l.rfcode, l.lscode "
     "from labor l "
-    "left join site s on s.member_mid = l.member_mid and s.scode = l.lscode "
+    "left join site s on s.member_mid = $1 and s.scode = l.lscode "
     "where l.member_mid = $1 and l.lcomcode = $2");
 
 // One worker ($3): every labor column, the names of its codes, the foreigner
