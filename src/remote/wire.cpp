@@ -260,19 +260,15 @@ private:
                 return true;
             }
             case Phase::FirstRow:
-                if (take(']')) {
-                    m_phase = Phase::Tail;
-                    return true;
-                }
-                if (!row()) return false;
-                m_phase = Phase::NextRow;
-                return true;
             case Phase::NextRow:
                 if (take(']')) {
                     m_phase = Phase::Tail;
                     return true;
                 }
-                return take(',') && row();
+                // Rows after the first come after a comma.
+                if ((m_phase == Phase::NextRow && !take(',')) || !row()) return false;
+                m_phase = Phase::NextRow;
+                return true;
             case Phase::Tail:
                 if (!take('}')) return false;
                 skipSpace();
