@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -188,6 +189,114 @@ QueryResult queryResultFromJson(const QJsonObject& answer) {
 }
 
 namespace {
+
+// The texts of an answer's cells, written one after another into shared
+// blocks rather than allocated one by one: a list of thousands of workers
+// otherwise costs an allocation and a free for every name and number, most
+// of the time it takes to read it. Each text is a whole QString of its own
+// (ended by its own '\0', as any QString is) holding a reference to its
+// block; a block goes when the last text in it goes. A text changed in place
+// is copied out first while any other text shares its block, as any shared
+// QString is, and one that holds the block alone may only spill into the
+// space of texts already gone.
+class TextBlocks {
+public:
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+    ~TextBlocks() { release(); }
+
+    // Texts longer than this get a block of their own making (an ordinary
+    // QString): one long text never pins a block of short ones.
+    static constexpr size_t kLongest = 256;
+
+    // The n bytes at p as text: ASCII when `ascii`, else UTF-8, refused
+    // (false) when not well-formed. n is 1..kLongest.
+    bool make(const char* p, size_t n, bool ascii, QString& out) {
+        const auto need = static_cast<qsizetype>(n) + 1;  // UTF-16 units never outnumber bytes
+        if (m_used + need > m_capacity) renew();
+        char16_t* const begin = m_base + m_used;
+        char16_t* end = begin;
+        if (ascii) {
+            for (size_t i = 0; i < n; ++i) *end++ = static_cast<unsigned char>(p[i]);
+        } else {
+            end = utf8ToUtf16(p, p + n, begin);
+            if (!end) return false;
+        }
+        *end = u'\0';
+        m_data->ref();
+        out = QString(QString::DataPointer(m_data, begin, end - begin));
+        m_used += (end - begin) + 1;
+        return true;
+    }
+
+    // Well-formed UTF-8 (what QString::fromUtf8 would take without
+    // replacement characters) to UTF-16; null for anything else.
+    static char16_t* utf8ToUtf16(const char* p, const char* end, char16_t* out) {
+        while (p != end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x80) {
+                *out++ = c;
+                ++p;
+                continue;
+            }
+            int n;
+            char32_t cp;
+            if ((c & 0xE0) == 0xC0) {
+                n = 1;
+                cp = c & 0x1F;
+            } else if ((c & 0xF0) == 0xE0) {
+                n = 2;
+                cp = c & 0x0F;
+            } else if ((c & 0xF8) == 0xF0) {
+                n = 3;
+                cp = c & 0x07;
+            } else {
+                return nullptr;
+            }
+            if (end - p <= n) return nullptr;
+            for (int i = 1; i <= n; ++i) {
+                const auto d = static_cast<unsigned char>(p[i]);
+                if ((d & 0xC0) != 0x80) return nullptr;
+                cp = (cp << 6) | (d & 0x3F);
+            }
+            static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+            if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return nullptr;
+            if (cp >= 0x10000) {
+                *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                *out++ = static_cast<char16_t>(cp);
+            }
+            p += n + 1;
+        }
+        return out;
+    }
+
+private:
+    using Data = QTypedArrayData<char16_t>;
+    // About a hundred short cells a block.
+    static constexpr qsizetype kBlock = 2048;
+
+    void renew() {
+        release();
+        auto [data, base] = Data::allocate(kBlock);
+        if (!data) throw std::bad_alloc();
+        m_data = data;
+        m_base = base;
+        m_capacity = kBlock;
+        m_used = 0;
+    }
+    void release() {
+        if (m_data && !m_data->deref()) Data::deallocate(m_data);
+        m_data = nullptr;
+    }
+
+    Data* m_data = nullptr;  // the block being filled (this holds one reference)
+    char16_t* m_base = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
+};
 
 // Reads the answer the server writes: {"columns":[{"name":..,"type":..},..],"rows":[[..],..]},
 // part by part as it arrives. Each call to advance() reads on from where the
@@ -556,9 +665,14 @@ private:
                 return true;
             }
         }
-        if (!ascii && !validUtf8(start, p)) return false;
-        QString text = ascii ? QString::fromLatin1(start, static_cast<qsizetype>(n))
-                             : QString::fromUtf8(start, static_cast<qsizetype>(n));
+        QString text;
+        if (n == 0 || n > TextBlocks::kLongest) {
+            if (!ascii && !validUtf8(start, p)) return false;
+            text = ascii ? QString::fromLatin1(start, static_cast<qsizetype>(n))
+                         : QString::fromUtf8(start, static_cast<qsizetype>(n));
+        } else if (!m_texts.make(start, n, ascii, text)) {
+            return false;
+        }
         if (slot) {
             slot->bytes.assign(start, n);
             slot->text = text;
@@ -652,6 +766,7 @@ private:
     size_t m_done = 0;     // bytes read into whole units
     size_t m_retryAt = 0;  // bytes to wait for before looking again
     QueryResult m_result;
+    TextBlocks m_texts;
     std::vector<Repeats> m_repeats;
     size_t m_rowsRead = 0;
 };

@@ -205,6 +205,54 @@ TEST(Wire, StreamedAnswerEndingInAnErrorIsThatError) {
     EXPECT_THROW(queryResultFromBody(head + "]"), ProtocolError);
 }
 
+// The texts of a big answer are read into blocks they share. Each must still
+// behave as a string of its own: changed, it leaves its neighbours alone;
+// kept, it outlives the answer; it ends with its '\0'.
+TEST(Wire, CellTextsShareBlocksButStayTheirOwn) {
+    QByteArray body = R"({"columns":[{"name":"ljuno","type":"varchar"},)"
+                      R"({"name":"lname","type":"varchar"}],"rows":[)";
+    const auto name = [](int i) {
+        return QString::fromUtf8("근로자 \xf0\x9f\x98\x80 ") + QString::number(i);
+    };
+    const auto number = [](int i) {
+        return QStringLiteral("800101-%1").arg(i, 7, 10, QLatin1Char('0'));
+    };
+    constexpr int kRows = 3000;  // many blocks
+    for (int i = 0; i < kRows; ++i) {
+        if (i) body += ',';
+        body += "[\"" + number(i).toUtf8() + "\",\"" + name(i).toUtf8() + "\"]";
+    }
+    body += "]}";
+
+    QueryResult r = queryResultFromBody(body);
+    ASSERT_EQ(r.rows.size(), size_t(kRows));
+    for (int i : {0, 1, 1234, kRows - 1}) {
+        EXPECT_EQ(r.rows[i][0].toString(), number(i));
+        EXPECT_EQ(r.rows[i][1].toString(), name(i));
+        const QString t = r.rows[i][1].toString();
+        EXPECT_EQ(t.utf16()[t.size()], 0) << i;
+    }
+
+    // Changed in place, in the row itself: the neighbours keep their text.
+    QString& first = *static_cast<QString*>(r.rows[10][0].data());
+    first[0] = QLatin1Char('9');
+    first += QStringLiteral(" and a good deal more text than the cell had room for");
+    EXPECT_TRUE(first.startsWith(QStringLiteral("900101-")));
+    EXPECT_EQ(r.rows[10][1].toString(), name(10));
+    EXPECT_EQ(r.rows[11][0].toString(), number(11));
+    EXPECT_EQ(r.rows[9][1].toString(), name(9));
+
+    // Kept past the answer, and one that alone holds its block, grown.
+    const QString kept = r.rows[500][1].toString();
+    QString alone = std::move(*static_cast<QString*>(r.rows[501][0].data()));
+    r = QueryResult();
+    EXPECT_EQ(kept, name(500));
+    alone += QString(300, QLatin1Char('x'));
+    EXPECT_EQ(alone, number(501) + QString(300, QLatin1Char('x')));
+    EXPECT_EQ(kept, name(500));
+    EXPECT_EQ(alone.utf16()[alone.size()], 0);
+}
+
 TEST(Wire, TimestampTexts) {
     struct Case {
         const char* text;
