@@ -254,6 +254,9 @@ void StatementRun::takeRows(std::string& into) {
     into.clear();
     into.swap(m_out.rowsJson);
     m_taken += into.size();
+    // The next part is most likely as big as this one: room for it at once,
+    // rather than growing to it by doubling (and copying) again.
+    if (!m_ended) m_out.rowsJson.reserve(into.size() + into.size() / 8);
 }
 
 bool StatementRun::readSome(size_t bytes) {
