@@ -190,6 +190,45 @@ QueryResult queryResultFromJson(const QJsonObject& answer) {
 
 namespace {
 
+// Walks well-formed UTF-8 (what the general JSON reader takes), handing each
+// code point to `put`; false at the first thing that is not.
+template <typename Put>
+bool forEachCodePoint(const char* p, const char* end, Put&& put) {
+    while (p != end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            put(char32_t(c));
+            ++p;
+            continue;
+        }
+        int n;
+        char32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= n) return false;
+        for (int i = 1; i <= n; ++i) {
+            const auto d = static_cast<unsigned char>(p[i]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        put(cp);
+        p += n + 1;
+    }
+    return true;
+}
+
 // The texts of an answer's cells, written one after another into shared
 // blocks rather than allocated one by one: a list of thousands of workers
 // otherwise costs an allocation and a free for every name and number, most
@@ -230,47 +269,17 @@ public:
         return true;
     }
 
-    // Well-formed UTF-8 (what QString::fromUtf8 would take without
-    // replacement characters) to UTF-16; null for anything else.
+    // Well-formed UTF-8 to UTF-16; null for anything else.
     static char16_t* utf8ToUtf16(const char* p, const char* end, char16_t* out) {
-        while (p != end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c < 0x80) {
-                *out++ = c;
-                ++p;
-                continue;
-            }
-            int n;
-            char32_t cp;
-            if ((c & 0xE0) == 0xC0) {
-                n = 1;
-                cp = c & 0x1F;
-            } else if ((c & 0xF0) == 0xE0) {
-                n = 2;
-                cp = c & 0x0F;
-            } else if ((c & 0xF8) == 0xF0) {
-                n = 3;
-                cp = c & 0x07;
-            } else {
-                return nullptr;
-            }
-            if (end - p <= n) return nullptr;
-            for (int i = 1; i <= n; ++i) {
-                const auto d = static_cast<unsigned char>(p[i]);
-                if ((d & 0xC0) != 0x80) return nullptr;
-                cp = (cp << 6) | (d & 0x3F);
-            }
-            static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-            if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return nullptr;
+        const bool ok = forEachCodePoint(p, end, [&out](char32_t cp) {
             if (cp >= 0x10000) {
                 *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
                 *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
             } else {
                 *out++ = static_cast<char16_t>(cp);
             }
-            p += n + 1;
-        }
-        return out;
+        });
+        return ok ? out : nullptr;
     }
 
 private:
@@ -474,37 +483,7 @@ private:
 
     // Well-formed UTF-8 only (the general parser refuses the rest).
     static bool validUtf8(const char* p, const char* end) {
-        while (p != end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c < 0x80) {
-                ++p;
-                continue;
-            }
-            int n;
-            char32_t cp;
-            if ((c & 0xE0) == 0xC0) {
-                n = 1;
-                cp = c & 0x1F;
-            } else if ((c & 0xF0) == 0xE0) {
-                n = 2;
-                cp = c & 0x0F;
-            } else if ((c & 0xF8) == 0xF0) {
-                n = 3;
-                cp = c & 0x07;
-            } else {
-                return false;
-            }
-            if (end - p <= n) return false;
-            for (int i = 1; i <= n; ++i) {
-                const auto d = static_cast<unsigned char>(p[i]);
-                if ((d & 0xC0) != 0x80) return false;
-                cp = (cp << 6) | (d & 0x3F);
-            }
-            static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-            if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-            p += n + 1;
-        }
-        return true;
+        return forEachCodePoint(p, end, [](char32_t) {});
     }
 
     bool string(QString& out) {
