@@ -45,62 +45,56 @@ grant execute on function pomini_enter_scope(text, boolean) to pomini_members;
 -- A site-bound user sees and writes only its site's rows. The policies are
 -- restrictive, so they narrow the member's own policy and widen nothing; the
 -- setting is read once per statement, and without a site they let every row
--- of the member through. Two reads go further, as the screens show them: the
--- names of every site (the worker chooser, the other sites' days), and the
--- arrivals of the user's own workers at other sites (on request in the
--- monthly screens).
+-- of the member through.
 do $$
 declare
     t record;
-    site constant text := '(select current_setting(''pomini.site'', true))';
-    unscoped constant text := '(select coalesce(current_setting(''pomini.site'', true), '''')) = ''''';
-    own text;
-    readable text;
 begin
     for t in
         select * from (values
-            ('site', 'scode = @', 'true'),
-            ('plsitetime', 'scode = @', null),
-            ('plsitetime2', 'scode = @', null),
-            ('plsitetime3', 'scode = @', null),
-            ('pltimetitle', 'scode = @', null),
-            ('subconst', 'site_scode = @', null),
-            ('labor', 'lscode = @', null),
-            ('pliworkday', 'pliwdscode = @',
-             'exists (select from labor l where l.member_mid = pliworkday.member_mid '
-             'and l.lcomcode = pliworkday.pliwdcomcode and l.ljuno = pliworkday.pliwdjuno '
-             'and l.lscode = @)'),
-            ('plwork', 'plwscode = @', null),
-            ('pliworkmemo', 'plmscode = @', null),
-            ('workday', 'wdscode = @', null),
-            ('workmon', 'wmscode = @', null),
-            ('wagerun', 'wrscode = @', null)) as v(tbl, cond, also_read)
+            ('site', 'scode = @'),
+            ('plsitetime', 'scode = @'),
+            ('plsitetime2', 'scode = @'),
+            ('plsitetime3', 'scode = @'),
+            ('pltimetitle', 'scode = @'),
+            ('subconst', 'site_scode = @'),
+            ('labor', 'lscode = @'),
+            ('pliworkday', 'pliwdscode = @'),
+            ('plwork', 'plwscode = @'),
+            ('pliworkmemo', 'plmscode = @'),
+            ('workday', 'wdscode = @'),
+            ('workmon', 'wmscode = @'),
+            ('wagerun', 'wrscode = @')) as v(tbl, cond)
         where to_regclass('public.' || tbl) is not null
     loop
-        own := format('(%s or %s)', unscoped, replace(t.cond, '@', site));
-        readable := case when t.also_read is null then own
-                         else format('(%s or %s or %s)', unscoped, replace(t.cond, '@', site),
-                                     replace(t.also_read, '@', site)) end;
-        execute format('drop policy if exists pomini_site_read on %I', t.tbl);
-        execute format('drop policy if exists pomini_site_insert on %I', t.tbl);
-        execute format('drop policy if exists pomini_site_update on %I', t.tbl);
-        execute format('drop policy if exists pomini_site_delete on %I', t.tbl);
-        execute format('create policy pomini_site_read on %I as restrictive for select '
-                       'to pomini_members using %s', t.tbl, readable);
-        execute format('create policy pomini_site_insert on %I as restrictive for insert '
-                       'to pomini_members with check %s', t.tbl, own);
-        execute format('create policy pomini_site_update on %I as restrictive for update '
-                       'to pomini_members using %s with check %s', t.tbl, own, own);
-        execute format('create policy pomini_site_delete on %I as restrictive for delete '
-                       'to pomini_members using %s', t.tbl, own);
+        execute format('drop policy if exists pomini_site on %I', t.tbl);
+        execute format(
+            'create policy pomini_site on %I as restrictive for all to pomini_members '
+            'using ((select coalesce(current_setting(''pomini.site'', true), '''')) = '''' or %s) '
+            'with check ((select coalesce(current_setting(''pomini.site'', true), '''')) = '''' or %s)',
+            t.tbl,
+            replace(t.cond, '@', ' (select current_setting(''pomini.site'', true))'),
+            replace(t.cond, '@', ' (select current_setting(''pomini.site'', true))'));
     end loop;
 end
 $$;
 
 -- A site-bound user brings workers of other sites to its own (the worker
--- chooser): the chooser's list of other sites' workers and the move itself
--- go through these functions, which show the chooser's columns only and move
--- workers only to the caller's site.
+-- chooser): the chooser's list of other sites and of their workers, and the
+-- move itself, go through these functions, which show the chooser's columns
+-- only and move workers only to the caller's site.
+create or replace function pomini_chooser_sites(p_except text)
+    returns table (sname varchar, scode varchar)
+    language sql stable security definer
+    set search_path = pg_catalog, public
+as $$
+    select s.sname, s.scode from site s
+    where s.member_mid = pomini_mid() and s.snuse = '0' and s.scode <> p_except
+    order by s.sname, s.scode
+$$;
+revoke all on function pomini_chooser_sites(text) from public;
+grant execute on function pomini_chooser_sites(text) to pomini_members;
+
 create or replace function pomini_chooser_workers(p_comcode text, p_scode text, p_except text)
     returns table (ljuno varchar, lname varchar, gubn text, lscode varchar, lonal1 varchar,
                    laboruse varchar, lmag varchar, lsecno text, ldumy text, sname varchar,

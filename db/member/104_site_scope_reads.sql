@@ -1,12 +1,10 @@
 -- Site-bound users read further than their own site, as the screens show
 -- them: the names of every site (the worker chooser, the other sites' days)
 -- and the arrivals of the user's own workers at other sites (on request in
--- the monthly screens).  Writes stay own-site only.  A database that ran the
--- first form of 081_user_scope.sql has one policy on each table and a chooser
--- function for site names; here every table gets one policy per command, so
--- that reading can be wider than writing, and the function goes (the chooser
--- reads the names straight from `site`).  On a database whose 081 already
--- made them, the same policies are made again.
+-- the monthly screens).  Writes stay own-site only.  The single policy of
+-- 081_user_scope.sql on each table becomes one per command, so that reading
+-- can be wider than writing.  The chooser reads the site names straight from
+-- `site` now; its function for them goes.
 -- The policies stay restrictive (they narrow the member's own policy and
 -- widen nothing), and without a site they let every row of the member through.
 do $$
