@@ -3,7 +3,10 @@
 #   PostgreSQL 15 (var/pgdata, created on first use, owned by a non-root user),
 #   migrations and demo members, the base server (8000), application server 1
 #   (8110) and its backup host (8111), the stand-ins for the outside services
-#   when built, and the client configuration var/pomini.ini naming them.
+#   when built (8090, https 8072), and the client configuration var/pomini.ini
+#   naming them. POMINI_DEMO_PGPORT, POMINI_DEMO_BASE_PORT, POMINI_DEMO_APP_PORT
+#   (the backup host takes the next port) and POMINI_DEMO_SERVICES_PORT (https
+#   on POMINI_DEMO_TLS_PORT) move them.
 #
 #   scripts/demo.sh               start what is not running, then the client
 #   scripts/demo.sh --no-client   start the stack only (for scripts)
@@ -18,6 +21,10 @@ VAR=$ROOT/var
 # shellcheck source=pg_cluster.sh
 . "$ROOT/scripts/pg_cluster.sh"
 PGPORT=${POMINI_DEMO_PGPORT:-5439}
+BASE_PORT=${POMINI_DEMO_BASE_PORT:-8000}
+APP_PORT=${POMINI_DEMO_APP_PORT:-8110}
+SERVICES_PORT=${POMINI_DEMO_SERVICES_PORT:-8090}
+TLS_PORT=${POMINI_DEMO_TLS_PORT:-8072}
 PGDATA=$VAR/pgdata
 PGSOCK=$VAR/pgsock
 SECRET=$VAR/server.secret
@@ -32,7 +39,7 @@ PUBKEY=$VAR/publisher.pub.pem
 ADMIN_DSN="host=$PGSOCK port=$PGPORT user=$ADMIN dbname=postgres"
 
 # name role port
-SERVERS=("base base 8000" "app1 app 8110" "app2 app 8111")
+SERVERS=("base base $BASE_PORT" "app1 app $APP_PORT" "app2 app $((APP_PORT + 1))")
 
 say() { echo "demo: $*"; }
 die() { echo "demo: $*" >&2; exit 1; }
@@ -172,15 +179,16 @@ start_devservices() {
         say "outside-service stand-ins already running"
         return 0
     fi
-    if port_open 8090; then
-        say "port 8090 is taken; outside-service stand-ins not started"
+    if port_open "$SERVICES_PORT"; then
+        say "port $SERVICES_PORT is taken; outside-service stand-ins not started"
         return 0
     fi
-    nohup "$DEVSERVICES" --port 8090 --tls-port 8072 --data "$VAR/devservices" \
+    nohup "$DEVSERVICES" --port "$SERVICES_PORT" --tls-port "$TLS_PORT" --data "$VAR/devservices" \
         >>"$LOGDIR/devservices.log" 2>&1 </dev/null &
     echo $! >"$pidfile"
     for _ in $(seq 1 50); do
-        port_open 8090 && { say "outside-service stand-ins on 127.0.0.1:8090 (https 8072)"; return 0; }
+        port_open "$SERVICES_PORT" &&
+            { say "outside-service stand-ins on 127.0.0.1:$SERVICES_PORT (https $TLS_PORT)"; return 0; }
         pid_alive "$pidfile" || break
         sleep 0.1
     done
@@ -226,7 +234,7 @@ write_user_settings() {
     [ -f "$conf" ] || printf '[General]\n' >"$conf"
     grep -q '^\[General\]' "$conf" || printf '\n[General]\n' >>"$conf"
     local key value
-    for entry in "Ver=1.0" "ServerDir=http://127.0.0.1:8090/update/" "InfoFName=newpomini.ini"; do
+    for entry in "Ver=1.0" "ServerDir=http://127.0.0.1:$SERVICES_PORT/update/" "InfoFName=newpomini.ini"; do
         key=${entry%%=*}
         grep -q "^$key=" "$conf" && continue
         sed -i "/^\[General\]/a $entry" "$conf"
@@ -237,11 +245,11 @@ write_user_settings() {
 write_client_config() {
     local services=""
     if [ -x "$DEVSERVICES" ]; then
-        services="UpdateServer=http://127.0.0.1:8090/update/
-ExternalIpUrl=http://127.0.0.1:8090/myip
-AddressSearchUrl=http://127.0.0.1:8090/address/search
-FileServerUrl=http://127.0.0.1:8090
-FaceServiceUrl=https://127.0.0.1:8072
+        services="UpdateServer=http://127.0.0.1:$SERVICES_PORT/update/
+ExternalIpUrl=http://127.0.0.1:$SERVICES_PORT/myip
+AddressSearchUrl=http://127.0.0.1:$SERVICES_PORT/address/search
+FileServerUrl=http://127.0.0.1:$SERVICES_PORT
+FaceServiceUrl=https://127.0.0.1:$TLS_PORT
 FaceServiceCaFile=$VAR/devservices/tls/devservices-cert.pem
 PublisherKey=$PUBKEY"
     fi
@@ -253,11 +261,11 @@ BaseServer=localhost
 BaseBkServer=127.0.0.1
 SignUpServer=localhost
 Olu1Prefix=localhost
-Olu1BkServer=127.0.0.1:8111
+Olu1BkServer=127.0.0.1:$((APP_PORT + 1))
 Olu2Prefix=
 Olu2BkServer=
-BasePort=8000
-AppPort=8110
+BasePort=$BASE_PORT
+AppPort=$APP_PORT
 
 [links]
 Base=pomini_base
