@@ -13,8 +13,9 @@
 # its own, and is stopped and removed at the end.
 #
 # Two commands cannot run here as written:
-#   ./run demo ...  starts the client; runs as scripts/demo.sh --no-client (the
-#                   build is the one in use, so nothing is built either);
+#   ./run demo      starts the client; runs as scripts/demo.sh --no-client (the
+#                   build is the one in use, so nothing is built either; with
+#                   arguments, such as --stop, as scripts/demo.sh with them);
 #   ./run test ...  is the suite this check belongs to; skipped, with the reason.
 # Every other line must exit 0. Lines of a block that start with # are comments;
 # a line ending in \ goes on on the next one. Blocks with a language other than
@@ -62,10 +63,12 @@ commands() {
     }' "$README"
 }
 
+mapfile -t CMDS < <(commands)
 if [ "$list" = 1 ]; then
-    commands
+    [ ${#CMDS[@]} = 0 ] || printf '%s\n' "${CMDS[@]}"
     exit 0
 fi
+[ ${#CMDS[@]} -gt 0 ] || { say "no commands found in the fenced blocks of $README"; exit 1; }
 for f in src/tools/pomini-tool src/server/pomini-server; do
     [ -x "$BUILD/$f" ] || { say "$BUILD/$f is not built"; exit 1; }
 done
@@ -127,10 +130,10 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 ran=0 skipped=0 failed=()
-while IFS= read -r cmd; do
+for cmd in "${CMDS[@]}"; do
     run=$cmd note=""
     # The first two words, comments aside: what the line asks ./run for.
-    read -r w1 w2 _ <<<"${cmd%%#*}"
+    read -r w1 w2 rest <<<"${cmd%%#*}"
     if [ "$w1" = ./run ] && [ "$w2" = test ]; then
         say "skipped: $cmd"
         say "  (the suite itself: this check is one of its tests)"
@@ -138,8 +141,13 @@ while IFS= read -r cmd; do
         continue
     fi
     if [ "$w1" = ./run ] && [ "$w2" = demo ]; then
-        run="scripts/demo.sh --no-client"
-        note=" (as $run: the client stays closed)"
+        if [ -z "$rest" ]; then
+            run="scripts/demo.sh --no-client"
+            note=" (as $run: the client stays closed)"
+        else
+            run="scripts/demo.sh $rest"
+            note=" (as $run)"
+        fi
         started=1
     fi
     say "run: $cmd$note"
@@ -157,9 +165,8 @@ while IFS= read -r cmd; do
         sed 's/^/    | /' "$HERE/out.log"
         failed+=("$cmd")
     fi
-done < <(commands)
+done
 
-[ "$ran" -gt 0 ] || { say "no commands found in the fenced blocks of $README"; exit 1; }
 say "$ran commands ran, $skipped skipped, ${#failed[@]} failed ($README)"
 if [ ${#failed[@]} -gt 0 ]; then
     for c in "${failed[@]}"; do say "failed: $c"; done
