@@ -78,8 +78,8 @@ void printStatus(const std::vector<db::DatabaseStatus>& list, std::ostream& out)
         out << '\n';
         auto line = [&out](const char* state, const std::string& path) {
             std::string padded = state;
-            padded.resize(std::max<std::size_t>(padded.size(), 14), ' ');
-            out << "  " << padded << path << '\n';
+            padded.resize(std::max<std::size_t>(padded.size(), 13), ' ');
+            out << "  " << padded << "  " << path << '\n';
         };
         for (const auto& [path, state] : s.schema) line(db::stateName(state), path);
         for (const auto& [path, state] : s.definitions) line(db::stateName(state), path);
