@@ -1,12 +1,12 @@
--- Site-bound users read further than their own site, as the screens show
--- them: the names of every site (the worker chooser, the other sites' days)
--- and the arrivals of the user's own workers at other sites (on request in
--- the monthly screens).  Writes stay own-site only.  The single policy of
--- 081_user_scope.sql on each table becomes one per command, so that reading
--- can be wider than writing.  The chooser reads the site names straight from
--- `site` now; its function for them goes.
--- The policies stay restrictive (they narrow the member's own policy and
--- widen nothing), and without a site they let every row of the member through.
+-- A site-bound user (pomini.site set by pomini_enter_scope) sees and writes
+-- only its site's rows, and reads further as the screens show them: the names
+-- of every site (the worker chooser, the other sites' days) and the arrivals of
+-- the user's own workers at other sites (on request in the monthly screens).
+-- Writes stay own-site only. One policy per command, so that reading can be
+-- wider than writing (the single pomini_site policy of earlier versions goes).
+-- The policies are restrictive (they narrow the member's own policy and widen
+-- nothing); the setting is read once per statement, and without a site they
+-- let every row of the member through.
 do $$
 declare
     t record;
