@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,7 +29,8 @@ std::string sha256Hex(const std::string& text) {
     return out;
 }
 
-// Serialises concurrent migrate runs on one database.
+// Serialises concurrent migrate runs on one database (a transaction lock: it
+// ends with the run's transaction).
 constexpr const char* kLockKey = "7093117";
 
 std::string linkOptionSql(Connection& conn, const std::string& server, const std::string& key,
@@ -69,8 +71,8 @@ void setServiceLogins(Connection& admin, const std::string& secret) {
     }
 }
 
-bool hasMigrationTable(Connection& conn) {
-    return conn.exec("select to_regclass('schema_migrations') is not null").text(0, 0) == "t";
+bool hasTable(Connection& conn, const char* name) {
+    return conn.exec("select to_regclass($1) is not null", {name}).text(0, 0) == "t";
 }
 
 std::string joinNames(const std::vector<std::string>& files) {
@@ -79,20 +81,72 @@ std::string joinNames(const std::vector<std::string>& files) {
     return out;
 }
 
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The last `parts` components of a folder ("member/schema"), for messages.
+std::string label(const std::filesystem::path& dir, int parts) {
+    auto d = dir.lexically_normal();
+    if (d.filename().empty()) d = d.parent_path();
+    std::string out;
+    for (int i = 0; i < parts && !d.filename().empty(); ++i, d = d.parent_path())
+        out = d.filename().string() + (out.empty() ? "" : "/" + out);
+    return out;
+}
+
+std::map<std::string, std::string> recordedSums(Connection& conn, const char* table) {
+    std::map<std::string, std::string> sums;
+    auto rows = conn.exec(std::string("select name, checksum from ") + table);
+    for (int r = 0; r < rows.rows(); ++r) sums[rows.text(r, 0)] = rows.text(r, 1);
+    return sums;
+}
+
+// A database with schema_migrations but without schema_definitions was set up by
+// an earlier version, whose files held tables and rules together.
+bool installedEarlier(Connection& conn) {
+    return hasTable(conn, "schema_migrations") && !hasTable(conn, "schema_definitions");
+}
+
+// Every file an earlier version recorded must have a schema file of its name.
+void checkEarlierNames(Connection& conn, const DatabaseFiles& files) {
+    std::vector<std::string> unknown;
+    for (const auto& [name, sum] : recordedSums(conn, "schema_migrations")) {
+        (void)sum;
+        if (std::none_of(files.schema.begin(), files.schema.end(),
+                         [&](const Migration& m) { return m.name == name; }))
+            unknown.push_back(name);
+    }
+    if (!unknown.empty())
+        throw std::runtime_error(conn.database() +
+                                 " was set up by an earlier version and has applied files "
+                                 "that have no schema file of the same name: " +
+                                 joinNames(unknown));
+}
+
+void rethrowNamed(const DbError& e, const Migration& m) {
+    throw DbError(e.sqlstate(), m.path + ": " + e.message());
+}
+
 }  // namespace
 
 ChangedMigrations::ChangedMigrations(std::vector<std::string> changed)
     : std::runtime_error("applied migrations have changed since: " + joinNames(changed)),
       files(std::move(changed)) {}
 
-std::vector<std::string> changedMigrations(Connection& conn,
-                                           const std::vector<Migration>& migrations) {
+std::vector<std::string> changedMigrations(Connection& conn, const DatabaseFiles& files) {
     std::vector<std::string> out;
-    if (!hasMigrationTable(conn)) return out;
-    auto known = conn.exec("select name, checksum from schema_migrations");
-    std::map<std::string, std::string> sums;
-    for (int r = 0; r < known.rows(); ++r) sums[known.text(r, 0)] = known.text(r, 1);
-    for (const auto& m : migrations) {
+    if (!hasTable(conn, "schema_migrations")) return out;
+    if (installedEarlier(conn)) {
+        checkEarlierNames(conn, files);
+        return out;
+    }
+    const auto sums = recordedSums(conn, "schema_migrations");
+    for (const auto& m : files.schema) {
         const auto it = sums.find(m.name);
         if (it != sums.end() && it->second != sha256Hex(m.sql)) out.push_back(m.name);
     }
@@ -103,76 +157,162 @@ std::vector<Migration> loadMigrations(const std::filesystem::path& dir) {
     if (!std::filesystem::is_directory(dir))
         throw std::runtime_error("migration folder not found: " + dir.string());
     static const std::regex pattern(R"(^[0-9]{3}_[A-Za-z0-9_]+\.sql$)");
+    const std::string where = label(dir, 2);
     std::vector<Migration> out;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_regular_file() || !std::regex_match(name, pattern)) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        out.push_back({name, text.str()});
+        out.push_back({name, readFile(entry.path()), where + "/" + name});
     }
     std::sort(out.begin(), out.end(),
               [](const Migration& a, const Migration& b) { return a.name < b.name; });
     return out;
 }
 
-std::vector<Migration> loadDatabaseMigrations(const std::filesystem::path& root,
-                                              const std::string& folder) {
-    auto out = loadMigrations(root / folder);
+std::vector<Migration> loadDefinitions(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const fs::path list = dir / "definitions.list";
+    const fs::path folder = dir / "definitions";
+    const std::string where = label(dir, 1);
+    std::set<std::string> present;
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".sql")
+                present.insert(entry.path().filename().string());
+    }
+    if (!fs::exists(list)) {
+        if (!present.empty())
+            throw std::runtime_error(where + "/definitions/ has files but there is no " + where +
+                                     "/definitions.list");
+        return {};
+    }
+    static const std::regex pattern(R"(^[A-Za-z0-9_][A-Za-z0-9_.-]*\.sql$)");
+    std::istringstream lines(readFile(list));
+    std::string line;
+    std::vector<Migration> out;
+    std::set<std::string> listed;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        const std::string name = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+        const std::string at = where + "/definitions.list line " + std::to_string(number);
+        if (!std::regex_match(name, pattern))
+            throw std::runtime_error(at + ": not a definition file name: " + name);
+        if (!listed.insert(name).second)
+            throw std::runtime_error(at + ": " + name + " is listed twice");
+        if (!present.count(name))
+            throw std::runtime_error(at + ": " + name + " is not in " + where + "/definitions/");
+        out.push_back({name, readFile(folder / name), where + "/definitions/" + name});
+    }
+    std::vector<std::string> unlisted;
+    for (const auto& name : present)
+        if (!listed.count(name)) unlisted.push_back(where + "/definitions/" + name);
+    if (!unlisted.empty())
+        throw std::runtime_error("not in " + where + "/definitions.list: " + joinNames(unlisted));
+    return out;
+}
+
+DatabaseFiles loadDatabaseFiles(const std::filesystem::path& root, const std::string& folder) {
+    DatabaseFiles out;
+    out.schema = loadMigrations(root / folder / "schema");
     const auto common = root / "common";
     if (std::filesystem::is_directory(common)) {
-        auto shared = loadMigrations(common);
+        auto shared = loadMigrations(common / "schema");
         for (const auto& m : shared) {
-            if (std::any_of(out.begin(), out.end(),
+            if (std::any_of(out.schema.begin(), out.schema.end(),
                             [&](const Migration& own) { return own.name == m.name; }))
-                throw std::runtime_error("migration " + m.name + " is in " + folder +
+                throw std::runtime_error("schema file " + m.name + " is in " + folder +
                                          " and in common");
         }
-        out.insert(out.end(), shared.begin(), shared.end());
-        std::sort(out.begin(), out.end(),
+        out.schema.insert(out.schema.end(), shared.begin(), shared.end());
+        std::sort(out.schema.begin(), out.schema.end(),
                   [](const Migration& a, const Migration& b) { return a.name < b.name; });
+        out.definitions = loadDefinitions(common);
+    }
+    for (auto& d : loadDefinitions(root / folder)) {
+        if (std::any_of(out.definitions.begin(), out.definitions.end(),
+                        [&](const Migration& shared) { return shared.name == d.name; }))
+            throw std::runtime_error("definition " + d.name + " is in " + folder +
+                                     " and in common");
+        out.definitions.push_back(std::move(d));
     }
     return out;
 }
 
-MigrateResult applyMigrations(Connection& conn, const std::vector<Migration>& migrations) {
+MigrateResult applyMigrations(Connection& conn, const DatabaseFiles& files) {
     MigrateResult result;
-    conn.exec(std::string("select pg_advisory_lock(") + kLockKey + ")");
-    try {
-        conn.exec(
-            "create table if not exists schema_migrations ("
-            "name text primary key, checksum text not null, "
-            "applied_at timestamptz not null default now())");
-        conn.exec("revoke all on schema_migrations from public");
-        if (auto changed = changedMigrations(conn, migrations); !changed.empty())
-            throw ChangedMigrations(std::move(changed));
-        for (const auto& m : migrations) {
-            const std::string sum = sha256Hex(m.sql);
-            auto known = conn.exec("select 1 from schema_migrations where name = $1", {m.name});
-            if (known.rows() > 0) continue;
-            Transaction tx(conn);
-            try {
-                conn.execScript(m.sql);
-            } catch (const DbError& e) {
-                throw DbError(e.sqlstate(), m.name + ": " + e.message());
-            }
-            conn.exec("insert into schema_migrations (name, checksum) values ($1, $2)",
-                      {m.name, sum});
-            tx.commit();
-            result.applied.push_back(m.name);
-        }
-        auto secure =
-            conn.exec("select exists (select from pg_proc where proname = 'pomini_secure_tables')");
-        if (secure.text(0, 0) == "t") conn.exec("select pomini_secure_tables()");
-    } catch (...) {
-        try {
-            conn.exec(std::string("select pg_advisory_unlock(") + kLockKey + ")");
-        } catch (...) {
-        }
-        throw;
+    Transaction tx(conn);
+    conn.exec(std::string("select pg_advisory_xact_lock(") + kLockKey + ")");
+    const bool earlier = installedEarlier(conn);
+    if (earlier) checkEarlierNames(conn, files);
+    conn.exec(
+        "create table if not exists schema_migrations ("
+        "name text primary key, checksum text not null, "
+        "applied_at timestamptz not null default now())");
+    conn.exec("revoke all on schema_migrations from public");
+    if (earlier) {
+        // The earlier version's files held tables and rules together, and some
+        // were installed in more than one form: whatever was recorded stands
+        // for the schema file of that name now. The rules come from the
+        // definitions below, all applied once.
+        for (const auto& m : files.schema)
+            conn.exec("update schema_migrations set checksum = $2 where name = $1",
+                      {m.name, sha256Hex(m.sql)});
+        result.baselined = true;
     }
-    conn.exec(std::string("select pg_advisory_unlock(") + kLockKey + ")");
+    conn.exec(
+        "create table if not exists schema_definitions ("
+        "name text primary key, checksum text not null, "
+        "applied_at timestamptz not null default now())");
+    conn.exec("revoke all on schema_definitions from public");
+    if (auto changed = changedMigrations(conn, files); !changed.empty())
+        throw ChangedMigrations(std::move(changed));
+
+    const auto applied = recordedSums(conn, "schema_migrations");
+    for (const auto& m : files.schema) {
+        if (applied.count(m.name)) continue;
+        try {
+            conn.execScript(m.sql);
+        } catch (const DbError& e) {
+            rethrowNamed(e, m);
+        }
+        conn.exec("insert into schema_migrations (name, checksum) values ($1, $2)",
+                  {m.name, sha256Hex(m.sql)});
+        result.applied.push_back(m.name);
+    }
+
+    auto defined = recordedSums(conn, "schema_definitions");
+    for (const auto& d : files.definitions) {
+        const std::string sum = sha256Hex(d.sql);
+        const auto it = defined.find(d.name);
+        if (it != defined.end()) {
+            const bool same = it->second == sum;
+            defined.erase(it);
+            if (same) continue;
+        }
+        try {
+            conn.execScript(d.sql);
+        } catch (const DbError& e) {
+            rethrowNamed(e, d);
+        }
+        conn.exec(
+            "insert into schema_definitions (name, checksum) values ($1, $2) "
+            "on conflict (name) do update set checksum = excluded.checksum, applied_at = now()",
+            {d.name, sum});
+        result.definitions.push_back(d.name);
+    }
+    // A definition taken off the list leaves its object to a schema file that
+    // drops it; its record goes, so that listing it again applies it again.
+    for (const auto& [name, sum] : defined) {
+        (void)sum;
+        conn.exec("delete from schema_definitions where name = $1", {name});
+    }
+
+    auto secure =
+        conn.exec("select exists (select from pg_proc where proname = 'pomini_secure_tables')");
+    if (secure.text(0, 0) == "t") conn.exec("select pomini_secure_tables()");
+    tx.commit();
     return result;
 }
 
@@ -184,14 +324,19 @@ const std::vector<DatabaseSet>& databases() {
 }
 
 ClusterReport migrateCluster(const ClusterOptions& options) {
+    // Every database's files are read (and their lists checked) before anything
+    // is applied anywhere.
+    std::vector<DatabaseFiles> files;
+    for (const auto& db : databases())
+        files.push_back(loadDatabaseFiles(options.migrationsRoot, db.folder));
     Connection admin(options.adminDsn);
     std::vector<std::string> changed;
-    for (const auto& db : databases()) {
+    for (std::size_t i = 0; i < databases().size(); ++i) {
+        const auto& db = databases()[i];
         auto exists = admin.exec("select 1 from pg_database where datname = $1", {db.name});
         if (exists.rows() == 0) continue;
         Connection conn(options.adminDsn, {{"dbname", db.name}});
-        for (const auto& f :
-             changedMigrations(conn, loadDatabaseMigrations(options.migrationsRoot, db.folder)))
+        for (const auto& f : changedMigrations(conn, files[i]))
             changed.push_back(db.name + ": " + f);
     }
     if (!changed.empty()) throw ChangedMigrations(std::move(changed));
@@ -202,11 +347,10 @@ ClusterReport migrateCluster(const ClusterOptions& options) {
                        " encoding 'UTF8' template template0");
     }
     ClusterReport report;
-    for (const auto& db : databases()) {
+    for (std::size_t i = 0; i < databases().size(); ++i) {
+        const auto& db = databases()[i];
         Connection conn(options.adminDsn, {{"dbname", db.name}});
-        report.databases.emplace_back(
-            db.name,
-            applyMigrations(conn, loadDatabaseMigrations(options.migrationsRoot, db.folder)));
+        report.databases.emplace_back(db.name, applyMigrations(conn, files[i]));
         configureLinks(conn, options, admin);
     }
     if (!options.secret.empty()) setServiceLogins(admin, options.secret);
@@ -233,6 +377,69 @@ ClusterReport resetCluster(const ClusterOptions& options) {
             admin.exec("drop role if exists " + quoteIdent(role));
     }
     return migrateCluster(options);
+}
+
+const char* stateName(SchemaState state) {
+    switch (state) {
+        case SchemaState::Applied:
+            return "applied";
+        case SchemaState::Pending:
+            return "pending";
+        case SchemaState::Changed:
+            return "changed";
+    }
+    return "?";
+}
+
+const char* stateName(DefinitionState state) {
+    switch (state) {
+        case DefinitionState::Current:
+            return "current";
+        case DefinitionState::Reapply:
+            return "will re-apply";
+        case DefinitionState::New:
+            return "new";
+    }
+    return "?";
+}
+
+std::vector<DatabaseStatus> clusterStatus(const ClusterOptions& options) {
+    Connection admin(options.adminDsn);
+    std::vector<DatabaseStatus> out;
+    for (const auto& db : databases()) {
+        const auto files = loadDatabaseFiles(options.migrationsRoot, db.folder);
+        DatabaseStatus status;
+        status.name = db.name;
+        status.exists =
+            admin.exec("select 1 from pg_database where datname = $1", {db.name}).rows() > 0;
+        std::map<std::string, std::string> applied, defined;
+        if (status.exists) {
+            Connection conn(options.adminDsn, {{"dbname", db.name}});
+            if (hasTable(conn, "schema_migrations"))
+                applied = recordedSums(conn, "schema_migrations");
+            if (hasTable(conn, "schema_definitions"))
+                defined = recordedSums(conn, "schema_definitions");
+            else
+                status.earlier = hasTable(conn, "schema_migrations");
+        }
+        for (const auto& m : files.schema) {
+            const auto it = applied.find(m.name);
+            const auto state = it == applied.end() ? SchemaState::Pending
+                               : status.earlier || it->second == sha256Hex(m.sql)
+                                   ? SchemaState::Applied
+                                   : SchemaState::Changed;
+            status.schema.emplace_back(m.path, state);
+        }
+        for (const auto& d : files.definitions) {
+            const auto it = defined.find(d.name);
+            const auto state = it == defined.end()              ? DefinitionState::New
+                               : it->second == sha256Hex(d.sql) ? DefinitionState::Current
+                                                                : DefinitionState::Reapply;
+            status.definitions.emplace_back(d.path, state);
+        }
+        out.push_back(std::move(status));
+    }
+    return out;
 }
 
 }  // namespace pomini::db

@@ -115,7 +115,7 @@ void provisionMember(const ProvisionAccess& access, const NewMember& input) {
             Transaction tx(admin);
             admin.exec("create role " + quoteIdent(role) + " login password " +
                        quoteLiteral(stored) + " in role " + quoteIdent(kMemberGroup));
-            // Connection limit and session timeouts (common/010_session_limits.sql).
+            // Connection limit and session timeouts (common/definitions/pomini_limit_member_role.sql).
             admin.exec("select pomini_limit_member_role($1)", {role});
             tx.commit();
         }

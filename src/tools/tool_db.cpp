@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -45,20 +46,53 @@ Options parseOptions(const Args& args, std::size_t from, const std::set<std::str
 }
 
 #ifdef POMINI_TOOL_HAS_DB
+void printNames(const char* what, const std::vector<std::string>& names, std::ostream& out) {
+    out << names.size() << ' ' << what;
+    for (const auto& f : names) out << ' ' << f;
+}
+
 void printReport(const db::ClusterReport& report, std::ostream& out) {
     for (const auto& [name, result] : report.databases) {
-        out << name << ": " << result.applied.size() << " applied";
-        for (const auto& f : result.applied) out << ' ' << f;
+        if (result.baselined)
+            out << name
+                << ": set up by an earlier version; its applied files are taken as the "
+                   "schema files of the same names\n";
+        out << name << ": ";
+        printNames("applied", result.applied, out);
+        out << "; ";
+        printNames("definitions applied", result.definitions, out);
         out << '\n';
     }
 }
 
-// An applied file is history: one line per changed file, nothing applied.
+// One block per database, one line per file: state, then the file under the
+// migrations folder.
+void printStatus(const std::vector<db::DatabaseStatus>& list, std::ostream& out) {
+    for (const auto& s : list) {
+        out << s.name;
+        if (!s.exists)
+            out << " (not created yet)";
+        else if (s.earlier)
+            out << " (set up by an earlier version: the next migrate takes its applied files "
+                   "as the schema files of the same names)";
+        out << '\n';
+        auto line = [&out](const char* state, const std::string& path) {
+            std::string padded = state;
+            padded.resize(std::max<std::size_t>(padded.size(), 13), ' ');
+            out << "  " << padded << "  " << path << '\n';
+        };
+        for (const auto& [path, state] : s.schema) line(db::stateName(state), path);
+        for (const auto& [path, state] : s.definitions) line(db::stateName(state), path);
+    }
+}
+
+// An applied schema file is history: one line per changed file, nothing applied.
 int refuseChanged(const db::ChangedMigrations& e) {
     for (const auto& f : e.files)
         std::cerr << "error: " << f
-                  << " has changed since it was applied; put schema changes in a new file "
-                     "(db reset starts a development database over)\n";
+                  << " has changed since it was applied; add a new numbered schema file "
+                     "instead (a rule changes in its definitions file; db reset starts a "
+                     "development database over)\n";
     return 2;
 }
 #endif
@@ -69,6 +103,7 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
     static const char* usage =
         "db migrate|reset [--dsn DSN] [--secret-file FILE] [--migrations DIR] "
         "[--link-host HOST] [--link-port PORT]\n"
+        "       db status [--dsn DSN] [--migrations DIR]\n"
         "       db juno-key --key-file FILE [--force yes] [--dsn DSN]";
     if (args.empty()) throw UsageError(std::string("usage: ") + usage);
 #ifdef POMINI_TOOL_HAS_DB
@@ -91,6 +126,8 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
         } catch (const db::ChangedMigrations& e) {
             return refuseChanged(e);
         }
+    } else if (args[0] == "status") {
+        printStatus(db::clusterStatus(cluster), out);
     } else if (args[0] == "reset") {
         printReport(db::resetCluster(cluster), out);
     } else {

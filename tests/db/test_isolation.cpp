@@ -396,8 +396,9 @@ namespace {
 // A table outside row-level security must be one that holds no member's rows.
 TEST(Policies, EveryOtherTableIsSharedOrOwnerOnly) {
     const std::string allowed =
-        " member_role schema_migrations ddd nationalcode boyuntax pomini_key serverinfo notice "
-        "member_password pomini_session pomini_login_failure pomini_check_failure ";
+        " member_role schema_migrations schema_definitions ddd nationalcode boyuntax pomini_key "
+        "serverinfo notice member_password pomini_session pomini_login_failure "
+        "pomini_check_failure ";
     for (const char* db : {"pomini_base", "pomini_member", "pomini_term", "pomini_face"}) {
         auto conn = admin(db);
         auto res = conn.exec(
@@ -414,8 +415,9 @@ TEST(Policies, EveryOtherTableIsSharedOrOwnerOnly) {
             "where n.nspname = 'public' and c.relkind in ('r', 'p') "
             "and not c.relforcerowsecurity and (has_table_privilege('pomini_members', c.oid, "
             "'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') or "
-            "(c.relname in ('member_role', 'schema_migrations', 'pomini_key', 'member_password', "
-            "'pomini_session', 'pomini_login_failure', 'pomini_check_failure') "
+            "(c.relname in ('member_role', 'schema_migrations', 'schema_definitions', "
+            "'pomini_key', 'member_password', 'pomini_session', 'pomini_login_failure', "
+            "'pomini_check_failure') "
             "and has_table_privilege('pomini_members', c.oid, 'SELECT')))");
         EXPECT_EQ(writable.rows(), 0) << db << ": " << (writable.rows() ? writable.text(0, 0) : "");
     }

@@ -57,12 +57,12 @@ TEST(MigrateTool, ChangedAppliedFileStopsTheRunAndNothingIsApplied) {
 
     // A comment counts: the checksum is over the exact bytes. A new file next to
     // it must not be applied either.
-    copy.append("member/050_attendance.sql", "-- edited after it was applied\n");
-    copy.append("base/999_probe.sql", "create table migrate_probe (x int);\n");
+    copy.append("member/schema/050_attendance.sql", "-- edited after it was applied\n");
+    copy.append("base/schema/999_probe.sql", "create table migrate_probe (x int);\n");
     const ToolRun changed = migrate(copy.dir);
     EXPECT_EQ(changed.code, 2) << changed.output;
     EXPECT_NE(changed.output.find("error: pomini_member: 050_attendance.sql has changed since it "
-                                  "was applied"),
+                                  "was applied; add a new numbered schema file instead"),
               std::string::npos)
         << changed.output;
     EXPECT_EQ(changed.output.find("applied 999_probe"), std::string::npos) << changed.output;

@@ -171,6 +171,7 @@ TEST(Migrate, SecondRunChangesNothing) {
     for (const auto& [name, result] : report.databases) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(result.applied.empty());
+        EXPECT_TRUE(result.definitions.empty());
     }
     EXPECT_EQ(countApplied(), before);
     // Logins and links still work after the run.

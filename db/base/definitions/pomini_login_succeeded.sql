@@ -1,0 +1,8 @@
+-- A successful login clears the member's failures from that address.
+create or replace function pomini_login_succeeded(p_mid text, p_address text) returns void
+    language sql volatile security definer
+    set search_path = pg_catalog, public
+as $$ delete from pomini_login_failure where fail_mid = p_mid and address = left(p_address, 64) $$;
+
+revoke all on function pomini_login_succeeded(text, text) from public;
+grant execute on function pomini_login_succeeded(text, text) to pomini_server;

@@ -1,0 +1,13 @@
+-- A read a user put on a worker's day by hand (the unregistered-card screen,
+-- the photo screen) stamps the daily row's dummy2 column with the time of the
+-- change; the day preparation leaves the time and photo of a stamped row alone,
+-- since the read may be of a card that is not the worker's and so is not
+-- recognised as his chosen read.  The function is the set-based one of
+-- 070_attach_reads_set_based.sql with that one condition on both rows.
+--
+-- pomini_require_found(n): raises no_data_found (P0002) when n is 0, so that
+-- a batch whose read has gone meanwhile stops before it writes anything.
+
+-- The rules of this step are kept up to date in definitions/:
+--   pomini_require_found.sql
+--   pomini_attach_reads.sql

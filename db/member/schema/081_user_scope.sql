@@ -1,0 +1,18 @@
+-- The person behind a member session. After the user login the server enters
+-- that person's scope on each connection it lends to the request:
+-- pomini.user (the user's ID), pomini.kind ('A' administrator, 'U' program
+-- user) and pomini.site (the site a site-bound user works at, '' otherwise).
+-- A session cannot change them afterwards: set_config is not a member's and
+-- SET never passes the server's statement filter; the only way in is the
+-- function below, which refuses a second entry. The pool's reset clears them
+-- before the connection serves anyone else. A session without a scope (the
+-- member itself, before the user login) works as before.
+
+-- The rules of this step are kept up to date in definitions/:
+--   pomini_enter_scope.sql
+--   pomini_site_policies.sql
+--   pomini_chooser_workers.sql
+--   pomini_move_worker.sql
+--   pomini_guard_user_rows.sql
+--   pomini_prove_password.sql
+--   pomini_guard_member_passwords.sql

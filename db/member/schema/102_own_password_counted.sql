@@ -1,0 +1,2 @@
+-- The rules of this step are kept up to date in definitions/:
+--   pomini_check_member_password.sql

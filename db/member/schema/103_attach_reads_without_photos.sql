@@ -1,0 +1,11 @@
+-- The day preparation without carrying photos through its choices.  The
+-- link's rows are read into one array per column; every choice (first
+-- arrival, last departure, reads taken) is made on the rows without their
+-- photos, numbered by their place in the arrays, and the two inserts take
+-- the photo of the read they write from the photo array by that number.
+-- With 500 workers and photos of 2 KB the earlier form copied every photo
+-- through materialised steps and sorts (and into temporary files above
+-- work_mem).  What it writes and marks is unchanged.
+
+-- The rules of this step are kept up to date in definitions/:
+--   pomini_attach_reads.sql
