@@ -190,8 +190,21 @@ TEST_F(SiteScope, RulesThatTakeASiteRefuseAnotherSite) {
                          "'S2', 0)")
                   .body["rows"][0][0],
               0);
-    // Its own site, and head office anywhere.
-    EXPECT_EQ(site1->open("select pnmrfin('SRVS', '00', '20260302', 'S1', '0000')").status, 200);
+    // Its own site, and head office anywhere. The preparation writes an
+    // arrival and its departure in one statement.
+    seed("update labor set rfcode = 'C0000001' where member_mid = $1 and ljuno = 'JS1'");
+    db::Connection term(env().adminDsn(), {{"dbname", db::kTermDb}});
+    term.exec("delete from plrfin where member_mid = $1", {kMid});
+    term.exec("delete from plrfout where member_mid = $1", {kMid});
+    term.exec("insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
+              "values ($1, '20260304', 'C0000001', 'S1', '2026-03-04 08:10')",
+              {kMid});
+    term.exec("insert into plrfout (member_mid, plonal, plorfcode, ploscode, plouttime) "
+              "values ($1, '20260304', 'C0000001', 'S1', '2026-03-04 17:30')",
+              {kMid});
+    const Reply own = site1->open("select pnmrfin('SRVS', '00', '20260304', 'S1', '0800')");
+    EXPECT_EQ(own.body.value("rows", json::array()).dump(), "[[2]]") << own.body;
+    EXPECT_EQ(count(*site1, "ploworkday", "plowdnal = '20260304' and plowdjuno = 'JS1'"), 1);
     Client head = login("HEADU", "Head-pw", false);
     EXPECT_EQ(head.open("select pnmrfin('SRVS', '00', '20260302', 'S2', '0000')").status, 200);
     EXPECT_EQ(head.open("select count(*) from pomini_day_waiting('SRVS', '00', '20260302', "

@@ -11,7 +11,10 @@
 --  * a site code: the row's site is the user's;
 --  * a worker key only (photos, insurance, options, files): the worker is one
 --    of the user's site (its labor row);
---  * a departure (ploworkday): the worker arrived at the user's site that day;
+--  * a departure (ploworkday): the worker arrived at the user's site that day,
+--    or is a worker of the user's site who arrived at no other site that day
+--    (the day preparation writes an arrival and its departure in one
+--    statement, and the departure's check cannot see the arrival beside it);
 --  * a move (labormove): from or to the user's site;
 --  * the choice lists of the card and application screens (tm_labor,
 --    tm_laborapp): the user's own list.
@@ -54,7 +57,11 @@ begin
             ('ploworkday',
              'exists (select from pliworkday i where i.member_mid = ploworkday.member_mid '
              'and i.pliwdcomcode = ploworkday.plowdcomcode and i.pliwdnal = ploworkday.plowdnal '
-             'and i.pliwdjuno = ploworkday.plowdjuno and i.pliwdscode = @)', null),
+             'and i.pliwdjuno = ploworkday.plowdjuno and i.pliwdscode = @) or ('
+             || format(worker_of, 'ploworkday', 'plowdcomcode', 'plowdjuno')
+             || ' and not exists (select from pliworkday i where i.member_mid = ploworkday.member_mid '
+             'and i.pliwdcomcode = ploworkday.plowdcomcode and i.pliwdnal = ploworkday.plowdnal '
+             'and i.pliwdjuno = ploworkday.plowdjuno and i.pliwdscode <> @))', null),
             ('tm_labor', 'tm_uid = ' || person, null),
             ('tm_laborapp', 'tm_uid = ' || person, null)) as v(tbl, cond, also_read)
         where to_regclass('public.' || tbl) is not null
