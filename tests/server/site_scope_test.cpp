@@ -1,7 +1,7 @@
 // A site-bound program user through the real server: every table with a site
-// code or a worker key, the rules that take a site code and the statistics of
-// the other members. One member of its own, with two sites: S1 (the user's)
-// and S2.
+// code or a worker key, the rules that take a site code, the sign-in keys of
+// the other persons and the statistics of the other members. One member of
+// its own, with two sites: S1 (the user's) and S2.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -211,6 +211,70 @@ TEST_F(SiteScope, RulesThatTakeASiteRefuseAnotherSite) {
                         "'S2', 0)")
                   .body["rows"][0][0],
               1);
+}
+
+// Sign-in keys change through the owner functions only, for the session's own
+// person or with the key being released; a user neither writes another
+// person's key nor its own directly, nor reads another user's last session.
+TEST_F(SiteScope, SignInKeysAreEachPersonsOwn) {
+    Client head = login("HEADU", "Head-pw", false);
+    for (Client* c : {&head, &*site1}) {
+        const std::string key = c == &head ? "H1" : "S1";
+        ASSERT_EQ(c->open("select pomini_set_session_key($1) + pomini_record_session($1)", {key})
+                      .body["rows"][0][0],
+                  2);
+    }
+    for (const char* sql : {"update puser set puauthkey = '42' where puid = 'HEADU'",
+                            "update puser set puauthkey = '', pustate = '1' where puid = 'HEADU'",
+                            "update puser set pustate = '1' where puid = 'HEADU'",
+                            "update puser set puauthkey = '42' where puid = 'SITE1'",
+                            "update member set mauthkey = 'A1'",
+                            "update pusermulti set puauthkey = 'X'",
+                            "delete from pusermulti",
+                            "insert into pusermulti (member_mid, puid, puauthkey) "
+                            "values ('SRVS', 'SITE1', 'X')",
+                            "select pomini_release_session_key('U', 'HEADU', '', true)",
+                            "select pomini_release_session_key('A', 'ADMIN', '', true)"}) {
+        const Reply r = site1->execute(sql);
+        EXPECT_EQ(sqlstate(r), "42501") << sql << r.body;
+    }
+    EXPECT_EQ(count(*site1, "pusermulti", "puid = 'HEADU'"), 0);
+    EXPECT_EQ(count(*m, "pusermulti", "puid = 'HEADU' and puauthkey = 'H1'"), 1);
+    // The member itself, without a person, sets no key either.
+    EXPECT_EQ(sqlstate(m->execute("update member set mauthkey = 'M1'")), "42501");
+    EXPECT_EQ(sqlstate(m->execute("select pomini_set_session_key('M1')")), "42501");
+    EXPECT_EQ(sqlstate(m->execute("select pomini_record_session('M1')")), "42501");
+
+    // Its own key, through the function.
+    EXPECT_EQ(site1->open("select pomini_set_session_key('K1')").body["rows"][0][0], 1);
+    EXPECT_EQ(count(*m, "puser", "puid = 'SITE1' and puauthkey = 'K1' and pustate = '0'"), 1);
+    EXPECT_EQ(site1->open("select pomini_record_session('K1')").body["rows"][0][0], 1);
+    EXPECT_EQ(count(*site1, "pusermulti", "puid = 'SITE1' and puauthkey = 'K1'"), 1);
+    EXPECT_EQ(count(*m, "pusermulti", "puid = 'HEADU' and puauthkey = 'H1'"), 1);
+    // A computer releases a key it holds, and only that one.
+    ASSERT_EQ(head.open("select pomini_set_session_key('H2')").body["rows"][0][0], 1);
+    EXPECT_EQ(site1->open("select pomini_release_session_key('U', 'HEADU', 'H1', true)")
+                  .body["rows"][0][0],
+              0);
+    EXPECT_EQ(site1->open("select pomini_release_session_key('U', 'HEADU', 'H2', true)")
+                  .body["rows"][0][0],
+              1);
+    EXPECT_EQ(count(*m, "puser", "puid = 'HEADU' and puauthkey = '' and pustate = '1'"), 1);
+    EXPECT_EQ(site1->open("select pomini_release_session_key('U', 'SITE1', '', false)")
+                  .body["rows"][0][0],
+              1);
+    // The administrator sets its own and releases any user's.
+    Client admin = login("ADMIN", "Adm-SrvS-pw7", true);
+    EXPECT_EQ(admin.open("select pomini_set_session_key('A2')").body["rows"][0][0], 1);
+    EXPECT_EQ(count(*m, "member", "mauthkey = 'A2'"), 1);
+    ASSERT_EQ(site1->open("select pomini_set_session_key('K3')").body["rows"][0][0], 1);
+    EXPECT_EQ(admin.open("select pomini_release_session_key('U', 'SITE1', '', true)")
+                  .body["rows"][0][0],
+              1);
+    EXPECT_EQ(admin.open("select pomini_release_session_key('A', 'ADMIN', '', false)")
+                  .body["rows"][0][0],
+              1);
+    EXPECT_EQ(count(*m, "member", "coalesce(mauthkey, '') = ''"), 1);
 }
 
 // Statistics answer for the whole cluster, all members together: a member's
