@@ -710,11 +710,13 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
     const Reply chooser = site1.open("select * from pomini_chooser_workers('00', '', 'S1')");
     EXPECT_EQ(column(chooser), std::vector<std::string>{"JS2"}) << chooser.body;
     EXPECT_EQ(chooser.body["columns"].size(), 14u);
-    // The login's own marks stay the user's to write.
+    // The login's own marks stay the user's to write, through the owner
+    // function; no session writes a sign-in key itself.
+    EXPECT_EQ(site1.open("select pomini_set_session_key('42')").body["rows"][0][0], 1);
     EXPECT_EQ(site1.execute("update puser set puauthkey = '42', pustate = '0' where puid = 'SITE1'")
-                  .status,
-              200);
-    EXPECT_EQ(site1.execute("update member set mauthkey = ''").status, 200);
+                  .body["error"]["sqlstate"],
+              "42501");
+    EXPECT_EQ(site1.execute("update member set mauthkey = 'X'").body["error"]["sqlstate"], "42501");
 
     // A token names its user under the seal: rewritten, it is refused.
     {

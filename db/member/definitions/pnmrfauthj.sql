@@ -2,7 +2,7 @@
 -- face-recognition site with the terminal side.
 -- Rules:
 --  * Only for the calling member's own site with syschk "2"; otherwise nothing
---    happens and 0 is returned.
+--    happens and 0 is returned. A site-bound user names its own site only.
 --  * plfacesite (terminal database) records the site and the address of the
 --    application server that holds its member's data.
 --  * plfaceauth (terminal database) is replaced with the site's workers in
@@ -22,6 +22,8 @@ begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'attendance of another member' using errcode = '42501';
     end if;
+    -- The terminal database is written through a link, without the user's scope.
+    perform pomini_require_site(p_scode);
     if not exists (select from site where member_mid = p_mid and scode = p_scode and syschk = '2') then
         return 0;
     end if;

@@ -44,6 +44,8 @@ begin
     if coalesce(btrim(p_scode), '') = '' or coalesce(btrim(p_comcode), '') = '' then
         return 0;
     end if;
+    -- The terminal database is read through a link, without the user's scope.
+    perform pomini_require_site(p_scode);
     if p_date is null or p_date !~ '^[0-9]{8}$' then
         raise exception 'invalid work date "%"', p_date using errcode = '22007';
     end if;

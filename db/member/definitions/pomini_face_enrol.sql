@@ -3,7 +3,8 @@
 -- of the face database, moving the photo from the terminal database to the
 -- face database without passing through the client.
 -- Rules:
---  * Only the calling member's own worker (labor of member and company).
+--  * Only the calling member's own worker (labor of member and company); a
+--    site-bound user's own site only.
 --  * The read is found in plrfin (kind "I") or plrfout (kind "O") by member,
 --    site up to its first "_" (the worker's site), card, time to the second
 --    and date. A card read must carry the worker's card (never "00000000"); a
@@ -47,6 +48,8 @@ begin
     end if;
     v_at := p_time::timestamp(0);
     v_site := split_part(coalesce(p_scode, ''), '_', 1);
+    -- Both other databases are reached through links, without the user's scope.
+    perform pomini_require_site(v_site);
     if p_card = 'ZZZZZZZZ' then
         if coalesce(p_key, '') = '' or p_key not in (v_card, v_digits) then
             return -1;

@@ -1,6 +1,7 @@
--- Users and their rights are the administrator's. A program user may mark
--- its own and other users' sign-in state (the login does), nothing else of a
--- user row.
+-- Users and their rights are the administrator's. A program user changes no
+-- user row itself; its sign-in marks (key and state, its own or a released
+-- one) change through pomini_session_keys' functions, which run as their
+-- owner and change those columns only.
 create or replace function pomini_guard_user_rows() returns trigger
     language plpgsql
     set search_path = pg_catalog, public
@@ -8,6 +9,11 @@ as $$
 begin
     if coalesce(current_setting('pomini.kind', true), '') <> 'U' then
         return coalesce(new, old);
+    end if;
+    -- The session's own statement: nothing. Inside the sign-in functions
+    -- (their owner's statements): the marks only.
+    if current_user = session_user then
+        raise exception 'users are managed by the administrator' using errcode = '42501';
     end if;
     if tg_op <> 'UPDATE'
        or (to_jsonb(new) - 'puauthkey' - 'pustate' - 'pupw_set')

@@ -49,8 +49,7 @@ void UserStore::update(const QString& mid, const QString& puid, const UserValues
     remote::Params params{v.puname, v.puscode, v.ptemail, v.pthp};
     QString sql = QStringLiteral(
         "update puser set puname = $1, puscode = $2, pnuse = '0', ptemail = $3, pthp = $4");
-    sql += v.loginInUse ? QStringLiteral(", pustate = '0'")
-                        : QStringLiteral(", pustate = '1', puauthkey = ''");
+    sql += v.loginInUse ? QStringLiteral(", pustate = '0'") : QStringLiteral(", pustate = '1'");
     if (!v.pupw.isEmpty()) {
         params << v.pupw;
         sql += QStringLiteral(", pupw = $%1").arg(params.size());
@@ -60,6 +59,13 @@ void UserStore::update(const QString& mid, const QString& puid, const UserValues
                .arg(params.size() - 1)
                .arg(params.size());
     remote::pExecSql(m_connection, kProvider, sql, params);
+    // The user's sign-in key is the database's to clear (the administrator
+    // releases any user's).
+    if (!v.loginInUse) {
+        remote::pExecSql(m_connection, kProvider,
+                         QStringLiteral("select pomini_release_session_key('U', $1, '', true)"),
+                         {puid});
+    }
 }
 
 void UserStore::remove(const QString& mid, const QString& puid) {

@@ -160,8 +160,9 @@ void MemLogin::releaseStaleUsers(AuthFile& file, bool setStateOff) {
         const QString key = file.value(kUser, listed);
         if (!m_users.locate(QStringLiteral("puid"), {listed})) continue;
         if (m_users.asString(QStringLiteral("puauthkey")) != key) continue;
-        if (!setStateOff || !observer) {
-            SessionStore(m_servers.sckiTotal()).clearUserKey(g.gsMId, listed, setStateOff);
+        // Released by the key this computer holds (an empty one holds nothing).
+        if (!key.isEmpty() && (!setStateOff || !observer)) {
+            SessionStore(m_servers.sckiTotal()).clearUserKey(g.gsMId, listed, setStateOff, key);
         }
         file.remove(kUser, listed);
     }
@@ -205,7 +206,7 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     SessionStore store(m_servers.sckiTotal());
     const QString adminKey = file.value(kAdmin, mmsid);
     if (!adminKey.isEmpty() && m_member.asString(QStringLiteral("mauthkey")) == adminKey) {
-        if (!g.observerMode) store.clearAdminKey(g.gsMId, mmsid);
+        if (!g.observerMode) store.clearAdminKey(g.gsMId, mmsid, adminKey);
         file.remove(kAdmin, mmsid);
     }
     releaseStaleUsers(file, true);

@@ -35,48 +35,52 @@ bool SessionStore::openUsers(remote::DataSet& set, const QString& mid) {
         {mid});
 }
 
-void SessionStore::clearAdminKey(const QString& mid, const QString& mmsid) {
-    remote::pExecSql(
-        m_connection, kFind1,
-        QStringLiteral("update member set mauthkey = '' where mid = $1 and mmsid = $2"),
-        {mid, mmsid});
+// The keys are the database's to write (pomini_set_session_key and
+// pomini_release_session_key): for the session's own person, or a key this
+// computer holds. `mid` is the session's member; the database takes it from
+// the session itself.
+void SessionStore::clearAdminKey(const QString& mid, const QString& mmsid, const QString& key) {
+    Q_UNUSED(mid);
+    remote::pExecSql(m_connection, kFind1,
+                     QStringLiteral("select pomini_release_session_key('A', $1, $2, false)"),
+                     {mmsid, key});
 }
 
 void SessionStore::clearAdminKey(const QString& mid) {
     remote::pExecSql(m_connection, kFind1,
-                     QStringLiteral("update member set mauthkey = '' where mid = $1"), {mid});
+                     QStringLiteral("select pomini_release_session_key('A', m.mmsid, '', false) "
+                                    "from member m where m.mid = $1"),
+                     {mid});
 }
 
-void SessionStore::clearUserKey(const QString& mid, const QString& puid, bool signedOff) {
+void SessionStore::clearUserKey(const QString& mid, const QString& puid, bool signedOff,
+                                const QString& key) {
+    Q_UNUSED(mid);
     remote::pExecSql(m_connection, kFind1,
-                     signedOff ? QStringLiteral("update puser set puauthkey = '', pustate = '1' "
-                                                "where member_mid = $1 and puid = $2")
-                               : QStringLiteral("update puser set puauthkey = '' "
-                                                "where member_mid = $1 and puid = $2"),
-                     {mid, puid});
+                     QStringLiteral("select pomini_release_session_key('U', $1, $2, $3::boolean)"),
+                     {puid, key, signedOff});
 }
 
 void SessionStore::setUserKey(const QString& mid, const QString& puid, const QString& key) {
-    remote::pExecSql(m_connection, kFind1,
-                     QStringLiteral("update puser set puauthkey = $1, pustate = '0' "
-                                    "where member_mid = $2 and puid = $3"),
-                     {key, mid, puid});
+    Q_UNUSED(mid);
+    Q_UNUSED(puid);
+    remote::pExecSql(m_connection, kFind1, QStringLiteral("select pomini_set_session_key($1)"),
+                     {key});
 }
 
 void SessionStore::releaseUser(const QString& mid, const QString& key, const QString& puid) {
+    Q_UNUSED(mid);
+    if (key.isEmpty()) return;  // an empty key would release whatever the user holds
     remote::pExecSql(m_connection, kFind1,
-                     QStringLiteral("update puser set puauthkey = '', pustate = '1' "
-                                    "where member_mid = $1 and puauthkey = $2 and puid = $3"),
-                     {mid, key, puid});
+                     QStringLiteral("select pomini_release_session_key('U', $1, $2, true)"),
+                     {puid, key});
 }
 
 void SessionStore::recordUserSession(const QString& mid, const QString& puid, const QString& key) {
-    m_connection.executeBatch(
-        kFind1, {{QStringLiteral("delete from pusermulti where member_mid = $1 and puid = $2"),
-                  {mid, puid}},
-                 {QStringLiteral("insert into pusermulti (member_mid, puid, puauthkey) "
-                                 "values ($1, $2, $3)"),
-                  {mid, puid, key}}});
+    Q_UNUSED(mid);
+    Q_UNUSED(puid);
+    remote::pExecSql(m_connection, kFind1, QStringLiteral("select pomini_record_session($1)"),
+                     {key});
 }
 
 std::optional<QString> SessionStore::userSessionKey(const QString& mid, const QString& puid) {

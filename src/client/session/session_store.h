@@ -20,18 +20,21 @@ public:
     // Member `mid`'s program users with their site and company, by ID.
     bool openUsers(remote::DataSet& set, const QString& mid);
 
-    // The administrator's key of member `mid`: cleared for administrator
-    // `mmsid`, or (at logout) whoever holds it.
-    void clearAdminKey(const QString& mid, const QString& mmsid);
+    // The administrator's key of member `mid` cleared: administrator `mmsid`'s
+    // while it is still `key` (empty: the session's own administrator), or (at
+    // logout) the session's own.
+    void clearAdminKey(const QString& mid, const QString& mmsid, const QString& key = {});
     void clearAdminKey(const QString& mid);
-    // User `puid`'s key cleared; `signedOff` also marks the user as signed off.
-    void clearUserKey(const QString& mid, const QString& puid, bool signedOff);
-    // User `puid` signed on with session key `key`.
+    // User `puid`'s key cleared while it is still `key` (empty: the session's
+    // own user); `signedOff` also marks the user as signed off.
+    void clearUserKey(const QString& mid, const QString& puid, bool signedOff,
+                      const QString& key = {});
+    // The session's user signed on with session key `key`.
     void setUserKey(const QString& mid, const QString& puid, const QString& key);
     // Logout: user `puid` signed off, if `key` is still the user's key.
     void releaseUser(const QString& mid, const QString& key, const QString& puid);
 
-    // The user's current session in pusermulti replaced by `key`, in one transaction.
+    // The session's user's current session in pusermulti replaced by `key`.
     void recordUserSession(const QString& mid, const QString& puid, const QString& key);
     // The key of the user's latest session; nullopt when there is none or the
     // open failed.
