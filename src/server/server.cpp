@@ -189,6 +189,7 @@ public:
           m_tokens(m_config.secret, m_config.tokenLifetime),
           m_signupPerAddress(m_config.signupPerAddress, m_config.signupWindow),
           m_signupTotal(m_config.signupTotal, m_config.signupWindow),
+          m_signupRefused(m_config.signupRefusedPerAddress, m_config.signupWindow),
           m_anonPerAddress(m_config.anonPerAddress, m_config.anonWindow),
           m_guard({std::chrono::duration_cast<std::chrono::milliseconds>(m_config.requestRead),
                    std::chrono::milliseconds(2500), m_config.slowPerAddress,
@@ -1044,6 +1045,16 @@ private:
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
         sendToken(res, holder->mid, holder->person);
+        // The fresh token replaces the old one, which ends here (with the
+        // person's and the member's tokens of its session, which share its
+        // session row). Ending it rather than chaining renewed tokens to one
+        // session keeps a session row per live token: Logout and a password
+        // change end exactly the rows that are live, and a token copied before
+        // a renewal is worth nothing after it. The client uses the fresh token
+        // from its answer on.
+        const std::string id = sessionId(holder->id);
+        sharedCall("select pomini_session_close($1)", {id});
+        m_sessions.forget(id);
     }
 
     // The person behind the member's session: the administrator (its ID and
@@ -1123,16 +1134,21 @@ private:
 
     void onSignUp(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
-        // Each sign-up that reaches the database creates a login role: a few
-        // per address, and a bound for the whole server against many
-        // addresses. Forms refused before that are not counted.
-        if (!m_signupPerAddress.allowed(req.remote_addr) || !m_signupTotal.allowed("")) {
+        // Each sign-up that creates a member creates a login role: a few per
+        // address, and a bound for the whole server against many addresses.
+        // Forms that create nothing spend a budget of their own, per address
+        // and larger, so that a few mistyped forms close sign-up neither for
+        // their sender nor for everyone else.
+        if (!m_signupPerAddress.allowed(req.remote_addr) || !m_signupTotal.allowed("") ||
+            !m_signupRefused.allowed(req.remote_addr)) {
             throw HttpError{429, "throttled", kMsgSignUpLimit};
         }
         SignUpResult r = signUp(body, m_config);
-        if (r.ok || r.code != "bad_request") {
+        if (r.ok) {
             m_signupPerAddress.record(req.remote_addr);
             m_signupTotal.record("");
+        } else {
+            m_signupRefused.record(req.remote_addr);
         }
         if (!r.ok) throw HttpError{r.status, r.code, r.message, r.sqlstate};
         t_note.who = r.mid;
@@ -1147,6 +1163,7 @@ private:
     std::unordered_map<std::string, Verified> m_verified;
     RateLimiter m_signupPerAddress;
     RateLimiter m_signupTotal;
+    RateLimiter m_signupRefused;
     RateLimiter m_anonPerAddress;
     SlowClientGuard m_guard;
     ConnectionPool m_pool;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/checks.h"
 #include "server/codec.h"
 #include "server_harness.h"
 
@@ -60,6 +61,20 @@ private:
     }
     db::Connection m_admin;
 };
+
+// A business number with a right check digit that no member holds yet.
+std::string freshBusinessNumber() {
+    static int n = 0;
+    const long long head =
+        100000000 + (static_cast<long long>(::getpid()) * 1000 + ++n +
+                     std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1)) %
+                        900000000;
+    for (char last = '0'; last <= '9'; ++last) {
+        const std::string digits = std::to_string(head) + last;
+        if (core::fbJnoChk(digits)) return digits;
+    }
+    return {};
+}
 
 // A member of these tests alone: other tests' servers hold connections of
 // the shared members at the same time.
@@ -593,7 +608,8 @@ TEST_F(Attack, SignUpIsLimitedPerAddress) {
         statuses.push_back(anon.post("SignUp", json{{"mid", mid},
                                                     {"mpw", "Sl-pw1"},
                                                     {"mmspw", "Adm-pw1"},
-                                                    {"ename", "제한건설"}})
+                                                    {"ename", "제한건설"},
+                                                    {"eno", freshBusinessNumber()}})
                                .status);
     }
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429}));
@@ -768,6 +784,127 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
         << "the scope follows the user's row";
     EXPECT_EQ(admin.execute("delete from puser where puid = 'SITE1'").status, 200);
     EXPECT_EQ(site1.open("select lname from labor").status, 401) << "a removed user's token";
+}
+
+// Renew ends the token it replaces; Logout then ends the one session left,
+// and a password change every session of the member, renewed ones included.
+TEST_F(Attack, RenewEndsTheTokenItReplaces) {
+    const char* mid = "SRVRN";
+    ensureOwnMember(mid, "SrvRn-pw9");
+    RunningServer app(testConfig(Role::App));
+    RunningServer base(testConfig(Role::Base));
+    auto works = [&](const std::string& token) {
+        Client c(app.port(), "TServerMethods2");
+        c.setToken(token);
+        return c.open("select 1").status;
+    };
+    auto renew = [&](const std::string& token) {
+        Client c(app.port(), "TServerMethods2");
+        c.setToken(token);
+        const Reply r = c.post("Renew", json::object());
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.body.value("token", "");
+    };
+    Client a(app.port(), "TServerMethods2");
+    const std::string t0 = a.authenticate(mid, "SrvRn-pw9");
+    ASSERT_FALSE(t0.empty());
+    const std::string t1 = renew(t0);
+    EXPECT_EQ(works(t0), 401) << "the token before the renewal";
+    EXPECT_EQ(works(t1), 200);
+    const std::string t2 = renew(t1);
+    EXPECT_EQ(works(t1), 401);
+    {
+        Client c(app.port(), "TServerMethods2");
+        c.setToken(t2);
+        EXPECT_EQ(c.post("Logout", json::object()).status, 200);
+    }
+    for (const auto& t : {t0, t1, t2}) EXPECT_EQ(works(t), 401);
+
+    // Two sessions, one renewed on the base server: a new password ends all.
+    Client b(base.port(), "TServerMethods1");
+    const std::string s1 = a.authenticate(mid, "SrvRn-pw9");
+    const std::string s2 = b.authenticate(mid, "SrvRn-pw9");
+    ASSERT_FALSE(s1.empty());
+    ASSERT_FALSE(s2.empty());
+    const std::string s1b = renew(s1);
+    ASSERT_EQ(works(s1b), 200);
+    ASSERT_EQ(works(s2), 200);
+    Client changer(app.port(), "TServerMethods2");
+    changer.setToken(s1b);
+    ASSERT_EQ(changer.execute("update member set mpw = $1 where mid = $2", {"SrvRn-pwA", mid})
+                  .status,
+              200);
+    for (const auto& t : {s1, s1b, s2}) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int status = works(t);
+        while (status == 200 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            status = works(t);
+        }
+        EXPECT_EQ(status, 401);
+    }
+    Client again(app.port(), "TServerMethods2");
+    ASSERT_FALSE(again.authenticate(mid, "SrvRn-pwA").empty());
+    EXPECT_EQ(again.execute("update member set mpw = $1 where mid = $2", {"SrvRn-pw9", mid}).status,
+              200);
+}
+
+// Sign-up forms that create nothing spend a budget of their own, not the
+// budget of sign-ups; and every form needs a right business number.
+TEST_F(Attack, RefusedSignUpsDoNotCloseSignUp) {
+    server::ServerConfig config = testConfig(Role::App);
+    config.signupPerAddress = 2;
+    config.signupTotal = 2;
+    config.signupRefusedPerAddress = 6;
+    RunningServer app(config);
+    Client anon(app.port(), "TServerMethods2");
+    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    int serial = 0;
+    auto form = [&](const json& eno) {
+        json f = {{"mid", "RS" + std::to_string(::getpid() % 100000) + std::to_string(serial++)},
+                  {"mpw", "Rs-pw1"},
+                  {"mmspw", "Adm-pw1"},
+                  {"ename", "거절건설"}};
+        if (!eno.is_null()) f["eno"] = eno;
+        return f;
+    };
+    const struct {
+        json eno;
+        int status;
+    } refused[] = {
+        {nullptr, 400},        // none
+        {"", 400},             // empty
+        {"   ", 400},          // blank
+        {"123-45-67890", 400}, // wrong check digit
+    };
+    for (const auto& c : refused) {
+        const json f = form(c.eno);
+        const Reply r = anon.post("SignUp", f);
+        EXPECT_EQ(r.status, c.status) << c.eno << r.body;
+        EXPECT_EQ(r.body["error"]["code"], "eno_invalid") << c.eno << r.body;
+        EXPECT_EQ(admin.exec("select 1 from pg_roles where rolname = $1",
+                             {db::memberRole(f["mid"].get<std::string>())})
+                      .rows(),
+                  0)
+            << c.eno;
+    }
+    // The sign-ups' own budget is whole.
+    const std::string eno = freshBusinessNumber();
+    EXPECT_EQ(anon.post("SignUp", form(eno)).status, 200);
+    EXPECT_EQ(anon.post("SignUp", form(eno)).status, 409) << "taken business number";
+    EXPECT_EQ(anon.post("SignUp", form(freshBusinessNumber())).status, 200);
+
+    // Refused forms have a limit of their own, per address.
+    config.signupPerAddress = 20;
+    config.signupTotal = 20;
+    config.signupRefusedPerAddress = 2;
+    RunningServer strict(config);
+    Client mistyper(strict.port(), "TServerMethods2");
+    std::vector<int> statuses;
+    for (int i = 0; i < 3; ++i) {
+        statuses.push_back(mistyper.post("SignUp", form("123-45-67890")).status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{400, 400, 429}));
 }
 
 }  // namespace
