@@ -53,8 +53,7 @@ constexpr const char* kMsgTokenInvalid =
     "로그인 정보가 만료되었거나 올바르지 않습니다. 다시 로그인하십시오.";
 constexpr const char* kMsgLoginFailed = "회원 ID 또는 비밀번호가 틀립니다.";
 constexpr const char* kMsgUserLoginFailed = "사용자 아이디 또는 비밀번호가 틀립니다.";
-constexpr const char* kMsgUserChecksThrottled =
-    "비밀번호 확인 실패가 너무 많습니다. 잠시 후 다시 시도하십시오.";
+constexpr const char* kMsgUserDisabled = "%1 사용자는 프로그램 사용권한이 없습니다.";
 constexpr const char* kMsgThrottled = "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
 constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입니다: %1";
 constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
@@ -998,6 +997,32 @@ private:
         sendJson(res, 200, json{{"value", value}}.dump());
     }
 
+    // Failed logins are counted in the base database (for every server) per
+    // member, person ('' for the member login, "A:"/"U:" and the ID for the
+    // user login) and address, with a wait that grows with each failure past
+    // the limit: a mistype on one PC locks neither another PC nor another
+    // person. A correct login clears that member's, person's and address's
+    // count only.
+    void checkLoginWait(const std::string& mid, const std::string& person,
+                        const std::string& address) {
+        const std::string wait = sharedCall(
+            "select pomini_login_wait($1, $2, $3, $4, $5)",
+            {mid, person, address, std::to_string(m_config.authFailLimit),
+             std::to_string(m_config.authFailWindow.count())});
+        if (!wait.empty() && wait != "0") {
+            HttpError e{429, "throttled", fill(kMsgThrottled, {wait})};
+            e.extra["retry_after"] = std::stoll(wait);
+            throw e;
+        }
+    }
+
+    void loginFailed(const std::string& mid, const std::string& person,
+                     const std::string& address) {
+        sharedCall("select pomini_login_failed($1, $2, $3, $4, $5)",
+                   {mid, person, address, std::to_string(m_config.authFailLimit),
+                    std::to_string(m_config.authFailWindow.count())});
+    }
+
     void onAuthenticate(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
         std::string mid = stringField(body, "mid", true);
@@ -1013,15 +1038,7 @@ private:
         }
         t_note.who = mid;
         const std::string& address = req.remote_addr;
-        const std::string window = std::to_string(m_config.authFailWindow.count());
-        const std::string wait =
-            sharedCall("select pomini_login_wait($1, $2, $3, $4)",
-                       {mid, address, std::to_string(m_config.authFailLimit), window});
-        if (!wait.empty() && wait != "0") {
-            HttpError e{429, "throttled", fill(kMsgThrottled, {wait})};
-            e.extra["retry_after"] = std::stoll(wait);
-            throw e;
-        }
+        checkLoginWait(mid, "", address);
         bool ok = false;
         {
             auto conn = adminLease();
@@ -1032,10 +1049,10 @@ private:
             ok = o.rowsJson == "[[true]]";
         }
         if (!ok) {
-            sharedCall("select pomini_login_failed($1, $2, $3)", {mid, address, window});
+            loginFailed(mid, "", address);
             throw HttpError{401, "login_failed", kMsgLoginFailed};
         }
-        sharedCall("select pomini_login_succeeded($1, $2)", {mid, address});
+        sharedCall("select pomini_login_succeeded($1, $2, $3)", {mid, "", address});
         sendToken(res, mid);
     }
 
@@ -1077,23 +1094,36 @@ private:
         if (!TokenSigner::validUser(user) || password.size() > 200) {
             throw HttpError{403, "login_failed", kMsgUserLoginFailed};
         }
-        bool ok = false;
+        // Counted like the member login, per member, person and address (not
+        // by the member database's in-session count, which one person's
+        // mistypes would fill for everyone of the member).
+        const std::string personKey = (isAdmin ? "A:" : "U:") + user;
+        const std::string& address = req.remote_addr;
+        checkLoginWait(holder->mid, personKey, address);
+        std::string verdict;
         {
-            // As the member itself: the check reads the member's own rows.
-            auto conn = sqlLease(db::memberRole(holder->mid));
-            StatementOutcome o = runStatement(
-                *conn,
-                isAdmin ? "select pomini_check_admin_password($1, $2)"
-                        : "select pomini_check_user_password($1, $2)",
-                {user, password}, true, limits());
+            // The server's own login: the member's sessions cannot call this
+            // check, so it is no uncounted oracle for them.
+            auto conn = adminLease();
+            StatementOutcome o =
+                runStatement(*conn, "select pomini_check_person_password($1, $2, $3, $4)",
+                             {holder->mid, user, isAdmin ? "true" : "false", password}, true,
+                             limits());
             if (o.discardConnection) conn.discard();
-            if (o.status == StatementOutcome::Status::DbError && o.sqlstate == "42501") {
-                throw HttpError{429, "throttled", kMsgUserChecksThrottled};
-            }
             if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
-            ok = o.rowsJson == "[[true]]";
+            const json rows = json::parse(o.rowsJson);
+            verdict = rows.empty() || !rows[0][0].is_string() ? "" : rows[0][0].get<std::string>();
         }
-        if (!ok) throw HttpError{403, "login_failed", kMsgUserLoginFailed};
+        if (verdict != "ok" && verdict != "off") {
+            loginFailed(holder->mid, personKey, address);
+            throw HttpError{403, "login_failed", kMsgUserLoginFailed};
+        }
+        sharedCall("select pomini_login_succeeded($1, $2, $3)",
+                   {holder->mid, personKey, address});
+        // A switched-off user gets no token.
+        if (verdict == "off") {
+            throw HttpError{403, "user_disabled", fill(kMsgUserDisabled, {user})};
+        }
         const TokenSigner::Person person{user, isAdmin};
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(
             holder->expires - std::chrono::system_clock::now());

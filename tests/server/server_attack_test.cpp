@@ -76,6 +76,44 @@ std::string freshBusinessNumber() {
     return {};
 }
 
+// One request from a local address of our choice (127.0.0.x), so that a
+// test can be two PCs: the server tells its callers apart by address.
+Reply postFrom(const char* source, int port, const std::string& path, const json& body,
+               const std::string& token = {}) {
+    Reply r;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        ADD_FAILURE() << "no connection from " << source;
+        return r;
+    }
+    const std::string content = body.dump();
+    std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                          "Content-Type: application/json\r\nConnection: close\r\n" +
+                          "Content-Length: " + std::to_string(content.size()) + "\r\n";
+    if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
+    request += "\r\n" + content;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, n);
+    ::close(fd);
+    const size_t space = answer.find(' ');
+    const size_t head = answer.find("\r\n\r\n");
+    if (space == std::string::npos || head == std::string::npos) return r;
+    r.status = std::atoi(answer.c_str() + space + 1);
+    r.body = json::parse(answer.substr(head + 4), nullptr, false);
+    return r;
+}
+
 // A member of these tests alone: other tests' servers hold connections of
 // the shared members at the same time.
 constexpr const char* kMemberK = "SRVK";
@@ -784,6 +822,156 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
         << "the scope follows the user's row";
     EXPECT_EQ(admin.execute("delete from puser where puid = 'SITE1'").status, 200);
     EXPECT_EQ(site1.open("select lname from labor").status, 401) << "a removed user's token";
+}
+
+// A program user's mistyped passwords on one PC lock neither another PC nor
+// another person (the administrator above all), and a correct check of one
+// password does not wipe the failures of another: failures are counted per
+// member, person and address. The refusal says it is one and for how long.
+TEST_F(Attack, FailedUserLoginsAreCountedPerPersonAndAddress) {
+    const char* mid = "SRVTP";
+    const char* password = "SrvTp-pw7";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));  // three failures, then a wait
+    Client m(app.port(), "TServerMethods2");
+    ASSERT_FALSE(m.authenticate(mid, password).empty());
+    ASSERT_EQ(m.execute("delete from puser").status, 200);
+    ASSERT_EQ(m.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
+                        "values ($1, 'SITE1', 'Site1-pw', '현장', '', '0')",
+                        {mid})
+                  .status,
+              200);
+    const std::string path = "/datasnap/rest/TServerMethods2/UserLogin";
+    auto userLogin = [&](const char* source, const char* user, const char* pw, bool admin) {
+        // Each PC logs in as the member first, from its own address.
+        const Reply token = postFrom(source, app.port(), "/datasnap/rest/TServerMethods2/Authenticate",
+                                     json{{"mid", mid}, {"password", password}});
+        EXPECT_EQ(token.status, 200) << source << token.body;
+        return postFrom(source, app.port(), path,
+                        json{{"user", user}, {"password", pw}, {"admin", admin}},
+                        token.body.value("token", ""));
+    };
+    std::vector<int> statuses;
+    Reply last;
+    for (int i = 0; i < 10; ++i) {
+        last = userLogin("127.0.0.1", "SITE1", "wrong", false);
+        statuses.push_back(last.status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{403, 403, 403, 429, 429, 429, 429, 429, 429, 429}));
+    EXPECT_EQ(last.error()["code"], "throttled");
+    const int wait = last.error().value("retry_after", 0);
+    EXPECT_GT(wait, 0) << last.body;
+    EXPECT_NE(last.error()["message"].get<std::string>().find(std::to_string(wait) + "초"),
+              std::string::npos)
+        << last.body;
+    // The right password from that PC waits too: the refusal is no answer on it.
+    EXPECT_EQ(userLogin("127.0.0.1", "SITE1", "Site1-pw", false).status, 429);
+
+    const struct {
+        const char* source;
+        const char* user;
+        const char* pw;
+        bool admin;
+        int status;
+    } others[] = {
+        {"127.0.0.2", "ADMIN", "Adm-SrvTp-pw7", true, 200},   // another PC, the administrator
+        {"127.0.0.1", "ADMIN", "Adm-SrvTp-pw7", true, 200},   // the same PC, another person
+        {"127.0.0.2", "SITE1", "Site1-pw", false, 200},       // the same person on another PC
+        {"127.0.0.3", "SITE1", "wrong", false, 403},          // a fresh count there
+    };
+    for (const auto& o : others) {
+        const Reply r = userLogin(o.source, o.user, o.pw, o.admin);
+        EXPECT_EQ(r.status, o.status) << o.source << " " << o.user << r.body;
+    }
+
+    // In a session: guessing the administrator's password between correct
+    // checks of the member's password still ends after ten guesses.
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        const Reply known = m.open("select pomini_check_member_password($1)", {password});
+        EXPECT_EQ(known.body["rows"][0][0], true) << known.body;
+        const Reply r = m.open("select pomini_check_admin_password($1)", {"guess"});
+        if (r.status == 400 && r.body["error"]["sqlstate"] == "42501") ++refused;
+    }
+    EXPECT_EQ(refused, 2);
+    // The person behind the member session may still log in: those were the
+    // session's own checks.
+    EXPECT_EQ(userLogin("127.0.0.4", "ADMIN", "Adm-SrvTp-pw7", true).status, 200);
+}
+
+// The wait after the limit grows with each further failure, and a correct
+// login clears only its own member's, person's and address's count.
+TEST_F(Attack, LoginWaitGrowsAndClearsOnlyItsOwnCount) {
+    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    const std::string mid = "GRW" + std::to_string(::getpid() % 100000);
+    auto fail = [&](const char* person, const char* address, int times) {
+        for (int i = 0; i < times; ++i) {
+            admin.exec("select pomini_login_failed($1, $2, $3, 3, 300)", {mid, person, address});
+        }
+    };
+    auto wait = [&](const char* person, const char* address) {
+        return std::stoi(admin.exec("select pomini_login_wait($1, $2, $3, 3, 300)",
+                                    {mid, person, address})
+                             .text(0, 0));
+    };
+    fail("", "10.0.0.1", 2);
+    EXPECT_EQ(wait("", "10.0.0.1"), 0);
+    fail("", "10.0.0.1", 1);
+    const int atLimit = wait("", "10.0.0.1");
+    EXPECT_GT(atLimit, 250);
+    EXPECT_LE(atLimit, 300);
+    fail("", "10.0.0.1", 2);
+    EXPECT_GT(wait("", "10.0.0.1"), 4 * 250) << "doubled twice";
+    fail("U:SITE1", "10.0.0.1", 3);
+    admin.exec("select pomini_login_succeeded($1, '', '10.0.0.1')", {mid});
+    EXPECT_EQ(wait("", "10.0.0.1"), 0);
+    EXPECT_GT(wait("U:SITE1", "10.0.0.1"), 0) << "another person's count stays";
+    admin.exec("delete from pomini_login_failure where fail_mid = $1", {mid});
+}
+
+// A program user whose use is switched off gets no token, whatever the
+// password, and is told so.
+TEST_F(Attack, SwitchedOffUserGetsNoToken) {
+    const char* mid = "SRVOFF";
+    const char* password = "SrvOff-pw8";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));
+    Client m(app.port(), "TServerMethods2");
+    ASSERT_FALSE(m.authenticate(mid, password).empty());
+    ASSERT_EQ(m.execute("delete from puser").status, 200);
+    ASSERT_EQ(m.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
+                        "values ($1, 'OFFU', 'Off-pw', '꺼짐', '', '1'), "
+                        "($1, 'ONU', 'On-pw', '켜짐', '', '0')",
+                        {mid})
+                  .status,
+              200);
+    const struct {
+        const char* user;
+        const char* pw;
+        int status;
+        const char* code;
+    } cases[] = {
+        {"OFFU", "Off-pw", 403, "user_disabled"},
+        {"OFFU", "wrong", 403, "login_failed"},  // nothing said about it without the password
+        {"ONU", "On-pw", 200, nullptr},
+    };
+    for (const auto& c : cases) {
+        Client u(app.port(), "TServerMethods2");
+        ASSERT_FALSE(u.authenticate(mid, password).empty());
+        const Reply r = u.post("UserLogin", json{{"user", c.user}, {"password", c.pw}});
+        EXPECT_EQ(r.status, c.status) << c.user << r.body;
+        if (c.code) {
+            EXPECT_EQ(r.error()["code"], c.code) << r.body;
+            EXPECT_FALSE(r.body["error"].contains("token"));
+            EXPECT_FALSE(r.body.contains("token"));
+        }
+    }
+    Client u(app.port(), "TServerMethods2");
+    ASSERT_FALSE(u.authenticate(mid, password).empty());
+    const Reply r = u.post("UserLogin", json{{"user", "OFFU"}, {"password", "Off-pw"}});
+    EXPECT_NE(r.error()["message"].get<std::string>().find("사용권한이 없습니다"),
+              std::string::npos)
+        << r.body;
 }
 
 // Renew ends the token it replaces; Logout then ends the one session left,
