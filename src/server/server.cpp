@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -394,13 +395,57 @@ private:
         m_http.set_keep_alive_timeout(2);
         m_http.set_read_timeout(30, 0);
         m_http.set_write_timeout(30, 0);
-        m_http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        const std::string pattern = R"(/datasnap/rest/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)/?)";
+        m_http.set_pre_routing_handler([this, path = std::regex(pattern)](
+                                           const httplib::Request& req, httplib::Response& res) {
             t_note = RequestNote{};
             t_note.start = Clock::now();
+            // Only the calls' POST bodies are read, bounded, by the route
+            // below; a body of any other request whose length the library
+            // cannot bound beforehand is refused unread.
+            if ((req.method != "POST" || !std::regex_match(req.path, path)) &&
+                (req.has_header("Transfer-Encoding") || req.has_header("Content-Encoding"))) {
+                sendError(res, {413, "too_large",
+                                fill(kMsgBodyTooLarge, {std::to_string(m_config.maxBodyBytes)})});
+                res.set_header("Connection", "close");
+                return httplib::Server::HandlerResponse::Handled;
+            }
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        const std::string pattern = R"(/datasnap/rest/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)/?)";
-        m_http.Post(pattern, [this](const httplib::Request& req, httplib::Response& res) {
+        // The library bounds a body only by its Content-Length: a chunked (or
+        // compressed, or unannounced) one it would read whole, however big,
+        // before any check of ours. Bodies are read here, and refused once
+        // they pass max_body_bytes, before a byte more is kept.
+        m_http.Post(pattern, [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& content) {
+            std::string body;
+            bool tooLarge = false;
+            // A form upload is no call's body (the library would want a
+            // reader per part): refused unread.
+            const bool read = !req.is_multipart_form_data() &&
+                              content([&](const char* data, size_t n) {
+                if (n > m_config.maxBodyBytes - body.size()) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, n);
+                return true;
+            });
+            if (tooLarge || res.status == 413 || !read) {
+                t_note.call = req.matches.size() > 2 ? req.matches[2].str() : "-";
+                if (tooLarge || res.status == 413) {
+                    sendError(res, {413, "too_large",
+                                    fill(kMsgBodyTooLarge,
+                                         {std::to_string(m_config.maxBodyBytes)})});
+                } else {
+                    sendError(res, {400, "bad_request", kMsgBadJson});
+                }
+                // The rest of the body is not read: the connection ends here.
+                res.set_header("Connection", "close");
+                return;
+            }
+            // The body as the library would have given it.
+            const_cast<httplib::Request&>(req).body = std::move(body);
             handle(req, res, false);
         });
         m_http.Get(pattern, [this](const httplib::Request& req, httplib::Response& res) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -858,11 +860,11 @@ TEST_F(Attack, FailedUserLoginsAreCountedPerPersonAndAddress) {
         statuses.push_back(last.status);
     }
     EXPECT_EQ(statuses, (std::vector<int>{403, 403, 403, 429, 429, 429, 429, 429, 429, 429}));
-    EXPECT_EQ(last.error()["code"], "throttled");
-    const int wait = last.error().value("retry_after", 0);
+    const json refusal = last.body.value("error", json::object());
+    EXPECT_EQ(refusal.value("code", ""), "throttled") << last.body;
+    const int wait = refusal.value("retry_after", 0);
     EXPECT_GT(wait, 0) << last.body;
-    EXPECT_NE(last.error()["message"].get<std::string>().find(std::to_string(wait) + "초"),
-              std::string::npos)
+    EXPECT_NE(refusal.value("message", "").find(std::to_string(wait) + "초"), std::string::npos)
         << last.body;
     // The right password from that PC waits too: the refusal is no answer on it.
     EXPECT_EQ(userLogin("127.0.0.1", "SITE1", "Site1-pw", false).status, 429);
@@ -961,15 +963,14 @@ TEST_F(Attack, SwitchedOffUserGetsNoToken) {
         const Reply r = u.post("UserLogin", json{{"user", c.user}, {"password", c.pw}});
         EXPECT_EQ(r.status, c.status) << c.user << r.body;
         if (c.code) {
-            EXPECT_EQ(r.error()["code"], c.code) << r.body;
-            EXPECT_FALSE(r.body["error"].contains("token"));
+            EXPECT_EQ(r.body.value("error", json::object()).value("code", ""), c.code) << r.body;
             EXPECT_FALSE(r.body.contains("token"));
         }
     }
     Client u(app.port(), "TServerMethods2");
     ASSERT_FALSE(u.authenticate(mid, password).empty());
     const Reply r = u.post("UserLogin", json{{"user", "OFFU"}, {"password", "Off-pw"}});
-    EXPECT_NE(r.error()["message"].get<std::string>().find("사용권한이 없습니다"),
+    EXPECT_NE(r.body.value("error", json::object()).value("message", "").find("사용권한이 없습니다"),
               std::string::npos)
         << r.body;
 }
@@ -1069,7 +1070,8 @@ TEST_F(Attack, RefusedSignUpsDoNotCloseSignUp) {
         const json f = form(c.eno);
         const Reply r = anon.post("SignUp", f);
         EXPECT_EQ(r.status, c.status) << c.eno << r.body;
-        EXPECT_EQ(r.body["error"]["code"], "eno_invalid") << c.eno << r.body;
+        EXPECT_EQ(r.body.value("error", json::object()).value("code", ""), "eno_invalid")
+            << c.eno << r.body;
         EXPECT_EQ(admin.exec("select 1 from pg_roles where rolname = $1",
                              {db::memberRole(f["mid"].get<std::string>())})
                       .rows(),
@@ -1093,6 +1095,107 @@ TEST_F(Attack, RefusedSignUpsDoNotCloseSignUp) {
         statuses.push_back(mistyper.post("SignUp", form("123-45-67890")).status);
     }
     EXPECT_EQ(statuses, (std::vector<int>{400, 400, 429}));
+}
+
+// One request whose body leaves in chunks, without a length: an EchoString
+// of `bytes` bytes of escaped control characters. Sent from a thread of its
+// own while the answer is read, so that a server that stops reading is no
+// deadlock; the answer's status (0: none).
+int sendChunked(int port, const std::string& method, size_t bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    std::thread sender([&] {
+        auto chunk = [&](const std::string& data) {
+            std::ostringstream size;
+            size << std::hex << data.size();
+            const std::string framed = size.str() + "\r\n" + data + "\r\n";
+            return ::send(fd, framed.data(), framed.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(framed.size());
+        };
+        const std::string head = method + " /datasnap/rest/TServerMethods1/EchoString HTTP/1.1\r\n"
+                                 "Host: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                 "Transfer-Encoding: chunked\r\n\r\n";
+        if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
+        std::string piece;
+        for (int i = 0; i < 10000; ++i) piece += "\\u0001";
+        if (!chunk("{\"value\":\"")) return;
+        for (size_t sent = 0; sent < bytes; sent += piece.size()) {
+            if (!chunk(piece)) return;
+        }
+        if (!chunk("\"}")) return;
+        ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
+    });
+    std::string answer;
+    char buf[4096];
+    while (answer.find("\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        answer.append(buf, n);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    sender.join();
+    ::close(fd);
+    const size_t space = answer.find(' ');
+    return space == std::string::npos ? 0 : std::atoi(answer.c_str() + space + 1);
+}
+
+// Peak resident memory of this process (the server runs in it) in bytes
+// since the last reset; the reset sets the peak to what is resident now.
+long long peakResident(bool reset) {
+    if (reset) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        return 0;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+long long resident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+// A body beyond max_body_bytes is refused (413) while it is read, whether or
+// not it announced its length: it is neither held whole nor converted.
+TEST_F(Attack, OversizedBodiesAreRefusedWhileRead) {
+    RunningServer app(testConfig(Role::App));  // bodies of at most 512 KiB
+    const struct {
+        const char* what;
+        const char* method;
+        size_t bytes;
+        int status;
+    } cases[] = {
+        {"small, in chunks", "POST", 64 << 10, 200},
+        {"large, in chunks", "POST", 24 << 20, 413},
+        {"large, in chunks, another method", "PUT", 24 << 20, 413},
+    };
+    for (const auto& c : cases) {
+        peakResident(true);
+        const long long before = resident();
+        EXPECT_EQ(sendChunked(app.port(), c.method, c.bytes), c.status) << c.what;
+        const long long rise = peakResident(false) - before;
+        // Far below the body: nothing beyond the limit was kept.
+        EXPECT_LT(rise, static_cast<long long>(c.bytes) / 2 + (4 << 20)) << c.what;
+    }
+    // The server still answers.
+    Client k = member(app);
+    EXPECT_EQ(k.open("select 1").status, 200);
 }
 
 }  // namespace
