@@ -90,13 +90,15 @@ stop_all() {
     fi
 }
 
+# The cluster appears whole or not at all (pomini_init_once): a second start at
+# the same moment waits for it rather than taking a half-made folder for ready.
 init_cluster() {
-    [ -f "$PGDATA/PG_VERSION" ] && return 0
+    mkdir -p "$PGSOCK"
+    if [ "$(id -u)" = 0 ]; then chown postgres "$PGSOCK"; fi
+    chmod 700 "$PGSOCK"
+    [ -f "$PGDATA/PG_VERSION" ] && [ -f "$PGDATA/openssl.cnf" ] && return 0
     say "creating the PostgreSQL cluster in $PGDATA"
-    mkdir -p "$PGDATA" "$PGSOCK"
-    if [ "$(id -u)" = 0 ]; then chown postgres "$PGDATA" "$PGSOCK"; fi
-    chmod 700 "$PGDATA" "$PGSOCK"
-    pomini_initdb "$PGDATA" "$PGDATA/openssl.cnf" "$LOGDIR/initdb.log" || die "initdb failed"
+    pomini_init_once "$PGDATA" "$LOGDIR/initdb.log" || die "initdb failed"
 }
 
 start_cluster() {
@@ -110,7 +112,7 @@ start_cluster() {
     as_owner env OPENSSL_CONF="$PGDATA/openssl.cnf" "$PGBIN/pg_ctl" -D "$PGDATA" -w -t 60 \
         -l "$PGDATA/postgres.log" \
         -o "-p $PGPORT -k $PGSOCK -c listen_addresses=127.0.0.1 -c log_min_error_statement=panic" \
-        start >/dev/null ||
+        start >/dev/null 9>&- ||
         { tail -20 "$PGDATA/postgres.log" >&2 || true; die "PostgreSQL did not start"; }
     say "PostgreSQL running (port $PGPORT)"
 }
@@ -291,10 +293,17 @@ start_all() {
     # The logs are for the stack's owner and group only.
     chmod 750 "$LOGDIR"
     chmod o-rwx "$LOGDIR"/* 2>/dev/null || true
+    # Two starts at the same moment take turns to make, start and migrate the
+    # cluster: the second finds it running. The lock is let go before the
+    # servers start, which must not hold it.
+    exec 9>>"$VAR/.setup.lock"
+    flock 9
     init_cluster
     start_cluster
     make_secret
     migrate_and_seed
+    flock -u 9
+    exec 9>&-
     local entry name role port
     for entry in "${SERVERS[@]}"; do
         read -r name role port <<<"$entry"

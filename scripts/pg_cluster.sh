@@ -38,3 +38,32 @@ activate = 1
 activate = 1
 CNF
 }
+
+# pomini_init_once DATA_DIR LOG_FILE: the cluster of DATA_DIR made once, whole.
+# A cluster counts as made when its folder exists, and it exists only whole:
+# initdb runs in a temporary folder beside it, every configuration file
+# (pg_hba.conf, openssl.cnf) is written there, and only then is the folder
+# renamed into place. A lock beside the folder (DATA_DIR.lock) makes a second
+# set-up started at the same moment wait for the first and use its cluster,
+# so that no server ever reads a configuration half written.
+pomini_init_once() {
+    local data=$1 log=$2 parent tmp
+    parent=$(dirname "$data")
+    mkdir -p "$parent"
+    (
+        flock 9
+        if [ -f "$data/PG_VERSION" ] && [ -f "$data/openssl.cnf" ]; then exit 0; fi
+        if [ -e "$data" ] && [ -n "$(ls -A "$data" 2>/dev/null)" ]; then
+            echo "pomini_init_once: $data exists but is no whole cluster; remove it" >&2
+            exit 1
+        fi
+        tmp=$(mktemp -d "$data.new.XXXXXX")
+        trap 'rm -rf -- "$tmp"' EXIT
+        if [ "$(id -u)" = 0 ]; then chown postgres "$tmp"; fi
+        chmod 700 "$tmp"
+        pomini_initdb "$tmp" "$tmp/openssl.cnf" "$log" || exit 1
+        rmdir "$data" 2>/dev/null || true
+        mv -T -- "$tmp" "$data"
+        trap - EXIT
+    ) 9>>"$data.lock"
+}

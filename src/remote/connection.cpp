@@ -340,9 +340,8 @@ bool Connection::userLogin(const QString& user, const QString& password, bool ad
     try {
         answer = callChecked(QStringLiteral("UserLogin"), "POST", &body);
     } catch (const DatabaseError& e) {
-        if (e.code() == QLatin1String("login_failed") || e.code() == QLatin1String("throttled")) {
-            return false;
-        }
+        // Only a wrong ID or password is a refusal; a wait is said as one.
+        if (e.code() == QLatin1String("login_failed")) return false;
         throw;
     }
     takeToken(answer, "UserLogin");

@@ -48,8 +48,10 @@ public:
     bool authenticate(const QString& mid, const QString& password);
     // The person behind the member's session (the administrator, or a program
     // user), checked by the application server.  True and the server's token
-    // naming that person kept; false when the ID or password is wrong or the
-    // checks are locked for now; throws otherwise.
+    // naming that person kept; false when the ID or password is wrong; throws
+    // otherwise (a DatabaseError "throttled" whose text names the wait, or
+    // "user_disabled" for a user switched off; a ConnectionError when the
+    // server is not reached).
     bool userLogin(const QString& user, const QString& password, bool admin);
 
     // Tokens are short-lived: once half of a token's lifetime has passed it is

@@ -79,6 +79,7 @@ ServerConfig parseConfig(const std::string& text, Role role) {
         {"auth_fail_window_s", dur(c.authFailWindow, 1)},
         {"signup_per_address", num(c.signupPerAddress, 1)},
         {"signup_total", num(c.signupTotal, 1)},
+        {"signup_refused_per_address", num(c.signupRefusedPerAddress, 1)},
         {"signup_window_s", dur(c.signupWindow, 1)},
         {"anon_pool", num(c.anonPool, 1)},
         {"anon_timeout_ms", dur(c.anonTimeout, 1)},

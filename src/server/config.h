@@ -41,6 +41,8 @@ struct ServerConfig {
     // in a sliding window.
     int signupPerAddress = 3;
     int signupTotal = 30;
+    // Sign-up forms refused (nothing created), per address in the same window.
+    int signupRefusedPerAddress = 30;
     std::chrono::seconds signupWindow{3600};
     // Named queries before login: connections of the anonymous login, its
     // statement timeout, and calls per address in a sliding window.

@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -53,8 +54,7 @@ constexpr const char* kMsgTokenInvalid =
     "로그인 정보가 만료되었거나 올바르지 않습니다. 다시 로그인하십시오.";
 constexpr const char* kMsgLoginFailed = "회원 ID 또는 비밀번호가 틀립니다.";
 constexpr const char* kMsgUserLoginFailed = "사용자 아이디 또는 비밀번호가 틀립니다.";
-constexpr const char* kMsgUserChecksThrottled =
-    "비밀번호 확인 실패가 너무 많습니다. 잠시 후 다시 시도하십시오.";
+constexpr const char* kMsgUserDisabled = "%1 사용자는 프로그램 사용권한이 없습니다.";
 constexpr const char* kMsgThrottled = "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
 constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입니다: %1";
 constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
@@ -189,6 +189,7 @@ public:
           m_tokens(m_config.secret, m_config.tokenLifetime),
           m_signupPerAddress(m_config.signupPerAddress, m_config.signupWindow),
           m_signupTotal(m_config.signupTotal, m_config.signupWindow),
+          m_signupRefused(m_config.signupRefusedPerAddress, m_config.signupWindow),
           m_anonPerAddress(m_config.anonPerAddress, m_config.anonWindow),
           m_guard({std::chrono::duration_cast<std::chrono::milliseconds>(m_config.requestRead),
                    std::chrono::milliseconds(2500), m_config.slowPerAddress,
@@ -394,13 +395,57 @@ private:
         m_http.set_keep_alive_timeout(2);
         m_http.set_read_timeout(30, 0);
         m_http.set_write_timeout(30, 0);
-        m_http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        const std::string pattern = R"(/datasnap/rest/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)/?)";
+        m_http.set_pre_routing_handler([this, path = std::regex(pattern)](
+                                           const httplib::Request& req, httplib::Response& res) {
             t_note = RequestNote{};
             t_note.start = Clock::now();
+            // Only the calls' POST bodies are read, bounded, by the route
+            // below; a body of any other request whose length the library
+            // cannot bound beforehand is refused unread.
+            if ((req.method != "POST" || !std::regex_match(req.path, path)) &&
+                (req.has_header("Transfer-Encoding") || req.has_header("Content-Encoding"))) {
+                sendError(res, {413, "too_large",
+                                fill(kMsgBodyTooLarge, {std::to_string(m_config.maxBodyBytes)})});
+                res.set_header("Connection", "close");
+                return httplib::Server::HandlerResponse::Handled;
+            }
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        const std::string pattern = R"(/datasnap/rest/([A-Za-z0-9_]+)/([A-Za-z0-9_]+)/?)";
-        m_http.Post(pattern, [this](const httplib::Request& req, httplib::Response& res) {
+        // The library bounds a body only by its Content-Length: a chunked (or
+        // compressed, or unannounced) one it would read whole, however big,
+        // before any check of ours. Bodies are read here, and refused once
+        // they pass max_body_bytes, before a byte more is kept.
+        m_http.Post(pattern, [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& content) {
+            std::string body;
+            bool tooLarge = false;
+            // A form upload is no call's body (the library would want a
+            // reader per part): refused unread.
+            const bool read = !req.is_multipart_form_data() &&
+                              content([&](const char* data, size_t n) {
+                if (n > m_config.maxBodyBytes - body.size()) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, n);
+                return true;
+            });
+            if (tooLarge || res.status == 413 || !read) {
+                t_note.call = req.matches.size() > 2 ? req.matches[2].str() : "-";
+                if (tooLarge || res.status == 413) {
+                    sendError(res, {413, "too_large",
+                                    fill(kMsgBodyTooLarge,
+                                         {std::to_string(m_config.maxBodyBytes)})});
+                } else {
+                    sendError(res, {400, "bad_request", kMsgBadJson});
+                }
+                // The rest of the body is not read: the connection ends here.
+                res.set_header("Connection", "close");
+                return;
+            }
+            // The body as the library would have given it.
+            const_cast<httplib::Request&>(req).body = std::move(body);
             handle(req, res, false);
         });
         m_http.Get(pattern, [this](const httplib::Request& req, httplib::Response& res) {
@@ -997,6 +1042,32 @@ private:
         sendJson(res, 200, json{{"value", value}}.dump());
     }
 
+    // Failed logins are counted in the base database (for every server) per
+    // member, person ('' for the member login, "A:"/"U:" and the ID for the
+    // user login) and address, with a wait that grows with each failure past
+    // the limit: a mistype on one PC locks neither another PC nor another
+    // person. A correct login clears that member's, person's and address's
+    // count only.
+    void checkLoginWait(const std::string& mid, const std::string& person,
+                        const std::string& address) {
+        const std::string wait = sharedCall(
+            "select pomini_login_wait($1, $2, $3, $4, $5)",
+            {mid, person, address, std::to_string(m_config.authFailLimit),
+             std::to_string(m_config.authFailWindow.count())});
+        if (!wait.empty() && wait != "0") {
+            HttpError e{429, "throttled", fill(kMsgThrottled, {wait})};
+            e.extra["retry_after"] = std::stoll(wait);
+            throw e;
+        }
+    }
+
+    void loginFailed(const std::string& mid, const std::string& person,
+                     const std::string& address) {
+        sharedCall("select pomini_login_failed($1, $2, $3, $4, $5)",
+                   {mid, person, address, std::to_string(m_config.authFailLimit),
+                    std::to_string(m_config.authFailWindow.count())});
+    }
+
     void onAuthenticate(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
         std::string mid = stringField(body, "mid", true);
@@ -1012,15 +1083,7 @@ private:
         }
         t_note.who = mid;
         const std::string& address = req.remote_addr;
-        const std::string window = std::to_string(m_config.authFailWindow.count());
-        const std::string wait =
-            sharedCall("select pomini_login_wait($1, $2, $3, $4)",
-                       {mid, address, std::to_string(m_config.authFailLimit), window});
-        if (!wait.empty() && wait != "0") {
-            HttpError e{429, "throttled", fill(kMsgThrottled, {wait})};
-            e.extra["retry_after"] = std::stoll(wait);
-            throw e;
-        }
+        checkLoginWait(mid, "", address);
         bool ok = false;
         {
             auto conn = adminLease();
@@ -1031,10 +1094,10 @@ private:
             ok = o.rowsJson == "[[true]]";
         }
         if (!ok) {
-            sharedCall("select pomini_login_failed($1, $2, $3)", {mid, address, window});
+            loginFailed(mid, "", address);
             throw HttpError{401, "login_failed", kMsgLoginFailed};
         }
-        sharedCall("select pomini_login_succeeded($1, $2)", {mid, address});
+        sharedCall("select pomini_login_succeeded($1, $2, $3)", {mid, "", address});
         sendToken(res, mid);
     }
 
@@ -1044,6 +1107,16 @@ private:
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
         sendToken(res, holder->mid, holder->person);
+        // The fresh token replaces the old one, which ends here (with the
+        // person's and the member's tokens of its session, which share its
+        // session row). Ending it rather than chaining renewed tokens to one
+        // session keeps a session row per live token: Logout and a password
+        // change end exactly the rows that are live, and a token copied before
+        // a renewal is worth nothing after it. The client uses the fresh token
+        // from its answer on.
+        const std::string id = sessionId(holder->id);
+        sharedCall("select pomini_session_close($1)", {id});
+        m_sessions.forget(id);
     }
 
     // The person behind the member's session: the administrator (its ID and
@@ -1066,23 +1139,36 @@ private:
         if (!TokenSigner::validUser(user) || password.size() > 200) {
             throw HttpError{403, "login_failed", kMsgUserLoginFailed};
         }
-        bool ok = false;
+        // Counted like the member login, per member, person and address (not
+        // by the member database's in-session count, which one person's
+        // mistypes would fill for everyone of the member).
+        const std::string personKey = (isAdmin ? "A:" : "U:") + user;
+        const std::string& address = req.remote_addr;
+        checkLoginWait(holder->mid, personKey, address);
+        std::string verdict;
         {
-            // As the member itself: the check reads the member's own rows.
-            auto conn = sqlLease(db::memberRole(holder->mid));
-            StatementOutcome o = runStatement(
-                *conn,
-                isAdmin ? "select pomini_check_admin_password($1, $2)"
-                        : "select pomini_check_user_password($1, $2)",
-                {user, password}, true, limits());
+            // The server's own login: the member's sessions cannot call this
+            // check, so it is no uncounted oracle for them.
+            auto conn = adminLease();
+            StatementOutcome o =
+                runStatement(*conn, "select pomini_check_person_password($1, $2, $3, $4)",
+                             {holder->mid, user, isAdmin ? "true" : "false", password}, true,
+                             limits());
             if (o.discardConnection) conn.discard();
-            if (o.status == StatementOutcome::Status::DbError && o.sqlstate == "42501") {
-                throw HttpError{429, "throttled", kMsgUserChecksThrottled};
-            }
             if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
-            ok = o.rowsJson == "[[true]]";
+            const json rows = json::parse(o.rowsJson);
+            verdict = rows.empty() || !rows[0][0].is_string() ? "" : rows[0][0].get<std::string>();
         }
-        if (!ok) throw HttpError{403, "login_failed", kMsgUserLoginFailed};
+        if (verdict != "ok" && verdict != "off") {
+            loginFailed(holder->mid, personKey, address);
+            throw HttpError{403, "login_failed", kMsgUserLoginFailed};
+        }
+        sharedCall("select pomini_login_succeeded($1, $2, $3)",
+                   {holder->mid, personKey, address});
+        // A switched-off user gets no token.
+        if (verdict == "off") {
+            throw HttpError{403, "user_disabled", fill(kMsgUserDisabled, {user})};
+        }
         const TokenSigner::Person person{user, isAdmin};
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(
             holder->expires - std::chrono::system_clock::now());
@@ -1123,16 +1209,21 @@ private:
 
     void onSignUp(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
-        // Each sign-up that reaches the database creates a login role: a few
-        // per address, and a bound for the whole server against many
-        // addresses. Forms refused before that are not counted.
-        if (!m_signupPerAddress.allowed(req.remote_addr) || !m_signupTotal.allowed("")) {
+        // Each sign-up that creates a member creates a login role: a few per
+        // address, and a bound for the whole server against many addresses.
+        // Forms that create nothing spend a budget of their own, per address
+        // and larger, so that a few mistyped forms close sign-up neither for
+        // their sender nor for everyone else.
+        if (!m_signupPerAddress.allowed(req.remote_addr) || !m_signupTotal.allowed("") ||
+            !m_signupRefused.allowed(req.remote_addr)) {
             throw HttpError{429, "throttled", kMsgSignUpLimit};
         }
         SignUpResult r = signUp(body, m_config);
-        if (r.ok || r.code != "bad_request") {
+        if (r.ok) {
             m_signupPerAddress.record(req.remote_addr);
             m_signupTotal.record("");
+        } else {
+            m_signupRefused.record(req.remote_addr);
         }
         if (!r.ok) throw HttpError{r.status, r.code, r.message, r.sqlstate};
         t_note.who = r.mid;
@@ -1147,6 +1238,7 @@ private:
     std::unordered_map<std::string, Verified> m_verified;
     RateLimiter m_signupPerAddress;
     RateLimiter m_signupTotal;
+    RateLimiter m_signupRefused;
     RateLimiter m_anonPerAddress;
     SlowClientGuard m_guard;
     ConnectionPool m_pool;

@@ -85,11 +85,13 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
     if (m.companyName.empty()) return refuse(400, "bad_request", kMsgCompany);
     m.mserver = config.signupHost.empty() ? "localhost" : config.signupHost;
     // The screen checks the business number too; the call does not trust it.
-    if (const auto eno = m.enter.find("eno"); eno != m.enter.end()) {
-        const std::string stored = businessNumber(eno->second);
-        if (stored.empty()) return refuse(400, "eno_invalid", kMsgEnoWrong);
-        eno->second = stored;
-    }
+    // Every member has one: a form without it (or with an empty one) is
+    // refused like a wrong one.
+    const auto eno = m.enter.find("eno");
+    if (eno == m.enter.end()) return refuse(400, "eno_invalid", kMsgEnoWrong);
+    const std::string stored = businessNumber(eno->second);
+    if (stored.empty()) return refuse(400, "eno_invalid", kMsgEnoWrong);
+    eno->second = stored;
 
     // The server's own login creates the role; its password is derived from
     // the secret like every other login of this server.
@@ -112,7 +114,7 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
     if (!hasPassword) access.conninfo += " password=" + db::rolePassword(config.secret, user);
     access.secret = config.secret;
     try {
-        if (const auto eno = m.enter.find("eno"); eno != m.enter.end()) {
+        {
             // What the anonymous role may read of the directory: member IDs
             // (a taken ID is named first) and business numbers.
             db::Connection base(access.conninfo,
@@ -122,7 +124,7 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
             if (base.exec("select 1 from member where mid = $1", {m.mid}).rows() > 0) {
                 return refuse(409, "id_taken", kMsgIdTaken);
             }
-            if (base.exec("select 1 from enter where eno = $1 limit 1", {eno->second}).rows() > 0) {
+            if (base.exec("select 1 from enter where eno = $1 limit 1", {stored}).rows() > 0) {
                 return refuse(409, "eno_taken", kMsgEnoTaken);
             }
         }

@@ -35,9 +35,11 @@ using pomini::db::Connection;
 
 // The last release: the numbered files under db/ at this commit.
 constexpr const char* kReleased = "c06ec36";
-// The first tree with schema and definition files apart: its definitions hold the
-// bodies the release installed, word for word.
-constexpr const char* kSplit = "6d0368c";
+// The first tree with definition files, whose rules are those of the release:
+// taking a released database over with it changes nothing. Rules changed since
+// (new schema files, changed definitions) change a taken-over database as they
+// change any other, which the comparison with a fresh database checks.
+constexpr const char* kFirstDefinitions = "6d0368c";
 
 const pomini::testing::PgEnv& cluster() {
     static const pomini::testing::PgEnv env;
@@ -133,20 +135,6 @@ std::vector<std::string> releasedFiles(const std::string& folder) {
     }
     if (out.empty()) throw std::runtime_error("no files in db/" + folder + " of " + kReleased);
     return out;
-}
-
-// db/ of commit `commit`, written out into a temporary folder; returns that db/.
-fs::path treeAt(const std::string& commit) {
-    const fs::path dir = fs::temp_directory_path() / ("pomini-tree-" + commit + "-" +
-                                                      std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const Outcome r = run("git -C " + quoted(POMINI_SOURCE_DIR) + " archive " + commit +
-                          " db | tar -x -C " + quoted(dir.string()));
-    if (r.code != 0)
-        throw std::runtime_error("cannot write out db/ of commit " + commit + " from " +
-                                 POMINI_SOURCE_DIR + ": " + r.output);
-    return dir / "db";
 }
 
 // Sets the four databases up as the released migrate did: each database's own
@@ -274,16 +262,6 @@ TEST(Baseline, ReleasedDatabasesTakenOverEqualFreshOnes) {
     ASSERT_EQ(fresh.code, 0) << fresh.output;
     const auto expected = dumps();
 
-    // The tree as it was split, migrated from scratch: what the release installed
-    // plus the bookkeeping of definitions, nothing changed (rules changed since then
-    // are not this check's business).
-    const fs::path split = treeAt(kSplit);
-    emptyCluster();
-    const Outcome splitFresh = tool("migrate", split);
-    fs::remove_all(split.parent_path());
-    ASSERT_EQ(splitFresh.code, 0) << splitFresh.output;
-    const auto asSplit = dumps();
-
     // Everything released, and a database left between releases (rules of
     // later files never installed, a function since retired still there).
     for (const std::string upTo : {"", "081_user_scope.sql"}) {
@@ -292,7 +270,6 @@ TEST(Baseline, ReleasedDatabasesTakenOverEqualFreshOnes) {
         installReleased(upTo);
         EXPECT_EQ(countMatches(dbStatus().output, "set up by an earlier version"), 4);
 
-        const auto before = dumps();
         const Outcome taken = tool("migrate");
         ASSERT_EQ(taken.code, 0) << taken.output;
         EXPECT_EQ(countMatches(taken.output, "set up by an earlier version"), 4) << taken.output;
@@ -303,15 +280,6 @@ TEST(Baseline, ReleasedDatabasesTakenOverEqualFreshOnes) {
             EXPECT_TRUE(actual.at(db) == lines)
                 << "catalog of the taken-over database differs from a fresh one:\n"
                 << difference(actual.at(db), lines);
-            // The split's definitions hold the bodies the release installed.
-            if (upTo.empty()) {
-                std::string changed;
-                for (const auto& l : missingFrom(before.at(db), asSplit.at(db)))
-                    changed += "- " + l + "\n";
-                EXPECT_TRUE(changed.empty())
-                    << "the split tree lacks these lines of the released database:\n"
-                    << changed;
-            }
         }
 
         // Taken over for good: nothing left to do, and a second run does nothing.
@@ -325,6 +293,43 @@ TEST(Baseline, ReleasedDatabasesTakenOverEqualFreshOnes) {
         const Outcome again = tool("migrate");
         ASSERT_EQ(again.code, 0) << again.output;
         expectNothingApplied(again);
+    }
+}
+
+// The migrations folder of a commit of the history, unpacked for the tool.
+struct HistoryTree {
+    explicit HistoryTree(const std::string& commit) {
+        dir = fs::temp_directory_path() / ("pomini-history-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const Outcome r = run("git -C " + quoted(POMINI_SOURCE_DIR) + " archive " + commit +
+                              " db | tar -x -C " + quoted(dir.string()));
+        if (r.code != 0)
+            throw std::runtime_error("cannot unpack db/ of commit " + commit + ": " + r.output);
+    }
+    ~HistoryTree() { fs::remove_all(dir); }
+    fs::path db() const { return dir / "db"; }
+    fs::path dir;
+};
+
+// The definitions first written hold the bodies the release installed: taking
+// a released database over with them adds their bookkeeping and changes
+// nothing.
+TEST(Baseline, FirstDefinitionsHoldTheReleasedBodies) {
+    const HistoryTree first(kFirstDefinitions);
+    emptyCluster();
+    installReleased();
+    const auto before = dumps();
+    const Outcome taken = tool("migrate", first.db());
+    ASSERT_EQ(taken.code, 0) << taken.output;
+    const auto actual = dumps();
+    for (const auto& [db, lines] : before) {
+        SCOPED_TRACE(db);
+        std::string changed;
+        for (const auto& l : missingFrom(lines, actual.at(db))) changed += "- " + l + "\n";
+        EXPECT_TRUE(changed.empty())
+            << "taking the released database over changed these lines:\n"
+            << changed;
     }
 }
 

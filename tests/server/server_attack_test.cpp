@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <cerrno>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "core/checks.h"
 #include "server/codec.h"
 #include "server_harness.h"
 
@@ -60,6 +63,58 @@ private:
     }
     db::Connection m_admin;
 };
+
+// A business number with a right check digit that no member holds yet.
+std::string freshBusinessNumber() {
+    static int n = 0;
+    const long long head =
+        100000000 + (static_cast<long long>(::getpid()) * 1000 + ++n +
+                     std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1)) %
+                        900000000;
+    for (char last = '0'; last <= '9'; ++last) {
+        const std::string digits = std::to_string(head) + last;
+        if (core::fbJnoChk(digits)) return digits;
+    }
+    return {};
+}
+
+// One request from a local address of our choice (127.0.0.x), so that a
+// test can be two PCs: the server tells its callers apart by address.
+Reply postFrom(const char* source, int port, const std::string& path, const json& body,
+               const std::string& token = {}) {
+    Reply r;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        ADD_FAILURE() << "no connection from " << source;
+        return r;
+    }
+    const std::string content = body.dump();
+    std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                          "Content-Type: application/json\r\nConnection: close\r\n" +
+                          "Content-Length: " + std::to_string(content.size()) + "\r\n";
+    if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
+    request += "\r\n" + content;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, n);
+    ::close(fd);
+    const size_t space = answer.find(' ');
+    const size_t head = answer.find("\r\n\r\n");
+    if (space == std::string::npos || head == std::string::npos) return r;
+    r.status = std::atoi(answer.c_str() + space + 1);
+    r.body = json::parse(answer.substr(head + 4), nullptr, false);
+    return r;
+}
 
 // A member of these tests alone: other tests' servers hold connections of
 // the shared members at the same time.
@@ -593,7 +648,8 @@ TEST_F(Attack, SignUpIsLimitedPerAddress) {
         statuses.push_back(anon.post("SignUp", json{{"mid", mid},
                                                     {"mpw", "Sl-pw1"},
                                                     {"mmspw", "Adm-pw1"},
-                                                    {"ename", "제한건설"}})
+                                                    {"ename", "제한건설"},
+                                                    {"eno", freshBusinessNumber()}})
                                .status);
     }
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429}));
@@ -770,6 +826,378 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
         << "the scope follows the user's row";
     EXPECT_EQ(admin.execute("delete from puser where puid = 'SITE1'").status, 200);
     EXPECT_EQ(site1.open("select lname from labor").status, 401) << "a removed user's token";
+}
+
+// A program user's mistyped passwords on one PC lock neither another PC nor
+// another person (the administrator above all), and a correct check of one
+// password does not wipe the failures of another: failures are counted per
+// member, person and address. The refusal says it is one and for how long.
+TEST_F(Attack, FailedUserLoginsAreCountedPerPersonAndAddress) {
+    const char* mid = "SRVTP";
+    const char* password = "SrvTp-pw7";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));  // three failures, then a wait
+    Client m(app.port(), "TServerMethods2");
+    ASSERT_FALSE(m.authenticate(mid, password).empty());
+    ASSERT_EQ(m.execute("delete from puser").status, 200);
+    ASSERT_EQ(m.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
+                        "values ($1, 'SITE1', 'Site1-pw', '현장', '', '0')",
+                        {mid})
+                  .status,
+              200);
+    const std::string path = "/datasnap/rest/TServerMethods2/UserLogin";
+    auto userLogin = [&](const char* source, const char* user, const char* pw, bool admin) {
+        // Each PC logs in as the member first, from its own address.
+        const Reply token = postFrom(source, app.port(), "/datasnap/rest/TServerMethods2/Authenticate",
+                                     json{{"mid", mid}, {"password", password}});
+        EXPECT_EQ(token.status, 200) << source << token.body;
+        return postFrom(source, app.port(), path,
+                        json{{"user", user}, {"password", pw}, {"admin", admin}},
+                        token.body.value("token", ""));
+    };
+    std::vector<int> statuses;
+    Reply last;
+    for (int i = 0; i < 10; ++i) {
+        last = userLogin("127.0.0.1", "SITE1", "wrong", false);
+        statuses.push_back(last.status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{403, 403, 403, 429, 429, 429, 429, 429, 429, 429}));
+    const json refusal = last.body.value("error", json::object());
+    EXPECT_EQ(refusal.value("code", ""), "throttled") << last.body;
+    const int wait = refusal.value("retry_after", 0);
+    EXPECT_GT(wait, 0) << last.body;
+    EXPECT_NE(refusal.value("message", "").find(std::to_string(wait) + "초"), std::string::npos)
+        << last.body;
+    // The right password from that PC waits too: the refusal is no answer on it.
+    EXPECT_EQ(userLogin("127.0.0.1", "SITE1", "Site1-pw", false).status, 429);
+
+    const struct {
+        const char* source;
+        const char* user;
+        const char* pw;
+        bool admin;
+        int status;
+    } others[] = {
+        {"127.0.0.2", "ADMIN", "Adm-SrvTp-pw7", true, 200},   // another PC, the administrator
+        {"127.0.0.1", "ADMIN", "Adm-SrvTp-pw7", true, 200},   // the same PC, another person
+        {"127.0.0.2", "SITE1", "Site1-pw", false, 200},       // the same person on another PC
+        {"127.0.0.3", "SITE1", "wrong", false, 403},          // a fresh count there
+    };
+    for (const auto& o : others) {
+        const Reply r = userLogin(o.source, o.user, o.pw, o.admin);
+        EXPECT_EQ(r.status, o.status) << o.source << " " << o.user << r.body;
+    }
+
+    // In a session: guessing the administrator's password between correct
+    // checks of the member's password still ends after ten guesses.
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        const Reply known = m.open("select pomini_check_member_password($1)", {password});
+        EXPECT_EQ(known.body["rows"][0][0], true) << known.body;
+        const Reply r = m.open("select pomini_check_admin_password($1)", {"guess"});
+        if (r.status == 400 && r.body["error"]["sqlstate"] == "42501") ++refused;
+    }
+    EXPECT_EQ(refused, 2);
+    // The person behind the member session may still log in: those were the
+    // session's own checks.
+    EXPECT_EQ(userLogin("127.0.0.4", "ADMIN", "Adm-SrvTp-pw7", true).status, 200);
+}
+
+// The wait after the limit grows with each further failure, and a correct
+// login clears only its own member's, person's and address's count.
+TEST_F(Attack, LoginWaitGrowsAndClearsOnlyItsOwnCount) {
+    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    const std::string mid = "GRW" + std::to_string(::getpid() % 100000);
+    auto fail = [&](const char* person, const char* address, int times) {
+        for (int i = 0; i < times; ++i) {
+            admin.exec("select pomini_login_failed($1, $2, $3, 3, 300)", {mid, person, address});
+        }
+    };
+    auto wait = [&](const char* person, const char* address) {
+        return std::stoi(admin.exec("select pomini_login_wait($1, $2, $3, 3, 300)",
+                                    {mid, person, address})
+                             .text(0, 0));
+    };
+    fail("", "10.0.0.1", 2);
+    EXPECT_EQ(wait("", "10.0.0.1"), 0);
+    fail("", "10.0.0.1", 1);
+    const int atLimit = wait("", "10.0.0.1");
+    EXPECT_GT(atLimit, 250);
+    EXPECT_LE(atLimit, 300);
+    fail("", "10.0.0.1", 2);
+    EXPECT_GT(wait("", "10.0.0.1"), 4 * 250) << "doubled twice";
+    fail("U:SITE1", "10.0.0.1", 3);
+    admin.exec("select pomini_login_succeeded($1, '', '10.0.0.1')", {mid});
+    EXPECT_EQ(wait("", "10.0.0.1"), 0);
+    EXPECT_GT(wait("U:SITE1", "10.0.0.1"), 0) << "another person's count stays";
+    admin.exec("delete from pomini_login_failure where fail_mid = $1", {mid});
+}
+
+// A program user whose use is switched off gets no token, whatever the
+// password, and is told so.
+TEST_F(Attack, SwitchedOffUserGetsNoToken) {
+    const char* mid = "SRVOFF";
+    const char* password = "SrvOff-pw8";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));
+    Client m(app.port(), "TServerMethods2");
+    ASSERT_FALSE(m.authenticate(mid, password).empty());
+    ASSERT_EQ(m.execute("delete from puser").status, 200);
+    ASSERT_EQ(m.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
+                        "values ($1, 'OFFU', 'Off-pw', '꺼짐', '', '1'), "
+                        "($1, 'ONU', 'On-pw', '켜짐', '', '0')",
+                        {mid})
+                  .status,
+              200);
+    const struct {
+        const char* user;
+        const char* pw;
+        int status;
+        const char* code;
+    } cases[] = {
+        {"OFFU", "Off-pw", 403, "user_disabled"},
+        {"OFFU", "wrong", 403, "login_failed"},  // nothing said about it without the password
+        {"ONU", "On-pw", 200, nullptr},
+    };
+    for (const auto& c : cases) {
+        Client u(app.port(), "TServerMethods2");
+        ASSERT_FALSE(u.authenticate(mid, password).empty());
+        const Reply r = u.post("UserLogin", json{{"user", c.user}, {"password", c.pw}});
+        EXPECT_EQ(r.status, c.status) << c.user << r.body;
+        if (c.code) {
+            EXPECT_EQ(r.body.value("error", json::object()).value("code", ""), c.code) << r.body;
+            EXPECT_FALSE(r.body.contains("token"));
+        }
+    }
+    Client u(app.port(), "TServerMethods2");
+    ASSERT_FALSE(u.authenticate(mid, password).empty());
+    const Reply r = u.post("UserLogin", json{{"user", "OFFU"}, {"password", "Off-pw"}});
+    EXPECT_NE(r.body.value("error", json::object()).value("message", "").find("사용권한이 없습니다"),
+              std::string::npos)
+        << r.body;
+}
+
+// Renew ends the token it replaces; Logout then ends the one session left,
+// and a password change every session of the member, renewed ones included.
+TEST_F(Attack, RenewEndsTheTokenItReplaces) {
+    const char* mid = "SRVRN";
+    ensureOwnMember(mid, "SrvRn-pw9");
+    RunningServer app(testConfig(Role::App));
+    RunningServer base(testConfig(Role::Base));
+    auto works = [&](const std::string& token) {
+        Client c(app.port(), "TServerMethods2");
+        c.setToken(token);
+        return c.open("select 1").status;
+    };
+    auto renew = [&](const std::string& token) {
+        Client c(app.port(), "TServerMethods2");
+        c.setToken(token);
+        const Reply r = c.post("Renew", json::object());
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.body.value("token", "");
+    };
+    Client a(app.port(), "TServerMethods2");
+    const std::string t0 = a.authenticate(mid, "SrvRn-pw9");
+    ASSERT_FALSE(t0.empty());
+    const std::string t1 = renew(t0);
+    EXPECT_EQ(works(t0), 401) << "the token before the renewal";
+    EXPECT_EQ(works(t1), 200);
+    const std::string t2 = renew(t1);
+    EXPECT_EQ(works(t1), 401);
+    {
+        Client c(app.port(), "TServerMethods2");
+        c.setToken(t2);
+        EXPECT_EQ(c.post("Logout", json::object()).status, 200);
+    }
+    for (const auto& t : {t0, t1, t2}) EXPECT_EQ(works(t), 401);
+
+    // Two sessions, one renewed on the base server: a new password ends all.
+    Client b(base.port(), "TServerMethods1");
+    const std::string s1 = a.authenticate(mid, "SrvRn-pw9");
+    const std::string s2 = b.authenticate(mid, "SrvRn-pw9");
+    ASSERT_FALSE(s1.empty());
+    ASSERT_FALSE(s2.empty());
+    const std::string s1b = renew(s1);
+    ASSERT_EQ(works(s1b), 200);
+    ASSERT_EQ(works(s2), 200);
+    Client changer(app.port(), "TServerMethods2");
+    changer.setToken(s1b);
+    ASSERT_EQ(changer.execute("update member set mpw = $1 where mid = $2", {"SrvRn-pwA", mid})
+                  .status,
+              200);
+    for (const auto& t : {s1, s1b, s2}) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int status = works(t);
+        while (status == 200 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            status = works(t);
+        }
+        EXPECT_EQ(status, 401);
+    }
+    Client again(app.port(), "TServerMethods2");
+    ASSERT_FALSE(again.authenticate(mid, "SrvRn-pwA").empty());
+    EXPECT_EQ(again.execute("update member set mpw = $1 where mid = $2", {"SrvRn-pw9", mid}).status,
+              200);
+}
+
+// Sign-up forms that create nothing spend a budget of their own, not the
+// budget of sign-ups; and every form needs a right business number.
+TEST_F(Attack, RefusedSignUpsDoNotCloseSignUp) {
+    server::ServerConfig config = testConfig(Role::App);
+    config.signupPerAddress = 2;
+    config.signupTotal = 2;
+    config.signupRefusedPerAddress = 6;
+    RunningServer app(config);
+    Client anon(app.port(), "TServerMethods2");
+    db::Connection admin(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    int serial = 0;
+    auto form = [&](const json& eno) {
+        json f = {{"mid", "RS" + std::to_string(::getpid() % 100000) + std::to_string(serial++)},
+                  {"mpw", "Rs-pw1"},
+                  {"mmspw", "Adm-pw1"},
+                  {"ename", "거절건설"}};
+        if (!eno.is_null()) f["eno"] = eno;
+        return f;
+    };
+    const struct {
+        json eno;
+        int status;
+    } refused[] = {
+        {nullptr, 400},        // none
+        {"", 400},             // empty
+        {"   ", 400},          // blank
+        {"123-45-67890", 400}, // wrong check digit
+    };
+    for (const auto& c : refused) {
+        const json f = form(c.eno);
+        const Reply r = anon.post("SignUp", f);
+        EXPECT_EQ(r.status, c.status) << c.eno << r.body;
+        EXPECT_EQ(r.body.value("error", json::object()).value("code", ""), "eno_invalid")
+            << c.eno << r.body;
+        EXPECT_EQ(admin.exec("select 1 from pg_roles where rolname = $1",
+                             {db::memberRole(f["mid"].get<std::string>())})
+                      .rows(),
+                  0)
+            << c.eno;
+    }
+    // The sign-ups' own budget is whole.
+    const std::string eno = freshBusinessNumber();
+    EXPECT_EQ(anon.post("SignUp", form(eno)).status, 200);
+    EXPECT_EQ(anon.post("SignUp", form(eno)).status, 409) << "taken business number";
+    EXPECT_EQ(anon.post("SignUp", form(freshBusinessNumber())).status, 200);
+
+    // Refused forms have a limit of their own, per address.
+    config.signupPerAddress = 20;
+    config.signupTotal = 20;
+    config.signupRefusedPerAddress = 2;
+    RunningServer strict(config);
+    Client mistyper(strict.port(), "TServerMethods2");
+    std::vector<int> statuses;
+    for (int i = 0; i < 3; ++i) {
+        statuses.push_back(mistyper.post("SignUp", form("123-45-67890")).status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{400, 400, 429}));
+}
+
+// One request whose body leaves in chunks, without a length: an EchoString
+// of `bytes` bytes of escaped control characters. Sent from a thread of its
+// own while the answer is read, so that a server that stops reading is no
+// deadlock; the answer's status (0: none).
+int sendChunked(int port, const std::string& method, size_t bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    std::thread sender([&] {
+        auto chunk = [&](const std::string& data) {
+            std::ostringstream size;
+            size << std::hex << data.size();
+            const std::string framed = size.str() + "\r\n" + data + "\r\n";
+            return ::send(fd, framed.data(), framed.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(framed.size());
+        };
+        const std::string head = method + " /datasnap/rest/TServerMethods1/EchoString HTTP/1.1\r\n"
+                                 "Host: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                 "Transfer-Encoding: chunked\r\n\r\n";
+        if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
+        std::string piece;
+        for (int i = 0; i < 10000; ++i) piece += "\\u0001";
+        if (!chunk("{\"value\":\"")) return;
+        for (size_t sent = 0; sent < bytes; sent += piece.size()) {
+            if (!chunk(piece)) return;
+        }
+        if (!chunk("\"}")) return;
+        ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
+    });
+    std::string answer;
+    char buf[4096];
+    while (answer.find("\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        answer.append(buf, n);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    sender.join();
+    ::close(fd);
+    const size_t space = answer.find(' ');
+    return space == std::string::npos ? 0 : std::atoi(answer.c_str() + space + 1);
+}
+
+// Peak resident memory of this process (the server runs in it) in bytes
+// since the last reset; the reset sets the peak to what is resident now.
+long long peakResident(bool reset) {
+    if (reset) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        return 0;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+long long resident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+// A body beyond max_body_bytes is refused (413) while it is read, whether or
+// not it announced its length: it is neither held whole nor converted.
+TEST_F(Attack, OversizedBodiesAreRefusedWhileRead) {
+    RunningServer app(testConfig(Role::App));  // bodies of at most 512 KiB
+    const struct {
+        const char* what;
+        const char* method;
+        size_t bytes;
+        int status;
+    } cases[] = {
+        {"small, in chunks", "POST", 64 << 10, 200},
+        {"large, in chunks", "POST", 24 << 20, 413},
+        {"large, in chunks, another method", "PUT", 24 << 20, 413},
+    };
+    for (const auto& c : cases) {
+        peakResident(true);
+        const long long before = resident();
+        EXPECT_EQ(sendChunked(app.port(), c.method, c.bytes), c.status) << c.what;
+        const long long rise = peakResident(false) - before;
+        // Far below the body: nothing beyond the limit was kept.
+        EXPECT_LT(rise, static_cast<long long>(c.bytes) / 2 + (4 << 20)) << c.what;
+    }
+    // The server still answers.
+    Client k = member(app);
+    EXPECT_EQ(k.open("select 1").status, 200);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ create or replace function pomini_check_admin_password(p_pw text) returns boolea
     set search_path = pg_catalog, public
 as $$
 begin
-    return pomini_count_check(coalesce((select pomini_password_matches(p_pw, mmspw) from member
+    return pomini_count_check('A:' || coalesce((select mmsid from member where mid = pomini_mid()), ''),
+                              coalesce((select pomini_password_matches(p_pw, mmspw) from member
                                         where mid = pomini_mid()), false));
 end
 $$;
@@ -16,7 +17,8 @@ create or replace function pomini_check_admin_password(p_mmsid text, p_pw text) 
     set search_path = pg_catalog, public
 as $$
 begin
-    return pomini_count_check(coalesce((select pomini_password_matches(p_pw, mmspw) from member
+    return pomini_count_check('A:' || coalesce(p_mmsid, ''),
+                              coalesce((select pomini_password_matches(p_pw, mmspw) from member
                                         where mid = pomini_mid() and mmsid = p_mmsid), false));
 end
 $$;

@@ -13,7 +13,7 @@ create or replace function pomini_check_member_password(p_pw text) returns boole
     set search_path = pg_catalog, public
 as $$
 begin
-    return pomini_count_check(coalesce((select pomini_password_matches(p_pw, mpw) from member
+    return pomini_count_check('M', coalesce((select pomini_password_matches(p_pw, mpw) from member
                                         where mid = pomini_mid()), false));
 end
 $$;

@@ -5,7 +5,8 @@ create or replace function pomini_check_user_password(p_puid text, p_pw text) re
     set search_path = pg_catalog, public
 as $$
 begin
-    return pomini_count_check(coalesce((select pomini_password_matches(p_pw, pupw) from puser
+    return pomini_count_check('U:' || coalesce(p_puid, ''),
+                              coalesce((select pomini_password_matches(p_pw, pupw) from puser
                                         where member_mid = pomini_mid() and puid = p_puid), false));
 end
 $$;

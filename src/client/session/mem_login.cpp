@@ -168,6 +168,27 @@ void MemLogin::releaseStaleUsers(AuthFile& file, bool setStateOff) {
     }
 }
 
+MemLogin::Check MemLogin::checkPerson(const QString& uid, const QString& password, bool admin) {
+    try {
+        return m_servers.sckiTotal().userLogin(uid, password, admin) ? Check::Accepted
+                                                                     : Check::Refused;
+    } catch (const remote::DatabaseError& e) {
+        if (e.code() == QLatin1String("user_disabled")) {
+            fnMsgBox(uid + msg::kNoRight, msg::kUserLoginCaption);
+            return Check::Told;
+        }
+        // Too many failures: the server's text names the seconds to wait.
+        if (e.code() == QLatin1String("throttled")) {
+            fnMsgBox(e.message(), msg::kLoginErrorCaption);
+            return Check::Told;
+        }
+        throw;
+    } catch (const remote::ConnectionError&) {
+        fnMsgBox(remote::msgAppUnreachable(m_servers.config().supportTel));
+        return Check::Told;
+    }
+}
+
 MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     auto& g = globals();
     const QString uid = typed.uid.trimmed().toUpper();
@@ -183,7 +204,9 @@ MemLogin::Result MemLogin::userLogin(const Typed& typed, AuthFile& file) {
     // Exact comparison on the server (case matters, nothing trimmed); from here
     // on the session's token names the user, and the database holds its
     // requests to the user's scope (a site-bound user to its site).
-    if (!m_servers.sckiTotal().userLogin(uid, typed.upw, false)) {
+    const Check check = checkPerson(uid, typed.upw, false);
+    if (check == Check::Told) return {Outcome::Stay, false, false, true, Field::UserPassword};
+    if (check == Check::Refused) {
         ++m_userFailures;
         fnMsgBox(msg::kWrongUserPw, msg::kLoginErrorCaption);
         return {Outcome::Stay, false, false, true, Field::UserPassword};
@@ -240,9 +263,11 @@ MemLogin::Result MemLogin::adminLoginStage(const Typed& typed, AuthFile& file) {
     const QString uid = typed.uid.trimmed().toUpper();
     const QString mmsid =
         m_member.active() ? m_member.asString(QStringLiteral("mmsid")) : QString();
-    const bool accepted = !uid.isEmpty() && uid == mmsid.trimmed().toUpper() &&
-                          m_servers.sckiTotal().userLogin(mmsid, typed.upw, true);
-    if (!accepted) {
+    const Check check = !uid.isEmpty() && uid == mmsid.trimmed().toUpper()
+                            ? checkPerson(mmsid, typed.upw, true)
+                            : Check::Refused;
+    if (check == Check::Told) return {Outcome::Stay, false, false, true, Field::UserPassword};
+    if (check != Check::Accepted) {
         ++m_userFailures;
         fnMsgBox(msg::kWrongIdOrPw, msg::kLoginErrorCaption);
         return {Outcome::Stay, false, true, true, Field::UserId};

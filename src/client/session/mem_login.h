@@ -77,6 +77,11 @@ private:
     Result stage1(const Typed& typed);
     Result stage2(const Typed& typed);
     Result userLogin(const Typed& typed, AuthFile& file);
+    // The server's check of the person: Accepted, Refused (wrong ID or
+    // password), or Told (a wait, a switched-off user or no server, each
+    // said in its own words).
+    enum class Check { Accepted, Refused, Told };
+    Check checkPerson(const QString& uid, const QString& password, bool admin);
     Result adminLoginStage(const Typed& typed, AuthFile& file);
     void releaseStaleUsers(AuthFile& file, bool setStateOff);
 

@@ -177,6 +177,49 @@ private slots:
         QCOMPARE(m_msg.texts.last(), QStringLiteral("업체에 문의 바랍니다."));
     }
 
+    // A user whose failures reached the server's limit from this PC is told
+    // to wait, with the seconds, never that the password is wrong; another
+    // person of the member logs in at once.
+    void userLoginWaitIsSaidWithItsSeconds() {
+        resetSession();
+        m_stack->admin("pomini_base",
+                       "insert into pomini_login_failure (fail_mid, person, address, failures, "
+                       "first_at, last_at) values ($1, 'U:HEADU', '127.0.0.1', 100000, now(), "
+                       "now()) on conflict (fail_mid, person, address) do update set "
+                       "failures = 100000, last_at = now()",
+                       {kMid});
+        const QString mid = QString::fromLatin1(kMid);
+        const QString mpw = QString::fromLatin1(clienttest::kMemberPw);
+        int result = 0;
+        {
+            remote::Servers servers(m_stack->config());
+            session::TfrmMemlogin dialog(servers);
+            result = login(dialog, mid, mpw, QStringLiteral("HEADU"),
+                           QString::fromLatin1(clienttest::kUserPw));
+        }
+        const QStringList told = m_msg.texts;
+        const QStringList captions = m_msg.captions;
+        resetSession();
+        int admin = 0;
+        {
+            remote::Servers servers(m_stack->config());
+            session::TfrmMemlogin dialog(servers);
+            admin = login(dialog, mid, mpw, QStringLiteral("ADMIN"),
+                          QString::fromLatin1(clienttest::kAdminPw));
+        }
+        m_stack->admin("pomini_base",
+                       "delete from pomini_login_failure where fail_mid = $1 and person = "
+                       "'U:HEADU'",
+                       {kMid});
+        QVERIFY(result != int(QDialog::Accepted));
+        QCOMPARE(told.size(), 1);
+        static const QRegularExpression wait(
+            QStringLiteral("^로그인 실패가 너무 많습니다\\. [1-9][0-9]*초 후에 다시 시도하십시오\\.$"));
+        QVERIFY2(wait.match(told.value(0)).hasMatch(), qPrintable(told.join('|')));
+        QCOMPARE(captions.value(0), QStringLiteral("로그인 오류"));
+        QCOMPARE(admin, int(QDialog::Accepted));
+    }
+
     void withdrawnMemberIsRefused() {
         resetSession();
         m_stack->admin("pomini_base", "update member set modate = '20000101' where mid = $1",
