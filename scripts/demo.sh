@@ -186,6 +186,7 @@ start_devservices() {
         return 0
     fi
     nohup "$DEVSERVICES" --port "$SERVICES_PORT" --tls-port "$TLS_PORT" --data "$VAR/devservices" \
+        --app-server "http://127.0.0.1:$APP_PORT" \
         >>"$LOGDIR/devservices.log" 2>&1 </dev/null &
     echo $! >"$pidfile"
     for _ in $(seq 1 50); do

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pomini::devtest {
@@ -58,16 +59,68 @@ inline int runToExit(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The application server's part in the file pages: the member of a token.
+// "token-<MID>" (upper-case letters and digits) is member MID's token; any
+// other token is refused with 401, as the real server refuses a bad one.
+class FakeAppServer {
+public:
+    FakeAppServer() {
+        m_server.Post("/datasnap/rest/TServerMethods2/Open",
+                      [](const httplib::Request& req, httplib::Response& res) {
+                          const std::string auth = req.get_header_value("Authorization");
+                          const std::string prefix = "Bearer token-";
+                          const std::string mid =
+                              auth.starts_with(prefix) ? auth.substr(prefix.size()) : "";
+                          const bool plain =
+                              !mid.empty() && mid.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                    "0123456789") == std::string::npos;
+                          if (!plain || req.body.find("pomini_mid()") == std::string::npos) {
+                              res.status = 401;
+                              res.set_content(R"({"error":{"code":"unauthorized"}})",
+                                              "application/json");
+                              return;
+                          }
+                          res.set_content(R"({"columns":[{"name":"pomini_mid","type":"varchar"}],)"
+                                          R"("rows":[[")" +
+                                              mid + R"("]]})",
+                                          "application/json");
+                      });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~FakeAppServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    FakeAppServer(const FakeAppServer&) = delete;
+    FakeAppServer& operator=(const FakeAppServer&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    static std::string tokenOf(const std::string& mid) { return "token-" + mid; }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
 class DevServices {
 public:
     // Starts on free ports; `data` empty means a fresh temporary folder that is
-    // removed afterwards.
+    // removed afterwards. Tokens are checked with a FakeAppServer unless
+    // `extra` names another --app-server.
     explicit DevServices(std::vector<std::string> extra = {}, fs::path data = {})
         : m_ownsData(data.empty()), m_data(data.empty() ? makeTempDir() : std::move(data)) {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe failed");
         std::vector<std::string> args{POMINI_DEVSERVICES, "--port",       "0", "--tls-port", "0",
                                       "--data",           m_data.string()};
+        bool ownAppServer = true;
+        for (const auto& a : extra) ownAppServer = ownAppServer && a != "--app-server";
+        if (ownAppServer) {
+            args.push_back("--app-server");
+            args.push_back(m_app.url());
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         m_pid = fork();
         if (m_pid == 0) {
@@ -110,6 +163,12 @@ public:
         c.set_read_timeout(10, 0);
         return c;
     }
+    // A client that sends member `mid`'s token.
+    httplib::Client httpAs(const std::string& mid) const {
+        httplib::Client c = http();
+        c.set_bearer_token_auth(FakeAppServer::tokenOf(mid));
+        return c;
+    }
     // Verifies the server against the certificate it announced.
     std::unique_ptr<httplib::SSLClient> https() const {
         auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", m_httpsPort);
@@ -146,6 +205,7 @@ private:
         }
     }
 
+    FakeAppServer m_app;
     bool m_ownsData;
     fs::path m_data;
     pid_t m_pid = -1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -27,10 +28,11 @@ std::string deletePath(const std::string& dir, const std::string& name) {
     return "/miniFile/filedelete.php?fileDir=" + enc(dir) + "&name_save=" + enc(name);
 }
 
-httplib::Result upload(DevServices& dev, const std::string& path, const std::string& fileName,
-                       const std::string& content) {
+// An upload with member `mid`'s token.
+httplib::Result upload(DevServices& dev, const std::string& mid, const std::string& path,
+                       const std::string& fileName, const std::string& content) {
     httplib::MultipartFormDataItems items{{"upfile", content, fileName, "application/pdf"}};
-    return dev.http().Post(path.c_str(), items);
+    return dev.httpAs(mid).Post(path.c_str(), items);
 }
 
 // Every regular file below `root`, by name.
@@ -55,14 +57,14 @@ TEST_F(FilePages, UploadDownloadDeleteRoundTrip) {
     // The literal's own length: the embedded zero ends it for a plain constructor.
     static constexpr char kRaw[] = "%PDF-1.4\0\x01\xfe contract";
     const std::string content(kRaw, sizeof kRaw - 1);
-    auto up = upload(*s_dev, uploadPath("labor", "M0001", "2026", "800101-1234567_1"),
+    auto up = upload(*s_dev, "M0001", uploadPath("labor", "M0001", "2026", "800101-1234567_1"),
                      "근로계약서.pdf", content);
     ASSERT_TRUE(up);
     EXPECT_EQ(up->status, 200);
     EXPECT_EQ(up->body,
               "확장파일명:800101-1234567_1\n원본파일명:근로계약서.pdf\n파일 업로드 완료\n");
 
-    auto down = s_dev->http().Get(downloadPath("labor/M0001/2026", "800101-1234567_1"));
+    auto down = s_dev->httpAs("M0001").Get(downloadPath("labor/M0001/2026", "800101-1234567_1"));
     ASSERT_TRUE(down);
     EXPECT_EQ(down->status, 200);
     EXPECT_EQ(down->body, content);
@@ -70,22 +72,22 @@ TEST_F(FilePages, UploadDownloadDeleteRoundTrip) {
     EXPECT_EQ(down->get_header_value("Content-Disposition"),
               "attachment; filename=\"_______________.pdf\"; filename*=UTF-8''근로계약서.pdf");
     // The caller may name the download itself.
-    auto named = s_dev->http().Get(downloadPath("labor/M0001/2026", "800101-1234567_1") +
-                                   "&name_orig=" + enc("계약.pdf"));
+    auto named = s_dev->httpAs("M0001").Get(
+        downloadPath("labor/M0001/2026", "800101-1234567_1") + "&name_orig=" + enc("계약.pdf"));
     ASSERT_TRUE(named);
     EXPECT_NE(named->get_header_value("Content-Disposition").find("UTF-8''계약.pdf"),
               std::string::npos);
 
-    auto del = s_dev->http().Get(deletePath("labor/M0001/2026", "800101-1234567_1"));
+    auto del = s_dev->httpAs("M0001").Get(deletePath("labor/M0001/2026", "800101-1234567_1"));
     ASSERT_TRUE(del);
     EXPECT_EQ(del->status, 200);
     EXPECT_EQ(del->body, "삭제완료\n");
 
-    auto gone = s_dev->http().Get(downloadPath("labor/M0001/2026", "800101-1234567_1"));
+    auto gone = s_dev->httpAs("M0001").Get(downloadPath("labor/M0001/2026", "800101-1234567_1"));
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->status, 404);
     EXPECT_EQ(gone->body, "파일이 존재하지 않습니다.");
-    auto again = s_dev->http().Get(deletePath("labor/M0001/2026", "800101-1234567_1"));
+    auto again = s_dev->httpAs("M0001").Get(deletePath("labor/M0001/2026", "800101-1234567_1"));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 404);
     EXPECT_EQ(again->body.find("완료"), std::string::npos);
@@ -93,25 +95,25 @@ TEST_F(FilePages, UploadDownloadDeleteRoundTrip) {
 
 TEST_F(FilePages, FolderWithoutYearAndReplacedUpload) {
     const std::string path = uploadPath("labor", "M0002", "", "800101-1234567_2");
-    ASSERT_TRUE(upload(*s_dev, path, "first.txt", "first"));
-    auto second = upload(*s_dev, path, "second.txt", "second");
+    ASSERT_TRUE(upload(*s_dev, "M0002", path, "first.txt", "first"));
+    auto second = upload(*s_dev, "M0002", path, "second.txt", "second");
     ASSERT_TRUE(second);
     EXPECT_NE(second->body.find("원본파일명:second.txt"), std::string::npos);
     // Folder parts are compared without empty parts or outer slashes.
     for (const char* dir : {"labor/M0002", "/labor/M0002/", "labor//M0002"}) {
-        auto down = s_dev->http().Get(downloadPath(dir, "800101-1234567_2"));
+        auto down = s_dev->httpAs("M0002").Get(downloadPath(dir, "800101-1234567_2"));
         ASSERT_TRUE(down);
         EXPECT_EQ(down->status, 200) << dir;
         EXPECT_EQ(down->body, "second") << dir;
     }
-    auto other = s_dev->http().Get(downloadPath("labor/M0002/2026", "800101-1234567_2"));
+    auto other = s_dev->httpAs("M0002").Get(downloadPath("labor/M0002/2026", "800101-1234567_2"));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 404);
 }
 
 TEST_F(FilePages, StoredBytesNeverUseTheNamesSent) {
-    ASSERT_TRUE(
-        upload(*s_dev, uploadPath("labor", "M0003", "2026", "stored-name_1"), "own-name.txt", "x"));
+    ASSERT_TRUE(upload(*s_dev, "M0003", uploadPath("labor", "M0003", "2026", "stored-name_1"),
+                       "own-name.txt", "x"));
     for (const auto& name : fileNames(s_dev->data())) {
         EXPECT_EQ(name.find("stored-name"), std::string::npos) << name;
         EXPECT_EQ(name.find("own-name"), std::string::npos) << name;
@@ -139,7 +141,7 @@ TEST_F(FilePages, PathTricksAreRefusedAndNothingIsWritten) {
         {uploadPath("labor", "M0001/..", "2026", "evil_1")},
     };
     for (const auto& c : cases) {
-        auto res = upload(*s_dev, c.path, "evil.txt", "evil");
+        auto res = upload(*s_dev, "M0001", c.path, "evil.txt", "evil");
         ASSERT_TRUE(res) << c.path;
         EXPECT_EQ(res->status, 400) << c.path;
         EXPECT_EQ(res->body, "잘못된 파일 경로입니다.") << c.path;
@@ -154,7 +156,7 @@ TEST_F(FilePages, PathTricksAreRefusedAndNothingIsWritten) {
     };
     for (const auto& [dir, name] : reads) {
         for (const auto& path : {downloadPath(dir, name), deletePath(dir, name)}) {
-            auto res = s_dev->http().Get(path);
+            auto res = s_dev->httpAs("M0001").Get(path);
             ASSERT_TRUE(res) << path;
             EXPECT_EQ(res->status, 400) << path;
             EXPECT_EQ(res->body, "잘못된 파일 경로입니다.") << path;
@@ -173,11 +175,12 @@ TEST_F(FilePages, FailuresNeverSayDone) {
     httplib::MultipartFormDataItems fields{
         {"gubun", "labor", "", ""}, {"mid", "M0004", "", ""}, {"upfile", "data", "a.txt", ""}};
     Case cases[] = {
-        {"no file part", s_dev->http().Post(ok.c_str(), noFile)},
+        {"no file part", s_dev->httpAs("M0004").Post(ok.c_str(), noFile)},
         {"plain form body",
-         s_dev->http().Post(ok.c_str(), "a=b", "application/x-www-form-urlencoded")},
-        {"no saved name", s_dev->http().Post("/miniFile/fileupload.php", fields)},
-        {"no member", upload(*s_dev, uploadPath("labor", "", "2026", "x_1"), "a.txt", "a")},
+         s_dev->httpAs("M0004").Post(ok.c_str(), "a=b", "application/x-www-form-urlencoded")},
+        {"no saved name", s_dev->httpAs("M0004").Post("/miniFile/fileupload.php", fields)},
+        {"no member",
+         upload(*s_dev, "M0004", uploadPath("labor", "", "2026", "x_1"), "a.txt", "a")},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(c.res) << c.what;
@@ -185,7 +188,7 @@ TEST_F(FilePages, FailuresNeverSayDone) {
         EXPECT_EQ(c.res->body.find("완료"), std::string::npos) << c.what << ": " << c.res->body;
     }
     // The form page itself shows no word of success either.
-    auto form = s_dev->http().Get(ok);
+    auto form = s_dev->httpAs("M0004").Get(ok);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 200);
     EXPECT_NE(form->body.find("name=\"upfile\""), std::string::npos);
@@ -193,12 +196,104 @@ TEST_F(FilePages, FailuresNeverSayDone) {
 }
 
 TEST_F(FilePages, SavedNameComesBeforeAnOwnNameContainingTheWordOfSuccess) {
-    auto res = upload(*s_dev, uploadPath("labor", "M0005", "2026", "800101-1234567_1"),
+    auto res = upload(*s_dev, "M0005", uploadPath("labor", "M0005", "2026", "800101-1234567_1"),
                       "C:\\docs\\보고서완료.pdf", "x");
     ASSERT_TRUE(res);
     // Folders of the own name are dropped.
     EXPECT_EQ(res->body,
               "확장파일명:800101-1234567_1\n원본파일명:보고서완료.pdf\n파일 업로드 완료\n");
+}
+
+// Every page needs the caller's token, checked with the application server,
+// and serves only the folders of the token's member; refusals change nothing.
+TEST_F(FilePages, PagesServeOnlyTheTokensOwnMember) {
+    const std::string dir = "labor/M0010/2026";
+    const std::string name = "800101-1234567_4";
+    const std::string up = uploadPath("labor", "M0010", "2026", name);
+    ASSERT_EQ(upload(*s_dev, "M0010", up, "mine.pdf", "mine")->status, 200);
+
+    struct Credential {
+        const char* what;
+        std::string header;  // the Authorization value; empty: none sent
+        int status;
+    };
+    const Credential credentials[] = {
+        {"no token", "", 401},
+        {"empty bearer", "Bearer ", 401},
+        {"other scheme", "Basic " + FakeAppServer::tokenOf("M0010"), 401},
+        {"refused token", "Bearer forged-token", 401},
+        {"token with a blank", "Bearer token-M0010 x", 401},
+        {"other member's token", "Bearer " + FakeAppServer::tokenOf("M0011"), 403},
+        {"member that only starts alike", "Bearer " + FakeAppServer::tokenOf("M001"), 403},
+    };
+    struct Page {
+        const char* what;
+        std::function<httplib::Result(httplib::Client&, const httplib::Headers&)> send;
+    };
+    const Page pages[] = {
+        {"upload",
+         [&](httplib::Client& c, const httplib::Headers& h) {
+             httplib::MultipartFormDataItems items{{"upfile", "evil", "evil.pdf", ""}};
+             return c.Post(up.c_str(), h, items);
+         }},
+        {"upload form", [&](httplib::Client& c, const httplib::Headers& h) { return c.Get(up, h); }},
+        {"download",
+         [&](httplib::Client& c, const httplib::Headers& h) {
+             return c.Get(downloadPath(dir, name), h);
+         }},
+        {"delete",
+         [&](httplib::Client& c, const httplib::Headers& h) {
+             return c.Get(deletePath(dir, name), h);
+         }},
+        {"delete by post",
+         [&](httplib::Client& c, const httplib::Headers& h) {
+             return c.Post(deletePath(dir, name).c_str(), h, "", "text/plain");
+         }},
+    };
+    for (const auto& page : pages) {
+        for (const auto& cred : credentials) {
+            httplib::Client c = s_dev->http();
+            httplib::Headers headers;
+            if (!cred.header.empty()) headers.emplace("Authorization", cred.header);
+            auto res = page.send(c, headers);
+            ASSERT_TRUE(res) << page.what << ", " << cred.what;
+            EXPECT_EQ(res->status, cred.status) << page.what << ", " << cred.what;
+            EXPECT_EQ(res->body.find("mine"), std::string::npos) << page.what << ", " << cred.what;
+            EXPECT_EQ(res->body.find("완료"), std::string::npos) << page.what << ", " << cred.what;
+        }
+    }
+    // Folders that name no member, or another spelling of it, are not his.
+    for (const char* other : {"labor", "labor/m0010/2026", "labor/M0010x/2026", "M0010/labor"}) {
+        auto res = s_dev->httpAs("M0010").Get(downloadPath(other, name));
+        ASSERT_TRUE(res) << other;
+        EXPECT_EQ(res->status, 403) << other;
+    }
+    auto otherUpload = upload(*s_dev, "M0010", uploadPath("labor", "M0011", "2026", name),
+                              "evil.pdf", "evil");
+    ASSERT_TRUE(otherUpload);
+    EXPECT_EQ(otherUpload->status, 403);
+
+    // The file is untouched and still his.
+    auto down = s_dev->httpAs("M0010").Get(downloadPath(dir, name));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->status, 200);
+    EXPECT_EQ(down->body, "mine");
+    auto del = s_dev->httpAs("M0010").Get(deletePath(dir, name));
+    ASSERT_TRUE(del);
+    EXPECT_EQ(del->body, "삭제완료\n");
+}
+
+// Without the application server's word nothing is served.
+TEST(FilePagesTokenCheck, NoAnswerFromTheApplicationServerServesNothing) {
+    // Port 1 on loopback: nothing listens there.
+    DevServices dev({"--app-server", "http://127.0.0.1:1"});
+    auto up = upload(dev, "M0012", uploadPath("labor", "M0012", "2026", "x_1"), "a.pdf", "a");
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->status, 503);
+    EXPECT_EQ(up->body.find("완료"), std::string::npos);
+    auto down = dev.httpAs("M0012").Get(downloadPath("labor/M0012/2026", "x_1"));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->status, 503);
 }
 
 TEST(FilePagesRestart, FilesAndCertificateOutliveARestart) {
@@ -207,12 +302,13 @@ TEST(FilePagesRestart, FilesAndCertificateOutliveARestart) {
     {
         DevServices dev({}, data);
         ASSERT_TRUE(
-            upload(dev, uploadPath("labor", "M0009", "2026", "800101-1234567_1"), "a.txt", "kept"));
+            upload(dev, "M0009", uploadPath("labor", "M0009", "2026", "800101-1234567_1"), "a.txt",
+                   "kept"));
         cert = readFile(dev.certPath());
     }
     {
         DevServices dev({}, data);
-        auto res = dev.http().Get(downloadPath("labor/M0009/2026", "800101-1234567_1"));
+        auto res = dev.httpAs("M0009").Get(downloadPath("labor/M0009/2026", "800101-1234567_1"));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->body, "kept");
         EXPECT_EQ(readFile(dev.certPath()), cert);
@@ -349,7 +445,7 @@ TEST(Options, BadCommandLinesEndWithUsage) {
         {"--port", "abc"},        {"--port", "70000"}, {"--port"},
         {"--cert", "c.pem"},      {"--key", "k.pem"},  {"--frobnicate"},
         {"--max-upload-mb", "0"}, {"--face-status", "99"}, {"--face-status", "600"},
-        {"--face-answer"},
+        {"--face-answer"},        {"--app-server"},    {"--app-server", "127.0.0.1:8110"},
     };
     for (const auto& args : cases) EXPECT_EQ(runToExit(args), 2) << args.at(0);
     EXPECT_EQ(runToExit({"--help"}), 0);

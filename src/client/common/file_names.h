@@ -18,4 +18,11 @@ QString fsWorkFolder();
 // "C:\x").  `suffix` is the program's own extension such as ".xlsx" or ".pdf".
 QString fsWorkFilePath(const QString& baseName, const QString& suffix = QString());
 
+// Whether a downloaded file may be opened with the program the system gives
+// it: only documents and images of a fixed list (pdf, hwp, Office files,
+// text, common pictures), judged by the last extension of the name's last
+// part in any case.  Programs, scripts, shortcuts, names without an extension
+// and everything unknown are never opened; their folder is shown instead.
+bool fsOpensAsDocument(const QString& fileName);
+
 }  // namespace pomini::ui

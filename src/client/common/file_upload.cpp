@@ -1,6 +1,7 @@
 #include "common/file_upload.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "common/file_names.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
+#include "remote/connection.h"
 #include "remote/servers.h"
 
 namespace pomini::ui {
@@ -45,6 +47,15 @@ QString caption(FileMode mode) {
 QString serverUrl() {
     const SessionGlobals& g = globals();
     return g.servers ? g.servers->config().fileServerUrl : QString();
+}
+
+// The session's token: the file server serves a member's files to his own
+// token only, checked with the application server.
+QString sessionToken() {
+    const SessionGlobals& g = globals();
+    if (!g.servers) return {};
+    const QString& total = g.servers->sckiTotal().token();
+    return total.isEmpty() ? g.servers->sckiBase().token() : total;
 }
 
 FileTransfer run(FileMode mode, const QUrl& page, const QString& localFile, const QString& target,
@@ -148,6 +159,8 @@ void TfrmFileUpload::showEvent(QShowEvent* event) {
 void TfrmFileUpload::start() {
     QNetworkRequest request(m_page);
     request.setTransferTimeout(60000);
+    const QString token = sessionToken();
+    if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     if (m_mode == FileMode::Up) {
         auto* file = new QFile(m_localFile);
         if (!file->open(QIODevice::ReadOnly)) {
@@ -258,10 +271,19 @@ FileTransfer pFileDownload(const QString& folder, const QString& nameSave, const
                                : QLatin1Char('.') + fsSafeFileName(QFileInfo(nameOrig).suffix());
     const FileTransfer t = run(FileMode::Down, page, {}, fsWorkFilePath(own, suffix), parent);
     if (t.complete) {
+        // A program, script or shortcut would run when opened: only documents
+        // and images are opened, for anything else its folder is shown.
+        QString target = t.savedPath;
+        if (!fsOpensAsDocument(t.savedPath)) {
+            target = QFileInfo(t.savedPath).absolutePath();
+            fnMsgBox(QStringLiteral("문서나 그림이 아닌 파일은 바로 열지 않습니다. 파일 위치를 엽니다.\n") +
+                         QDir::toNativeSeparators(t.savedPath),
+                     QStringLiteral("파일 위치 열기"));
+        }
         if (opener()) {
-            opener()(t.savedPath);
+            opener()(target);
         } else {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(t.savedPath));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(target));
         }
     }
     return t;

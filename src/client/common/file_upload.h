@@ -1,7 +1,8 @@
 #pragma once
 // Files attached to records live on the file server, not in the database.
 // One small native window uploads, downloads or deletes a file through the
-// server's pages and reads the page's answer: a line with "확장파일명" names
+// server's pages, with the session's token ("Authorization: Bearer"), and
+// reads the page's answer: a line with "확장파일명" names
 // the saved file, "원본파일명" the file's own name, "완료" (upload) or
 // "삭제완료" (delete) reports success.  An HTTP error status is a failure
 // whatever the text says.  The caller decides what goes into the database.
@@ -72,12 +73,14 @@ FileTransfer pFileUpload(const QString& mid, const QString& folder, const QStrin
                          const QString& localFile, QWidget* parent);
 FileTransfer pFileDelete(const QString& folder, const QString& nameSave, QWidget* parent);
 // Saves the file in the working folder under its own name (made safe) and
-// opens it with the program the system gives it.
+// opens it with the program the system gives it when it is a document or an
+// image (fsOpensAsDocument); for any other type its folder is opened instead.
 FileTransfer pFileDownload(const QString& folder, const QString& nameSave, const QString& nameOrig,
                            QWidget* parent);
 
 // What picks the file to upload (a file dialog) and what opens a downloaded
-// file (the system); tests replace them.  Empty functions put them back.
+// file or its folder (the system); tests replace them.  Empty functions put
+// them back.
 void setFilePicker(std::function<QString(QWidget* parent)> picker);
 QString pickUploadFile(QWidget* parent);
 void setFileOpener(std::function<void(const QString& path)> opener);

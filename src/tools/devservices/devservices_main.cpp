@@ -36,6 +36,7 @@ struct Options {
     std::string faceAnswer = "OK";
     int faceStatus = 200;
     int maxUploadMb = 50;
+    std::string appServer = "http://127.0.0.1:8110";
 };
 
 constexpr const char* kUsage =
@@ -43,6 +44,7 @@ constexpr const char* kUsage =
     "                          [--cert FILE --key FILE] [--data DIR]\n"
     "                          [--face-busy-seconds N] [--face-answer TEXT]\n"
     "                          [--face-status N] [--max-upload-mb N]\n"
+    "                          [--app-server URL]\n"
     "  --bind ADDR             listen address (default 127.0.0.1)\n"
     "  --port N                HTTP port (default 8090; 0 = any free port)\n"
     "  --tls-port N            HTTPS port of the face service (default 8072; 0 = any)\n"
@@ -55,7 +57,9 @@ constexpr const char* kUsage =
     "                          answered as still running (default 0: never)\n"
     "  --face-answer TEXT      body of an accepted reset (default OK)\n"
     "  --face-status N         HTTP status of an accepted reset (default 200)\n"
-    "  --max-upload-mb N       largest request body (default 50)\n";
+    "  --max-upload-mb N       largest request body (default 50)\n"
+    "  --app-server URL        application server that checks the tokens of the\n"
+    "                          file pages (default http://127.0.0.1:8110)\n";
 
 struct UsageError {
     std::string message;
@@ -102,6 +106,11 @@ Options parse(int argc, char** argv) {
             o.faceStatus = number(arg, next(), 100, 599);
         } else if (arg == "--max-upload-mb") {
             o.maxUploadMb = number(arg, next(), 1, 2048);
+        } else if (arg == "--app-server") {
+            o.appServer = next();
+            if (!o.appServer.starts_with("http://") && !o.appServer.starts_with("https://")) {
+                throw UsageError{"--app-server: an http:// or https:// address"};
+            }
         } else {
             throw UsageError{"unknown option " + arg};
         }
@@ -184,6 +193,7 @@ int main(int argc, char** argv) {
         const fs::path updateDir = o.data / "update";
         dev::FileStore files(o.data / "files");
         dev::FaceService face(o.data / "face", o.faceBusySeconds, o.faceAnswer, o.faceStatus);
+        const dev::TokenCheck tokenCheck = dev::appServerTokenCheck(o.appServer);
         std::mutex logMutex;
 
         httplib::Server http;
@@ -191,7 +201,7 @@ int main(int argc, char** argv) {
         dev::addExternalAddress(http);
         dev::addAddressSearch(http);
         dev::addUpdateServer(http, updateDir);
-        dev::addFilePages(http, files);
+        dev::addFilePages(http, files, tokenCheck);
 
         std::unique_ptr<httplib::SSLServer> https;
         std::string certPath = o.cert;
@@ -211,7 +221,7 @@ int main(int argc, char** argv) {
             dev::addExternalAddress(*https);
             dev::addAddressSearch(*https);
             dev::addUpdateServer(*https, updateDir);
-            dev::addFilePages(*https, files);
+            dev::addFilePages(*https, files, tokenCheck);
         }
 
         const int httpPort = bindServer(http, o.bind, o.port);

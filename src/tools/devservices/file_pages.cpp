@@ -1,4 +1,6 @@
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "services.h"
 
@@ -13,6 +15,52 @@ constexpr const char* kBadPath = "잘못된 파일 경로입니다.";
 constexpr const char* kNoFile = "업로드할 파일이 없습니다.";
 constexpr const char* kNotFound = "파일이 존재하지 않습니다.";
 constexpr const char* kNothingToDelete = "삭제할 파일이 존재하지 않습니다.";
+constexpr const char* kNoToken = "로그인 정보가 없거나 만료되었습니다. 다시 로그인하세요.";
+constexpr const char* kOtherMember = "다른 회원의 파일에는 접근할 수 없습니다.";
+constexpr const char* kCheckDown = "로그인 정보를 확인할 수 없습니다. 잠시 후 다시 시도하세요.";
+
+// A token as it may travel in a header: visible ASCII only, of a sane length.
+bool plausibleToken(std::string_view token) {
+    if (token.empty() || token.size() > 4096) return false;
+    for (unsigned char c : token) {
+        if (c <= 0x20 || c >= 0x7f) return false;
+    }
+    return true;
+}
+
+// The member of the caller's bearer token. Without one the request is
+// answered here (401 no or refused token, 503 no verdict) and nullopt returned.
+std::optional<std::string> callerMember(const TokenCheck& check, const httplib::Request& req,
+                                        httplib::Response& res) {
+    constexpr std::string_view kBearer = "Bearer ";
+    const std::string auth = req.get_header_value("Authorization");
+    const std::string token = auth.starts_with(kBearer) ? auth.substr(kBearer.size()) : "";
+    TokenOwner owner;
+    if (plausibleToken(token)) owner = check(token);
+    switch (owner.kind) {
+        case TokenOwner::Kind::Member:
+            if (!owner.mid.empty()) return owner.mid;
+            [[fallthrough]];
+        case TokenOwner::Kind::Refused:
+            res.set_header("WWW-Authenticate", "Bearer");
+            sendText(res, 401, kNoToken);
+            return std::nullopt;
+        case TokenOwner::Kind::Unavailable:
+            sendText(res, 503, kCheckDown);
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Whether a stored folder (<gubun>/<mid>[/…], normalised) is the member's.
+bool folderOfMember(const std::string& folder, const std::string& mid) {
+    const auto first = folder.find('/');
+    if (first == std::string::npos) return false;
+    const auto second = folder.find('/', first + 1);
+    const std::string part = folder.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    return part == mid;
+}
 
 // A value from the query, or from a form field of a multipart body.
 std::string value(const httplib::Request& req, const char* key) {
@@ -89,10 +137,13 @@ std::string asciiFallback(const std::string& s) {
     return out.empty() ? "file" : out;
 }
 
-void uploadForm(const httplib::Request& req, httplib::Response& res) {
+void uploadForm(const TokenCheck& check, const httplib::Request& req, httplib::Response& res) {
+    const auto mid = callerMember(check, req, res);
+    if (!mid) return;
     const auto folder = uploadFolder(req);
     const std::string name = value(req, "refilename");
     if (!folder || !isValidName(name)) return sendText(res, 400, kBadPath);
+    if (!folderOfMember(*folder, *mid)) return sendText(res, 403, kOtherMember);
     // The form posts back to this page with the same query.
     std::string action = "fileupload.php?";
     bool first = true;
@@ -111,13 +162,17 @@ void uploadForm(const httplib::Request& req, httplib::Response& res) {
         "text/html; charset=utf-8");
 }
 
-void upload(FileStore& store, const httplib::Request& req, httplib::Response& res) {
+void upload(FileStore& store, const TokenCheck& check, const httplib::Request& req,
+            httplib::Response& res) {
+    const auto mid = callerMember(check, req, res);
+    if (!mid) return;
     for (const char* key : {"gubun", "mid", "refilename"}) {
         if (value(req, key).empty()) return sendText(res, 400, std::string(kBadRequest) + key);
     }
     const auto folder = uploadFolder(req);
     const std::string name = value(req, "refilename");
     if (!folder || !isValidName(name)) return sendText(res, 400, kBadPath);
+    if (!folderOfMember(*folder, *mid)) return sendText(res, 403, kOtherMember);
 
     const httplib::MultipartFormData* file = nullptr;
     if (req.has_file("upfile") && !req.get_file_value("upfile").filename.empty()) {
@@ -139,10 +194,14 @@ void upload(FileStore& store, const httplib::Request& req, httplib::Response& re
     sendText(res, 200, "확장파일명:" + name + "\n원본파일명:" + original + "\n파일 업로드 완료\n");
 }
 
-void download(FileStore& store, const httplib::Request& req, httplib::Response& res) {
+void download(FileStore& store, const TokenCheck& check, const httplib::Request& req,
+              httplib::Response& res) {
+    const auto mid = callerMember(check, req, res);
+    if (!mid) return;
     const auto folder = normaliseFolder(req.get_param_value("fileDir"));
     const std::string name = req.get_param_value("name_save");
     if (!folder || !isValidName(name)) return sendText(res, 400, kBadPath);
+    if (!folderOfMember(*folder, *mid)) return sendText(res, 403, kOtherMember);
     auto file = store.get(*folder, name);
     if (!file) return sendText(res, 404, kNotFound);
     std::string shown = file->originalName;
@@ -152,27 +211,65 @@ void download(FileStore& store, const httplib::Request& req, httplib::Response& 
     res.set_content(std::move(file->content), "application/octet-stream");
 }
 
-void remove(FileStore& store, const httplib::Request& req, httplib::Response& res) {
+void remove(FileStore& store, const TokenCheck& check, const httplib::Request& req,
+            httplib::Response& res) {
+    const auto mid = callerMember(check, req, res);
+    if (!mid) return;
     const auto folder = normaliseFolder(req.get_param_value("fileDir"));
     const std::string name = req.get_param_value("name_save");
     if (!folder || !isValidName(name)) return sendText(res, 400, kBadPath);
+    if (!folderOfMember(*folder, *mid)) return sendText(res, 403, kOtherMember);
     if (!store.remove(*folder, name)) return sendText(res, 404, kNothingToDelete);
     sendText(res, 200, "삭제완료\n");
 }
 
 }  // namespace
 
-void addFilePages(httplib::Server& server, FileStore& store) {
-    server.Get("/miniFile/fileupload.php", uploadForm);
-    server.Post(
-        "/miniFile/fileupload.php",
-        [&store](const httplib::Request& req, httplib::Response& res) { upload(store, req, res); });
-    server.Get("/miniFile/filedownload.php",
-               [&store](const httplib::Request& req, httplib::Response& res) {
-                   download(store, req, res);
+TokenCheck appServerTokenCheck(std::string appServerUrl) {
+    return [url = std::move(appServerUrl)](const std::string& token) -> TokenOwner {
+        using Kind = TokenOwner::Kind;
+        httplib::Client client(url);
+        client.set_connection_timeout(5, 0);
+        client.set_read_timeout(15, 0);
+        // The member of the session the token opens: the application server
+        // checks seal, expiry and session (logout, password change) and runs
+        // the statement as the token's member.
+        const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+        const std::string body = R"json({"provider":"dstpOpen1","sql":"select pomini_mid()"})json";
+        auto res =
+            client.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
+        if (!res) return {Kind::Unavailable, {}};
+        if (res->status == 401) return {Kind::Refused, {}};
+        if (res->status != 200) return {Kind::Unavailable, {}};
+        const auto answer = nlohmann::json::parse(res->body, nullptr, false);
+        if (!answer.is_object()) return {Kind::Unavailable, {}};
+        const auto rows = answer.find("rows");
+        if (rows == answer.end() || !rows->is_array() || rows->size() != 1) {
+            return {Kind::Unavailable, {}};
+        }
+        const auto& row = (*rows)[0];
+        if (!row.is_array() || row.empty() || !row[0].is_string()) return {Kind::Unavailable, {}};
+        const std::string mid = row[0].get<std::string>();
+        if (mid.empty()) return {Kind::Unavailable, {}};
+        return {Kind::Member, mid};
+    };
+}
+
+void addFilePages(httplib::Server& server, FileStore& store, TokenCheck check) {
+    server.Get("/miniFile/fileupload.php",
+               [check](const httplib::Request& req, httplib::Response& res) {
+                   uploadForm(check, req, res);
                });
-    const auto del = [&store](const httplib::Request& req, httplib::Response& res) {
-        remove(store, req, res);
+    server.Post("/miniFile/fileupload.php",
+                [&store, check](const httplib::Request& req, httplib::Response& res) {
+                    upload(store, check, req, res);
+                });
+    server.Get("/miniFile/filedownload.php",
+               [&store, check](const httplib::Request& req, httplib::Response& res) {
+                   download(store, check, req, res);
+               });
+    const auto del = [&store, check](const httplib::Request& req, httplib::Response& res) {
+        remove(store, check, req, res);
     };
     server.Get("/miniFile/filedelete.php", del);
     server.Post("/miniFile/filedelete.php", del);

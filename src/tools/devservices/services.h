@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,8 +26,27 @@ void addUpdateServer(httplib::Server& server, std::filesystem::path updateDir);
 // version 1.0 from `serverDir` (a URL ending in "/").
 void writeDefaultVersionFile(const std::filesystem::path& updateDir, const std::string& serverDir);
 
+// Whose a bearer token is, as the application server that issued it says.
+struct TokenOwner {
+    enum class Kind {
+        Member,      // valid: `mid` is its member
+        Refused,     // the application server refused it
+        Unavailable  // no answer that says either
+    };
+    Kind kind = Kind::Refused;
+    std::string mid;
+};
+using TokenCheck = std::function<TokenOwner(const std::string& token)>;
+
+// Asks the application server at `appServerUrl` ("http://host:port") whose a
+// token is: the member of the session the token opens there. Every call asks
+// again, so a token ended by logout or a password change stops at once.
+TokenCheck appServerTokenCheck(std::string appServerUrl);
+
 // /miniFile/fileupload.php, filedownload.php, filedelete.php over `store`.
-void addFilePages(httplib::Server& server, FileStore& store);
+// Every page needs "Authorization: Bearer <token>" that `check` accepts, and
+// serves only the folders of the token's member (<gubun>/<mid>/…).
+void addFilePages(httplib::Server& server, FileStore& store, TokenCheck check);
 
 // The reset request of the face-recognition service. Every accepted request is
 // appended as one JSON line to <dir>/resets.jsonl. With busySeconds > 0 a

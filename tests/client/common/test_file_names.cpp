@@ -48,6 +48,73 @@ private slots:
         QCOMPARE(ui::fsSafeFileName(name), safe);
     }
 
+    // Only documents and images are opened by the system; a program, script or
+    // shortcut never is, whatever its name pretends.
+    void opensAsDocument_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opens");
+        const struct {
+            const char* name;
+            bool opens;
+        } cases[] = {
+            {"근로계약서.pdf", true},
+            {"신분증 사본.PDF", true},
+            {"사진.jpg", true},
+            {"사진.JPEG", true},
+            {"도면.png", true},
+            {"a.gif", true},
+            {"a.bmp", true},
+            {"스캔.tif", true},
+            {"스캔.TIFF", true},
+            {"메모.txt", true},
+            {"공문.hwp", true},
+            {"a.doc", true},
+            {"a.docx", true},
+            {"노무비.xls", true},
+            {"노무비.xlsx", true},
+            {"a.ppt", true},
+            {"a.pptx", true},
+            {"명단.csv", true},
+            {"2024.03 노무비.최종.xlsx", true},
+            {"/home/kim/pomini/계약.pdf", true},
+            {"C:\\pomini\\계약.pdf", true},
+            {"a.pdf.exe", false},
+            {"x.EXE", false},
+            {"setup.msi", false},
+            {"바로가기.lnk", false},
+            {".lnk", false},
+            {"run.bat", false},
+            {"run.cmd", false},
+            {"script.js", false},
+            {"script.vbs", false},
+            {"a.ps1", false},
+            {"a.scr", false},
+            {"a.com", false},
+            {"a.hta", false},
+            {"a.jar", false},
+            {"page.html", false},
+            {"no extension", false},
+            {"README", false},
+            {".pdf", false},
+            {"a.", false},
+            {"a.pdf.", false},
+            {"a.pdf ", false},
+            {"a.exe:x.pdf", false},
+            {"C:\\docs.pdf\\setup.exe", false},
+            {"/tmp/docs.pdf/run", false},
+            {"", false},
+        };
+        for (const auto& c : cases) {
+            QTest::newRow(c.name[0] ? c.name : "empty") << QString::fromUtf8(c.name) << c.opens;
+        }
+    }
+
+    void opensAsDocument() {
+        QFETCH(QString, name);
+        QFETCH(bool, opens);
+        QCOMPARE(ui::fsOpensAsDocument(name), opens);
+    }
+
     void pathsStayInTheWorkingFolder() {
         QTemporaryDir home;
         QTemporaryDir work;

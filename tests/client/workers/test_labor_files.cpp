@@ -25,11 +25,14 @@ constexpr const char* kPw = "Wrkf-Mem1";
 constexpr const char* kAdminPw = "Wrkf-Adm1";
 const QString kJuno = QStringLiteral("800101-1234560");
 
-// The file server's pages on a loopback port, over a store in a folder.
+// The file server's pages on a loopback port, over a store in a folder, with
+// the tokens checked by the application server at `appServerUrl`.
 class FileService {
 public:
-    explicit FileService(const QString& root) : m_store(root.toStdString()) {
-        devservices::addFilePages(m_server, m_store);
+    FileService(const QString& root, const std::string& appServerUrl)
+        : m_store(root.toStdString()) {
+        devservices::addFilePages(m_server, m_store,
+                                  devservices::appServerTokenCheck(appServerUrl));
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
@@ -38,6 +41,7 @@ public:
         m_thread.join();
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_port; }
 
 private:
     devservices::FileStore m_store;
@@ -85,7 +89,8 @@ private slots:
         startScreenTests();
         m_stack->provisionMember({kMid, kPw, kAdminPw, "첨부시험건설"});
         QVERIFY(m_files.isValid());
-        m_service = std::make_unique<FileService>(m_files.path());
+        m_service = std::make_unique<FileService>(
+            m_files.path(), "http://127.0.0.1:" + std::to_string(m_stack->config().appPort));
     }
     void cleanupTestCase() {
         m_service.reset();
@@ -203,6 +208,71 @@ private slots:
                  qPrintable(m_msg.last()));
         QCOMPARE(value("select count(*) from laboruseradd where member_mid = 'WRKF'"),
                  QStringLiteral("1"));
+        main->close();
+    }
+
+    // The pages answer the session's own token only, as the application
+    // server judges it: none or a forged one is refused, and the member's own
+    // token reaches no other member's folder.
+    void filePagesNeedTheSessionsToken() {
+        auto main = login();
+        QVERIFY(main);
+        const std::string token = main->servers().sckiTotal().token().toStdString();
+        QVERIFY(!token.empty());
+        const std::string own = "/miniFile/filedownload.php?fileDir=labor/WRKF/2026&name_save=x_1";
+        const std::string other =
+            "/miniFile/filedownload.php?fileDir=labor/WRKG/2026&name_save=x_1";
+        const struct {
+            const char* what;
+            std::string path;
+            std::string auth;
+            int status;
+        } cases[] = {
+            {"no token", own, "", 401},
+            {"forged token", own, "Bearer " + token + "0", 401},
+            {"own token, another member's folder", other, "Bearer " + token, 403},
+            {"own token, own folder (no such file)", own, "Bearer " + token, 404},
+        };
+        httplib::Client c("127.0.0.1", m_service->port());
+        for (const auto& k : cases) {
+            httplib::Headers headers;
+            if (!k.auth.empty()) headers.emplace("Authorization", k.auth);
+            auto res = c.Get(k.path, headers);
+            QVERIFY2(res, k.what);
+            QVERIFY2(res->status == k.status,
+                     qPrintable(QStringLiteral("%1: %2").arg(k.what).arg(res->status)));
+        }
+        main->close();
+    }
+
+    // A downloaded file that is no document or image is never opened: its
+    // folder is, and the user is told why.
+    void programsOpenTheirFolderOnly() {
+        auto main = login();
+        QVERIFY(main);
+        QTemporaryDir local;
+        const QString picked = local.filePath(QStringLiteral("계약서.pdf.exe"));
+        QFile f(picked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("MZ program");
+        f.close();
+        ui::setFilePicker([picked](QWidget*) { return picked; });
+        QString opened;
+        ui::setFileOpener([&opened](const QString& path) { opened = path; });
+
+        workers::LaborFilesPanel panel(main->servers().sckiTotal());
+        panel.setQueried(true);
+        panel.setOwner(owner());
+        panel.upload(1);
+        QCOMPARE(m_msg.texts, QStringList{"파일 업로드가 완료되었습니다. "});
+        panel.setOwner(owner());
+        m_msg.clear();
+        panel.download(1);
+        QCOMPARE(m_msg.captions, QStringList{"파일 위치 열기"});
+        QVERIFY(QFileInfo(opened).isDir());
+        QCOMPARE(QFileInfo(opened).canonicalFilePath(),
+                 QFileInfo(ui::fsWorkFolder()).canonicalFilePath());
+        QVERIFY(QFileInfo::exists(QDir(opened).filePath(QStringLiteral("계약서.pdf.exe"))));
         main->close();
     }
 
