@@ -3,12 +3,14 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "db/roles.h"
 
@@ -240,7 +242,9 @@ DatabaseFiles loadDatabaseFiles(const std::filesystem::path& root, const std::st
     return out;
 }
 
-MigrateResult applyMigrations(Connection& conn, const DatabaseFiles& files) {
+namespace {
+
+MigrateResult applyOnce(Connection& conn, const DatabaseFiles& files) {
     MigrateResult result;
     Transaction tx(conn);
     conn.exec(std::string("select pg_advisory_xact_lock(") + kLockKey + ")");
@@ -314,6 +318,23 @@ MigrateResult applyMigrations(Connection& conn, const DatabaseFiles& files) {
     if (secure.text(0, 0) == "t") conn.exec("select pomini_secure_tables()");
     tx.commit();
     return result;
+}
+
+}  // namespace
+
+MigrateResult applyMigrations(Connection& conn, const DatabaseFiles& files) {
+    // The run locks every member-keyed table in turn (its policies), so on a
+    // database in use it can meet a transaction that locks two of them in the
+    // other order. PostgreSQL then ends one of the two; the run, being one
+    // transaction, left nothing behind and starts again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return applyOnce(conn, files);
+        } catch (const DbError& e) {
+            if (e.sqlstate() != "40P01" || attempt == 5) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+        }
+    }
 }
 
 const std::vector<DatabaseSet>& databases() {

@@ -74,11 +74,16 @@ for f in src/tools/pomini-tool src/server/pomini-server; do
 done
 
 port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Ports below the system's range for outgoing connections: a port of that range
+# can be taken by any connection of the suite between the choice and the bind.
+read -r EPHEMERAL_LOW _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || EPHEMERAL_LOW=32768
+PORT_LOW=10000
+PORT_SPAN=$((EPHEMERAL_LOW - PORT_LOW - 8))
 TAKEN=" "
-free_port() {  # free_port [SPAN]: a port with SPAN-1 free ports after it
-    local span=${1:-1} p i ok
+free_port() {  # free_port VAR [SPAN]: VAR set to a port with SPAN-1 free ports after it
+    local var=$1 span=${2:-1} p i ok
     while :; do
-        p=$((20000 + RANDOM % 30000))
+        p=$((PORT_LOW + (RANDOM * 32768 + RANDOM) % PORT_SPAN))
         ok=1
         for ((i = 0; i < span; i++)); do
             case "$TAKEN" in *" $((p + i)) "*) ok=0 ;; esac
@@ -86,7 +91,7 @@ free_port() {  # free_port [SPAN]: a port with SPAN-1 free ports after it
         done
         if [ "$ok" = 1 ]; then
             for ((i = 0; i < span; i++)); do TAKEN+="$((p + i)) "; done
-            echo "$p"
+            printf -v "$var" '%s' "$p"
             return
         fi
     done
@@ -107,11 +112,11 @@ export POMINI_BUILD_DIR=$BUILD HOME=$HERE/home XDG_CONFIG_HOME=$HERE/config
 export QT_QPA_PLATFORM=offscreen
 export POMINI_DEMO_PGPORT POMINI_DEMO_BASE_PORT POMINI_DEMO_APP_PORT
 export POMINI_DEMO_SERVICES_PORT POMINI_DEMO_TLS_PORT
-POMINI_DEMO_PGPORT=$(free_port)
-POMINI_DEMO_BASE_PORT=$(free_port)
-POMINI_DEMO_APP_PORT=$(free_port 2)
-POMINI_DEMO_SERVICES_PORT=$(free_port)
-POMINI_DEMO_TLS_PORT=$(free_port)
+free_port POMINI_DEMO_PGPORT
+free_port POMINI_DEMO_BASE_PORT
+free_port POMINI_DEMO_APP_PORT 2
+free_port POMINI_DEMO_SERVICES_PORT
+free_port POMINI_DEMO_TLS_PORT
 
 started=0
 cleanup() {
