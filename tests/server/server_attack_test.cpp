@@ -1192,8 +1192,13 @@ TEST_F(Attack, OversizedBodiesAreRefusedWhileRead) {
         const long long before = resident();
         EXPECT_EQ(sendChunked(app.port(), c.method, c.bytes), c.status) << c.what;
         const long long rise = peakResident(false) - before;
-        // Far below the body: nothing beyond the limit was kept.
+        // Far below the body: nothing beyond the limit was kept. (Not under the
+        // address sanitizer: its allocator keeps freed blocks and shadow memory.)
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(rise, static_cast<long long>(c.bytes) / 2 + (4 << 20)) << c.what;
+#else
+        (void)rise;
+#endif
     }
     // The server still answers.
     Client k = member(app);
