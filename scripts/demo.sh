@@ -131,7 +131,7 @@ migrate_and_seed() {
     if "$TOOL" demo seed >"$LOGDIR/seed.log" 2>&1; then
         sed 's/^/demo: /' "$LOGDIR/seed.log"
     elif ! "$TOOL" member add DEMO --company "펠모라건설" --password demo1234 \
-        --admin-password admin1234 --eno "214-86-01234" >"$LOGDIR/seed.log" 2>&1; then
+        --admin-password admin1234 --eno "214-86-01238" >"$LOGDIR/seed.log" 2>&1; then
         grep -q -i 'already\|in use' "$LOGDIR/seed.log" ||
             { cat "$LOGDIR/seed.log" >&2; die "seeding failed"; }
     fi

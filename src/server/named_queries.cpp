@@ -22,7 +22,8 @@ constexpr NamedQuery kQueries[] = {
      "and coalesce(ntupgrade, '') in ('', '1', '2', '3') order by ntdate, ntno desc",
      1},
     // Whether a business number is already a member's (sign-up).
-    {"eno_taken", "select exists (select 1 from enter where eno = $1) as taken", 1},
+    {"eno_taken", "select exists (select 1 from enter where eno = $1 and everified is not null) "
+     "as taken", 1},
     // Telephone area codes (sign-up).
     {"area_codes", "select ddno, ddname from ddd order by ddno", 0},
 };

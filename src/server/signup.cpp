@@ -116,7 +116,9 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
     try {
         {
             // What the anonymous role may read of the directory: member IDs
-            // (a taken ID is named first) and business numbers.
+            // (a taken ID is named first) and business numbers. A number is
+            // taken once the operator has verified it for its member; a mere
+            // claim does not lock its company out.
             db::Connection base(access.conninfo,
                                 {{"dbname", db::kBaseDb},
                                  {"user", db::kAnonRole},
@@ -124,7 +126,8 @@ SignUpResult signUp(const nlohmann::json& form, const ServerConfig& config) {
             if (base.exec("select 1 from member where mid = $1", {m.mid}).rows() > 0) {
                 return refuse(409, "id_taken", kMsgIdTaken);
             }
-            if (base.exec("select 1 from enter where eno = $1 limit 1", {stored}).rows() > 0) {
+            if (base.exec("select 1 from enter where eno = $1 and everified is not null limit 1",
+                          {stored}).rows() > 0) {
                 return refuse(409, "eno_taken", kMsgEnoTaken);
             }
         }

@@ -95,6 +95,49 @@ int refuseChanged(const db::ChangedMigrations& e) {
                      "development database over)\n";
     return 2;
 }
+
+// The operator's word on a member's business number: verified, it keeps
+// other companies from signing up with it; the other members that claim the
+// same number are named, for the operator to settle with them.
+int verifyBusinessNumber(const std::string& dsn, const std::string& mid, bool undo,
+                         std::ostream& out) {
+    db::Connection base(db::withDatabase(dsn, "pomini_base"));
+    const db::Result row = base.exec(
+        "select eno, everified is not null from enter where member_mid = $1 and ecode = '00'",
+        {mid});
+    if (row.rows() == 0 || row.text(0, 0).empty()) {
+        std::cerr << "error: member " << mid << " has no business number\n";
+        return 1;
+    }
+    const std::string eno = row.text(0, 0);
+    if (undo) {
+        base.exec("update enter set everified = null where member_mid = $1 and ecode = '00'",
+                  {mid});
+        out << mid << ' ' << eno << ": not verified\n";
+        return 0;
+    }
+    const db::Result holder = base.exec(
+        "select member_mid from enter where eno = $1 and ecode = '00' "
+        "and everified is not null and member_mid <> $2",
+        {eno, mid});
+    if (holder.rows() > 0) {
+        std::cerr << "error: " << eno << " is verified for member " << holder.text(0, 0)
+                  << "; undo that first\n";
+        return 1;
+    }
+    base.exec(
+        "update enter set everified = coalesce(everified, current_timestamp) "
+        "where member_mid = $1 and ecode = '00'",
+        {mid});
+    out << mid << ' ' << eno << ": verified\n";
+    const db::Result others = base.exec(
+        "select member_mid from enter where eno = $1 and ecode = '00' and member_mid <> $2 "
+        "order by member_mid",
+        {eno, mid});
+    for (int r = 0; r < others.rows(); ++r)
+        out << "  also claimed by " << others.text(r, 0) << '\n';
+    return 0;
+}
 #endif
 
 }  // namespace
@@ -104,12 +147,14 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
         "db migrate|reset [--dsn DSN] [--secret-file FILE] [--migrations DIR] "
         "[--link-host HOST] [--link-port PORT]\n"
         "       db status [--dsn DSN] [--migrations DIR]\n"
-        "       db juno-key --key-file FILE [--force yes] [--dsn DSN]";
+        "       db juno-key --key-file FILE [--force yes] [--dsn DSN]\n"
+        "       db verify-eno --mid MID [--undo yes] [--dsn DSN]";
     if (args.empty()) throw UsageError(std::string("usage: ") + usage);
 #ifdef POMINI_TOOL_HAS_DB
     const auto opts = parseOptions(
         args, 1,
-        {"dsn", "secret-file", "migrations", "link-host", "link-port", "key-file", "force"});
+        {"dsn", "secret-file", "migrations", "link-host", "link-port", "key-file", "force",
+         "mid", "undo"});
     if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
     const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"),
                                                    opts.get("migrations"), false);
@@ -120,6 +165,10 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
         db::setResidentNumberKey(settings.dsn, db::readPrivateFile(opts.get("key-file")),
                                  opts.get("force") == "yes");
         out << "resident-number key set\n";
+    } else if (args[0] == "verify-eno") {
+        if (opts.get("mid").empty()) throw UsageError("--mid is required");
+        return verifyBusinessNumber(settings.dsn, opts.get("mid"), opts.get("undo") == "yes",
+                                    out);
     } else if (args[0] == "migrate") {
         try {
             printReport(db::migrateCluster(cluster), out);

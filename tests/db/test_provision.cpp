@@ -24,7 +24,7 @@ db::NewMember sample(const std::string& mid) {
     m.password = "Pw-" + mid;
     m.adminPassword = "Adm-" + mid;
     m.companyName = "시험건설";
-    m.enter["eno"] = "111-22-33333";
+    m.enter["eno"] = "111-22-33332";
     m.today = "20260301";
     return m;
 }
@@ -83,20 +83,75 @@ TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
             .text(0, 0),
         "1");
     auto anon = as(db::kAnonRole, "pomini_base");
-    EXPECT_EQ(count(anon, "select count(*) from enter where eno = '111-22-33333'"), 1);
+    EXPECT_EQ(count(anon, "select count(*) from enter where eno = '111-22-33332'"), 1);
 
     // Password and business number changed in the member database reach the directory.
     m.exec("update member set mpw = 'New-Pw9' where mid = 'PVOK1'");
-    m.exec("update enter set eno = '999-88-77777', eowner = 'x' where ecode = '00'");
+    m.exec("update enter set eno = '999-88-77774', eowner = 'x' where ecode = '00'");
     auto server = as(db::kServerRole, "pomini_base");
     EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'New-Pw9')").text(0, 0),
               "t");
     EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'Pw-pvok1')").text(0, 0),
               "f");
-    EXPECT_EQ(count(anon, "select count(*) from enter where eno = '999-88-77777'"), 1);
+    EXPECT_EQ(count(anon, "select count(*) from enter where eno = '999-88-77774'"), 1);
 
     db::removeMember(serverAccess(), mid);
     EXPECT_EQ(leftovers(mid), std::vector<std::string>{});
+}
+
+// A business number is checked wherever a member session writes it; only the
+// operator's verification makes it another company's, and only the operator
+// verifies.
+TEST(Provision, BusinessNumbersAreCheckedWhereverWritten) {
+    const std::string a = "PVENOA", b = "PVENOB", c = "PVENOC";
+    for (const auto& mid : {a, b, c}) {
+        if (leftovers(mid).empty()) continue;
+        db::removeMember(serverAccess(), mid);
+    }
+    const std::pair<std::string, std::string> members[] = {
+        {a, "220-81-62517"}, {b, "105-87-12345"}, {c, "617-81-04569"}};
+    for (const auto& [mid, eno] : members) {
+        auto input = sample(mid);
+        input.enter["eno"] = eno;
+        db::provisionMember(serverAccess(), input);
+    }
+    auto base = admin("pomini_base");
+    base.exec("update enter set everified = now() where member_mid = $1", {b});
+    auto m = asMember(a, "pomini_member");
+    auto update = [&m](const std::string& eno) {
+        try {
+            m.exec("update enter set eno = $1 where ecode = '00'", {eno});
+            return std::string("ok");
+        } catch (const db::DbError& e) {
+            return e.sqlstate();
+        }
+    };
+    const struct {
+        const char* eno;
+        const char* outcome;
+    } cases[] = {
+        {"220-81-62518", "22023"},  // check digit wrong
+        {"22081625", "22023"},      // not a number
+        {"105-87-12345", "23505"},  // verified for B
+        {"617-81-04569", "ok"},     // only claimed by C: a claim of A too
+    };
+    for (const auto& k : cases) EXPECT_EQ(update(k.eno), k.outcome) << k.eno;
+    const auto verifiedOf = [&base](const std::string& mid) {
+        return base.exec("select everified is not null from enter where member_mid = $1", {mid})
+            .text(0, 0);
+    };
+    EXPECT_EQ(base.exec("select eno from enter where member_mid = $1", {a}).text(0, 0),
+              "617-81-04569");
+    // The member's own session cannot verify its claim, through the member
+    // screen's copy or the directory directly.
+    m.exec("update enter set ename = '바뀐건설' where ecode = '00'");
+    auto own = asMember(a, "pomini_base");
+    own.exec("update enter set everified = now() where ecode = '00'");
+    EXPECT_EQ(verifiedOf(a), "f");
+    // A verified member that changes its number makes a new, unverified claim.
+    asMember(b, "pomini_member").exec("update enter set eno = '220-81-62517' where ecode = '00'");
+    EXPECT_EQ(verifiedOf(b), "f");
+    for (const auto& mid : {a, b, c}) db::removeMember(serverAccess(), mid);
 }
 
 TEST(Provision, FailureAtAnyStepLeavesNothingBehind) {

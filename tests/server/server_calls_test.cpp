@@ -565,8 +565,17 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     EXPECT_EQ(r.status, 400) << r.body;
     EXPECT_TRUE(m.authenticate(bad["mid"], "Su-pw1").empty());
 
+    // A number only claimed by a member (not verified by the operator) does
+    // not lock another company out; once verified it does.
+    json claimant = form;
+    claimant["mid"] = uniqueCode("SC");
+    r = anon.post("SignUp", claimant);
+    EXPECT_EQ(r.status, 200) << r.body;
+    db::Connection directory(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    directory.exec("update enter set everified = now() where member_mid = $1", {mid});
+
     // The business number is checked by the call too: its check digit, and
-    // whether another member holds it, with or without the dashes.
+    // whether another member holds it verified, with or without the dashes.
     const struct {
         const char* eno;
         int status;

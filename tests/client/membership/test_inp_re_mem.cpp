@@ -44,7 +44,8 @@ private slots:
         startScreenTests();
         m_stack->provisionMember({kMid, kMemberPw, kAdminPw, "회원정보건설"});
         m_stack->provisionMember({kOtherMid, "Other-Mem1", "Other-Adm1", "다른건설"});
-        base("update enter set eno = $2 where member_mid = $1", {kOtherMid, kOtherEno});
+        base("update enter set eno = $2, everified = now() where member_mid = $1",
+             {kOtherMid, kOtherEno});
         sql("insert into puser (member_mid, puid, pupw, puname, puscode, pcomcode, pnuse, pjuno, "
             "pustate) values ($1, 'REMU', 'Remu-pw1', '본사사용자', '', '00', '0', '0', '1') "
             "on conflict (member_mid, puid) do nothing",

@@ -102,7 +102,8 @@ private slots:
     void initTestCase() {
         startScreenTests();
         m_stack->provisionMember({kTakenMid, "Mjoin-Mem1", "Mjoin-Adm1", "가입시험건설"});
-        base("update enter set eno = $2 where member_mid = $1", {kTakenMid, kTakenEno});
+        base("update enter set eno = $2, everified = now() where member_mid = $1",
+             {kTakenMid, kTakenEno});
         sql("update enter set eno = $2 where member_mid = $1", {kTakenMid, kTakenEno});
         m_servers = std::make_unique<remote::Servers>(m_stack->config());
         ui::globals().servers = m_servers.get();
