@@ -113,16 +113,11 @@ QString fsServerTimeS(Connection& connection) {
     return connection.serverDateTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLink,
-                     const QString& hostName) {
+QString pSetCustDbIp(Connection& base, DataSet& set, const QString& hostName) {
     if (hostName.isEmpty()) return {};
-    // The host name reaches the inner query as a literal quoted by the database.
-    static const QString kSql = QStringLiteral(
-        "select dbaddress from dblink($1, format('select dbaddress from serverinfo where "
-        "appdomain = %L', $2::text)) as t(dbaddress varchar(60))");
-    if (!fbTableOpen(connection, set,
+    if (!fbNamedOpen(base, set,
                      set.providerName.isEmpty() ? QStringLiteral("dstpFind2") : set.providerName,
-                     kSql, {baseLink, hostName}))
+                     QStringLiteral("server_address"), {hostName}))
         return {};
     set.first();
     return set.asString(QStringLiteral("dbaddress"));

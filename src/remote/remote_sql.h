@@ -51,10 +51,9 @@ QDateTime fdServerDateTime(Connection& connection);
 QString fsServerTimeS(Connection& connection);
 
 // The database address of the application server `hostName`, read from the
-// base database's directory through the link `baseLink` on `set` (as bound
-// to the application connection).  Empty input or no row gives empty text.
-QString pSetCustDbIp(Connection& connection, DataSet& set, const QString& baseLink,
-                     const QString& hostName);
+// base database's directory (`base`, its named query) on `set`.  Empty input
+// or no row gives empty text.
+QString pSetCustDbIp(Connection& base, DataSet& set, const QString& hostName);
 
 // Databases that SQL on one database reaches through a database link.
 enum class LinkTarget { Base, Term, Face, Member };

@@ -284,7 +284,7 @@ TEST_F(RealStack, TokensAreRenewedInUseAndARefusedOneIsReportedOnce) {
     EXPECT_EQ(refused, 2);
 }
 
-TEST_F(RealStack, BaseServerAndDatabaseLink) {
+TEST_F(RealStack, BaseServerAndDirectoryReads) {
     ClientConfig c;
     c.baseServer = PeerStandIn::deadHost();
     c.baseBkServer = s_base->host();
@@ -299,16 +299,12 @@ TEST_F(RealStack, BaseServerAndDatabaseLink) {
                              "select dbaddress from serverinfo where appdomain = $1",
                              {"localhost"}));
 
-    // The application server's database reads the directory through its link.
-    auto app = loggedIn();
+    // The address of an application server's database, from the directory.
     DataSet cdsSql;
-    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, fsLinkText(c, LinkTarget::Base), "localhost"),
-              "localhost");
-    // A quote in the host reaches the inner query as data, not as SQL.
-    EXPECT_EQ(
-        pSetCustDbIp(app->sckiTotal(), cdsSql, fsLinkText(c, LinkTarget::Base), "O'Neil' or ''='"),
-        "");
-    EXPECT_EQ(pSetCustDbIp(app->sckiTotal(), cdsSql, fsLinkText(c, LinkTarget::Base), ""), "");
+    EXPECT_EQ(pSetCustDbIp(servers.sckiBase(), cdsSql, "localhost"), "localhost");
+    // A quote in the host is data, not SQL.
+    EXPECT_EQ(pSetCustDbIp(servers.sckiBase(), cdsSql, "O'Neil' or ''='"), "");
+    EXPECT_EQ(pSetCustDbIp(servers.sckiBase(), cdsSql, ""), "");
 }
 
 TEST_F(RealStack, ApplicationServerFailsOverToItsBackup) {

@@ -59,7 +59,7 @@ qint64 affectedOf(const QString& status) {
 
 QString FaceMgrStore::faceDbAddress(remote::DataSet& set) {
     set.providerName = kLookupProvider;
-    return remote::pSetCustDbIp(m_connection, set, m_config.baseLink, m_config.faceDbHost);
+    return remote::pSetCustDbIp(m_base, set, m_config.faceDbHost);
 }
 
 bool FaceMgrStore::openWorkers(remote::DataSet& set, const QString& mid,

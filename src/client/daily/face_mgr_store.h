@@ -33,8 +33,9 @@ struct FaceRead {
 
 class FaceMgrStore {
 public:
-    FaceMgrStore(remote::Connection& connection, remote::ClientConfig config)
-        : m_connection(connection), m_config(std::move(config)) {}
+    FaceMgrStore(remote::Connection& connection, remote::Connection& base,
+                 remote::ClientConfig config)
+        : m_connection(connection), m_base(base), m_config(std::move(config)) {}
 
     // The face database's address from its host name (empty when unknown).
     QString faceDbAddress(remote::DataSet& set);
@@ -68,6 +69,7 @@ public:
 
 private:
     remote::Connection& m_connection;
+    remote::Connection& m_base;  // the directory's reads
     remote::ClientConfig m_config;
 };
 

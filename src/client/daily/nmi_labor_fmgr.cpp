@@ -66,10 +66,10 @@ QString shownDate(const QString& d) {
 QDate periodEndOf(const QDate& start) { return start.addDays(kPeriodDays); }
 QDate periodStartOf(const QDate& end) { return end.addDays(-kPeriodDays); }
 
-TfrmNMILaborFMgr::TfrmNMILaborFMgr(remote::Connection& connection,
+TfrmNMILaborFMgr::TfrmNMILaborFMgr(remote::Connection& connection, remote::Connection& base,
                                    const remote::ClientConfig& config, QWidget* parent)
     : TfrmBaseScreen(parent),
-      m_store(connection, config),
+      m_store(connection, base, config),
       m_config(config),
       m_model(new remote::DataSetModel(&m_workers, this)) {
     setObjectName(QStringLiteral("frmNMILaborFMgr"));

@@ -46,7 +46,8 @@ QDate periodStartOf(const QDate& end);
 class TfrmNMILaborFMgr : public ui::TfrmBaseScreen {
     Q_OBJECT
 public:
-    TfrmNMILaborFMgr(remote::Connection& connection, const remote::ClientConfig& config,
+    TfrmNMILaborFMgr(remote::Connection& connection, remote::Connection& base,
+                     const remote::ClientConfig& config,
                      QWidget* parent = nullptr);
     QSize sizeHint() const override;
 

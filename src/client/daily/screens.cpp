@@ -17,7 +17,8 @@ void registerDailyScreens() {
                         [](QWidget* parent) -> QWidget* {
                             remote::Servers* servers = ui::globals().servers;
                             if (!servers) return nullptr;
-                            return new TfrmNMILaborFMgr(servers->sckiTotal(), servers->config(),
+                            return new TfrmNMILaborFMgr(servers->sckiTotal(), servers->sckiBase(),
+                                                            servers->config(),
                                                         parent);
                         }});
     ui::registerScreen({QStringLiteral("TfrmNMILaborFRec"), QStringLiteral("frmNMILaborFRec"),

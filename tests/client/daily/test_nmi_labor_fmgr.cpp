@@ -417,7 +417,7 @@ private slots:
         const remote::ClientConfig c = config(m_face.get());
         auto mainB = login(c, kMidB);
         QVERIFY(mainB);
-        daily::FaceMgrStore store(mainB->servers().sckiTotal(), c);
+        daily::FaceMgrStore store(mainB->servers().sckiTotal(), mainB->servers().sckiBase(), c);
         remote::DataSet refs;
         QVERIFY(store.openReferences(refs, kMidA, "000003", kJuno));
         QCOMPARE(refs.recordCount(), 0);
