@@ -94,6 +94,22 @@ TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
     EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'Pw-pvok1')").text(0, 0),
               "f");
     EXPECT_EQ(count(anon, "select count(*) from enter where eno = '999-88-77774'"), 1);
+    // Nothing else writes the directory's copies: the member's own session
+    // neither sets the directory password again nor reaches the link's tables.
+    auto sqlstateOf = [](db::Connection& c, const std::string& sql) {
+        try {
+            c.exec(sql);
+            return std::string("ok");
+        } catch (const db::DbError& e) {
+            return e.sqlstate();
+        }
+    };
+    auto mb = asMember(mid, "pomini_base");
+    EXPECT_EQ(sqlstateOf(mb, "select pomini_set_directory_password('Other-pw1')"), "42501");
+    EXPECT_EQ(sqlstateOf(m, "update pomini_link.base_member_password set mpw = 'x'"), "42501");
+    EXPECT_EQ(sqlstateOf(m, "select eno from pomini_link.base_enter"), "42501");
+    EXPECT_EQ(server.exec("select pomini_check_member_password('PVOK1', 'New-Pw9')").text(0, 0),
+              "t");
 
     db::removeMember(serverAccess(), mid);
     EXPECT_EQ(leftovers(mid), std::vector<std::string>{});

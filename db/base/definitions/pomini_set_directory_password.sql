@@ -1,5 +1,6 @@
--- Sets the logged-in member's directory password (plain text is hashed). A new
--- password ends every session of the member.
+-- Sets the logged-in member's first directory password, at sign-up (plain
+-- text is hashed). Later changes reach the directory from the member database
+-- only, where the member's own rules hold (pomini_sync_member_directory).
 create or replace function pomini_set_directory_password(p_pw text) returns void
     language plpgsql security definer
     set search_path = pg_catalog, public
@@ -11,8 +12,11 @@ begin
         raise exception 'no member session or no password' using errcode = '42501';
     end if;
     insert into member_password (dirmid, mpw) values (me, pomini_hash(p_pw))
-    on conflict (dirmid) do update set mpw = excluded.mpw;
-    delete from pomini_session where session_mid = me;
+    on conflict (dirmid) do nothing;
+    if not found then
+        raise exception 'the directory password changes with the member''s own password only'
+            using errcode = '42501';
+    end if;
 end
 $$;
 

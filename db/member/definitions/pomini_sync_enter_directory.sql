@@ -1,7 +1,8 @@
 -- The company's business number and name follow to the base directory (see
--- pomini_sync_member_directory.sql).
+-- pomini_sync_member_directory.sql), where the number is checked against the
+-- other members' verified ones.
 create or replace function pomini_sync_enter_directory() returns trigger
-    language plpgsql
+    language plpgsql security definer
     set search_path = pg_catalog, public
 as $$
 begin
@@ -9,12 +10,13 @@ begin
        or (new.eno is not distinct from old.eno and new.ename is not distinct from old.ename) then
         return null;
     end if;
-    perform dblink_exec('pomini_base',
-                        format('update enter set eno = %L, ename = %L where member_mid = %L and ecode = %L',
-                               new.eno, new.ename, new.member_mid, new.ecode));
+    update pomini_link.base_enter set eno = new.eno, ename = new.ename
+    where member_mid = new.member_mid and ecode = new.ecode;
     return null;
 end
 $$;
+
+revoke all on function pomini_sync_enter_directory() from public;
 
 drop trigger if exists enter_directory_sync on enter;
 create trigger enter_directory_sync after update of eno, ename on enter
