@@ -96,10 +96,10 @@ private slots:
         stopScreenTests();
     }
 
-    // Both workers' reads of the day: kBoth at 000001 from 07:55 to 18:02 and
+    // Both workers' reads of the day: kBoth at 000001 from 07:55 to 16:00 and
     // at 000002 from 13:00; kVisitor at 000001 from 07:55 to 17:00.  Both
     // sites queried by the administrator, 000002 last: its row has its
-    // minutes from the 18:02 departure and waits no more.
+    // minutes from the 16:00 departure and waits no more.
     void init() {
         m_scene->clear();
         sql("delete from workday where member_mid = $1", {kXsMid});
@@ -108,7 +108,7 @@ private slots:
         m_scene->worker("800101-1000001", "가나다", "C0000001", "000001");
         m_scene->worker("800101-1000002", "라마바", "C0000002", "000002");
         m_scene->read('I', "000001", "C0000001", "07:55");
-        m_scene->read('O', "000001", "C0000001", "18:02");
+        m_scene->read('O', "000001", "C0000001", "16:00");
         m_scene->read('I', "000002", "C0000001", "13:00");
         m_scene->read('I', "000001", "C0000002", "07:55");
         m_scene->read('O', "000001", "C0000002", "17:00");
@@ -141,23 +141,23 @@ private slots:
                 fix.juno = kBoth;
                 fix.ccode = QStringLiteral("0001");
                 fix.ocode = QStringLiteral("001");
-                fix.out = at(15, 0);
+                fix.out = at(18, 2);
                 fix.departureChanged = true;
                 store.save({key.mid, key.comcode, kDate, kHome}, times.pPlTimeOpen(kHome, kDate),
                            fix, QStringLiteral("U"));
             } else if (action == QLatin1String("delete")) {
                 daily::BWDayStore(c, kTermLink).removeDeparture(key, true, nullptr);
             } else if (action == QLatin1String("chosen read")) {
-                m_scene->read('O', "000001", "C0000001", "16:00");
+                m_scene->read('O', "000001", "C0000001", "18:02");
                 ui::TermReadStore(c, kTermLink)
                     .putOnDay(key.mid, key.comcode, kHome,
-                              {false, kDate, QStringLiteral("2026-03-10 16:00:00"),
+                              {false, kDate, QStringLiteral("2026-03-10 18:02:00"),
                                QStringLiteral("C0000001"), QString()},
                               {kBoth, QStringLiteral("##########"), QStringLiteral("0001"),
                                QStringLiteral("001")},
                               false);
             } else {
-                m_scene->read('O', "000001", "C0000001", "19:00");
+                m_scene->read('O', "000001", "C0000001", "18:02");
                 daily::DayQuery(c, key.mid, key.comcode, QStringLiteral("U")).prepare(kDate, kHome);
             }
             queryAsAdmin(kHome);
