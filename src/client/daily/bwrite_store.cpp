@@ -33,8 +33,8 @@ const QString kDepartureSql = QStringLiteral(
 
 // The worker's arrivals of the date at the other sites wait for their minutes
 // again; a site-bound user's policies leave those rows to the owner function.
-const QString kOtherSitesSql = QStringLiteral(
-    "select pomini_rewait_other_sites($1, $2, $3, array[$4::text])");
+const QString kOtherSitesSql =
+    QStringLiteral("select pomini_rewait_other_sites($1, $2, $3, array[$4::text])");
 
 QVariant moment(const QDateTime& at) { return at.isValid() ? QVariant(at) : QVariant(); }
 
@@ -64,8 +64,7 @@ void BWriteStore::save(const SiteDay& day, const ui::PlTime& times, const Correc
     batch.push_back({kArrivalSql,
                      {day.mid, day.comcode, day.date, c.juno, day.scode, c.ccode, c.ocode,
                       moment(c.in), user}});
-    batch.push_back(
-        {kDepartureSql, {day.mid, day.comcode, day.date, c.juno, moment(c.out), user}});
+    batch.push_back({kDepartureSql, {day.mid, day.comcode, day.date, c.juno, moment(c.out), user}});
     if (c.departureChanged) {
         batch.push_back({kOtherSitesSql, {day.comcode, day.date, day.scode, c.juno}});
     }

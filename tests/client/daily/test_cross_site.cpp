@@ -46,9 +46,8 @@ private:
     // A session of the member as `uid`, the way the login window opens it.
     std::unique_ptr<remote::Connection> signIn(const QString& uid, const QString& pw, bool admin) {
         const remote::ClientConfig config = m_stack->config();
-        auto c = std::make_unique<remote::Connection>(QStringLiteral("sckiTotal"),
-                                                      QStringLiteral("TServerMethods2"),
-                                                      config.appPort);
+        auto c = std::make_unique<remote::Connection>(
+            QStringLiteral("sckiTotal"), QStringLiteral("TServerMethods2"), config.appPort);
         c->connectServerPort(config.baseServer, config.appPort);
         if (!c->authenticate(QString::fromLatin1(kXsMid), QString::fromLatin1(kXsPw)) ||
             !c->userLogin(uid, pw, admin)) {
@@ -66,11 +65,12 @@ private:
     }
     // The worker's minutes at 000001 and 000002, "-" for no row.
     QString minutes(const QString& juno) {
-        return value("select string_agg(coalesce(pliwdworkmin::text, '-'), ',' order by s) "
-                     "from unnest(array['000001', '000002']) s left join pliworkday p "
-                     "on p.member_mid = $1 and p.pliwdnal = '20260310' and p.pliwdjuno = $2 "
-                     "and p.pliwdscode = s",
-                     {kXsMid, juno.toStdString()});
+        return value(
+            "select string_agg(coalesce(pliwdworkmin::text, '-'), ',' order by s) "
+            "from unnest(array['000001', '000002']) s left join pliworkday p "
+            "on p.member_mid = $1 and p.pliwdnal = '20260310' and p.pliwdjuno = $2 "
+            "and p.pliwdscode = s",
+            {kXsMid, juno.toStdString()});
     }
 
     std::unique_ptr<clienttest::DayScene> m_scene;
@@ -187,8 +187,7 @@ private slots:
             QCOMPARE(list.asString(QStringLiteral("lname")), QStringLiteral("라마바"));
             QCOMPARE(list.asString(QStringLiteral("rfcode")), QStringLiteral("C0000002"));
             QCOMPARE(minutes(kVisitor), QStringLiteral("300,-"));
-            QCOMPARE(value("select count(*) from ploworkday where member_mid = $1",
-                           {kXsMid}),
+            QCOMPARE(value("select count(*) from ploworkday where member_mid = $1", {kXsMid}),
                      QStringLiteral("1"));
         }
     }
@@ -217,8 +216,8 @@ private slots:
     // The photo screen's delete of a row the user's site does not hold (the
     // row at 000002) writes nothing and says so.
     void refusedDeleteIsAnError() {
-        const daily::DayRowKey key{QString::fromLatin1(kXsMid), QStringLiteral("00"), kDate,
-                                   kOther, kBoth};
+        const daily::DayRowKey key{QString::fromLatin1(kXsMid), QStringLiteral("00"), kDate, kOther,
+                                   kBoth};
         bool failed = false;
         try {
             daily::BWDayStore(*m_site1, kTermLink).removeArrival(key, true, nullptr);
