@@ -44,8 +44,8 @@ QHash<QString, DayPhotos> BWDayStore::photos(const QString& mid, const QString& 
             "left join ploworkday w on w.member_mid = p.member_mid "
             "and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
             "and w.plowdjuno = p.pliwdjuno "
-            "left join laborphoto f on f.member_mid = p.member_mid "
-            "and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
+            "left join pomini_day_labor_photos($2, $3, $4, "
+            "array(select jsonb_array_elements_text($5::jsonb))) f on f.ljuno = p.pliwdjuno "
             "where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
             "and p.pliwdscode = $4 "
             "and p.pliwdjuno in (select jsonb_array_elements_text($5::jsonb))"),

@@ -176,6 +176,9 @@ private slots:
             m_scene->site("000001", "본현장");
             m_scene->site("000002", "옆현장");
             m_scene->worker("800101-1000002", "라마바", "C0000002", "000002");
+            sql("insert into laborphoto (member_mid, lpcomcode, lpjuno, lpphoto) values "
+                "($1, '00', $2, '\\xffd801') on conflict do nothing",
+                {kXsMid, kVisitor.toStdString()});
             m_scene->read('I', "000001", "C0000002", "07:55");
             m_scene->read('O', "000001", "C0000002", "17:00");
             remote::DataSet list;
@@ -189,6 +192,12 @@ private slots:
             QCOMPARE(minutes(kVisitor), QStringLiteral("300,-"));
             QCOMPARE(value("select count(*) from ploworkday where member_mid = $1", {kXsMid}),
                      QStringLiteral("1"));
+            // His registered photo beside the day's, on the photo screen's card.
+            QCOMPARE(list.asInteger(QStringLiteral("haslpphoto")), 1);
+            const auto photos = daily::BWDayStore(actor(siteUser), kTermLink)
+                                    .photos(QString::fromLatin1(kXsMid), QStringLiteral("00"),
+                                            kDate, kHome, {kVisitor});
+            QCOMPARE(photos.value(kVisitor).reg, QByteArray("\xff\xd8\x01", 3));
         }
     }
 
