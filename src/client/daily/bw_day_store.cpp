@@ -23,7 +23,7 @@ const QString kResetMinutes = QStringLiteral(
 const QString kResetOtherSites =
     QStringLiteral("select pomini_rewait_other_sites($1, $2, $3, array[$4::text])");
 
-// A delete of the row the screen shows: none deleted (gone, or refused by a
+// A change of the row the screen shows: none changed (gone, or refused by a
 // policy) is an error, never a silent success.
 QString requireOne(const QString& write) {
     return QStringLiteral("with w as (") + write +

@@ -65,10 +65,6 @@ void NoticeStore::confirmAll(const QString& mid, const QString& user, const QStr
     remote::pExecSql(m_connection, kFind3, QStringLiteral("commit"));
 }
 
-}  // namespace pomini::session
-
-namespace pomini::session {
-
 QString NoticeStore::operatorNoticeMarks(const QString& date) {
     const remote::QueryResult r = m_connection.open(
         QStringLiteral("dstpFind1"),
