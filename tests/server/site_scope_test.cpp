@@ -277,6 +277,25 @@ TEST_F(SiteScope, SignInKeysAreEachPersonsOwn) {
     EXPECT_EQ(count(*m, "member", "coalesce(mauthkey, '') = ''"), 1);
 }
 
+// The base database has no way back into the member database, where a
+// session would come without the user's scope; the notice window asks the
+// member database for the person's own hidden operator notices.
+TEST_F(SiteScope, BaseServerHasNoWayBackIntoTheMemberDatabase) {
+    RunningServer base(testConfig(Role::Base));
+    Client b(base.port(), "TServerMethods1");
+    ASSERT_FALSE(b.authenticate(kMid, kPassword).empty());
+    const Reply link =
+        b.open("select n from dblink('pomini_member', 'select count(*) from labor') as t(n bigint)");
+    EXPECT_NE(link.status, 200) << link.body;
+    seed("delete from noticechk where nmid = $1");
+    seed("insert into noticechk (program_prgcode, ntdate, ntno, ntedate, nmid, nuser) values "
+         "('00', '20260301', '91', '20991231', $1, 'SITE1'), "
+         "('00', '20260301', '92', '20991231', $1, 'HEADU')");
+    const Reply marks = site1->open("select ntno from pomini_notice_marks('20260301')");
+    ASSERT_EQ(marks.status, 200) << marks.body;
+    EXPECT_EQ(marks.body["rows"], json::array({json::array({"91"})}));
+}
+
 // Statistics answer for the whole cluster, all members together: a member's
 // session calls none of the functions behind them.
 TEST_F(SiteScope, StatisticsOfOtherMembersAreOutOfReach) {

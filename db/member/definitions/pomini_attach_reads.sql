@@ -1,7 +1,8 @@
 -- Shared body of pnmrfin (card reads) and pnmrfinzzz (face-tablet reads).
--- Reads are matched to workers by card code and by worker number in two
--- separate lookups, and the day's existing rows are looked up by their key
--- for each read, so preparing a day stays proportional to its reads.
+-- Reads are matched to every worker of the member and company, wherever he
+-- is registered, by card code and by worker number (pomini_read_workers), and
+-- the day's existing rows are looked up by their key for each read, so
+-- preparing a day stays proportional to its reads.
 -- The link's rows are read into one array per column; every choice (first
 -- arrival, last departure, reads taken) is made on the rows without their
 -- photos, numbered by their place in the arrays, and the two inserts take
@@ -36,6 +37,14 @@ declare
     v_pic bytea[];
     v_regdate timestamp[];
     v_chk text[];
+    -- The departures chosen, and the workers whose rows were written.
+    v_last_juno text[];
+    v_last_at timestamp[];
+    v_last_n integer[];
+    v_last_card text[];
+    v_last_regdate timestamp[];
+    v_arrived text[];
+    v_written text[];
 begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'attendance of another member' using errcode = '42501';
@@ -96,18 +105,21 @@ begin
                s.at, s.regdate, coalesce(btrim(s.chk), '') as chk
           from unnest(v_kind, v_card, v_bigo, v_at, v_regdate, v_chk) with ordinality
                as s(kind, card, bigo, at, regdate, chk, n)
+    ), w as materialized (
+        -- The registered workers behind the reads (a card code, or a worker
+        -- number typed at a tablet), wherever they are registered: a worker of
+        -- another site who clocks in here is attached here.
+        select w.*
+          from pomini_read_workers(
+                   p_comcode, p_scode,
+                   array(select distinct r.matchkey from r
+                          where r.matchkind = 'M' and r.matchkey <> ''),
+                   array(select distinct r.matchkey from r
+                          where r.matchkind = 'J' and r.matchkey <> '')) w
     ), m as materialized (
-        -- Reads of registered workers (a card code, or a worker number typed at a tablet).
-        select r.*, l.ljuno as juno, coalesce(nullif(btrim(l.lsucode), ''), '##########') as sucode,
-               l.lccode as ccode, l.locode as ocode
-          from r join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
-               and l.rfcode = r.matchkey
-         where r.matchkind = 'M' and r.matchkey <> ''
-        union all
-        select r.*, l.ljuno, coalesce(nullif(btrim(l.lsucode), ''), '##########'), l.lccode, l.locode
-          from r join labor l on l.member_mid = p_mid and l.lcomcode = p_comcode
-               and replace(l.ljuno, '-', '') = r.matchkey
-         where r.matchkind = 'J' and r.matchkey <> ''
+        select r.*, w.ljuno as juno, w.sucode, w.ccode, w.ocode
+          from r join w on w.kind = r.matchkind and w.matchkey = r.matchkey
+         where r.matchkey <> ''
     ), chosen as (
         -- Workers whose arrival or departure a user chose.
         select m.juno, bool_or(m.kind = 'I' and m.chk = '3') as chose_in,
@@ -185,28 +197,6 @@ begin
                     and exists (select from ploworkday x
                                  where x.member_mid = p_mid and x.plowdcomcode = p_comcode
                                    and x.plowdnal = p_date and x.plowdjuno = o.juno))
-    ), written as (
-        insert into ploworkday as q (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime,
-                                     plowdoutpic, plowdtime2, plowdregdate)
-        select p_mid, p_comcode, p_date, o.juno, o.at, v_pic[o.n], o.card,
-               o.regdate
-          from last_out o
-        on conflict (member_mid, plowdcomcode, plowdnal, plowdjuno) do update
-           set plowdouttime = excluded.plowdouttime, plowdoutpic = excluded.plowdoutpic,
-               plowdtime2 = excluded.plowdtime2, plowdregdate = excluded.plowdregdate
-         where (q.plowdouttime is null or excluded.plowdouttime > q.plowdouttime)
-           and coalesce(q.plowddummy2, '') = ''
-        returning q.plowdjuno
-    ), reset as (
-        -- A changed departure: the day's minutes are computed again at every
-        -- site (departure rows serve every site).  Rows the arrivals above
-        -- wrote are already waiting.
-        update pliworkday p
-           set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
-         where p.member_mid = p_mid and p.pliwdcomcode = p_comcode and p.pliwdnal = p_date
-           and p.pliwdjuno in (select w.plowdjuno from written w)
-           and not (p.pliwdscode = p_scode and p.pliwdjuno in (select a.pliwdjuno from arrivals a))
-        returning 1
     )
     select count(*)::integer,
            array_agg(d.card) filter (where d.kind = 'I'),
@@ -214,9 +204,45 @@ begin
            array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'I'),
            array_agg(d.card) filter (where d.kind = 'O'),
            array_agg(to_char(d.at, 'YYYY-MM-DD HH24:MI:SS')) filter (where d.kind = 'O'),
-           array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'O')
-      into v_taken, v_in_card, v_in_at, v_in_bigo, v_out_card, v_out_at, v_out_bigo
+           array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'O'),
+           (select array_agg(a.pliwdjuno::text) from arrivals a),
+           (select array_agg(o.juno::text) from last_out o),
+           (select array_agg(o.at) from last_out o),
+           (select array_agg(o.n) from last_out o),
+           (select array_agg(o.card) from last_out o),
+           (select array_agg(o.regdate) from last_out o)
+      into v_taken, v_in_card, v_in_at, v_in_bigo, v_out_card, v_out_at, v_out_bigo,
+           v_arrived, v_last_juno, v_last_at, v_last_n, v_last_card, v_last_regdate
       from done d;
+
+    -- The departures in a statement of their own: the check of a departure row
+    -- (its worker arrived at the user's site that day) sees the arrivals above.
+    with written as (
+        insert into ploworkday as q (member_mid, plowdcomcode, plowdnal, plowdjuno, plowdouttime,
+                                     plowdoutpic, plowdtime2, plowdregdate)
+        select p_mid, p_comcode, p_date, o.juno, o.at, v_pic[o.n], o.card, o.regdate
+          from unnest(v_last_juno, v_last_at, v_last_n, v_last_card, v_last_regdate)
+               as o(juno, at, n, card, regdate)
+        on conflict (member_mid, plowdcomcode, plowdnal, plowdjuno) do update
+           set plowdouttime = excluded.plowdouttime, plowdoutpic = excluded.plowdoutpic,
+               plowdtime2 = excluded.plowdtime2, plowdregdate = excluded.plowdregdate
+         where (q.plowdouttime is null or excluded.plowdouttime > q.plowdouttime)
+           and coalesce(q.plowddummy2, '') = ''
+        returning q.plowdjuno
+    )
+    select array_agg(w.plowdjuno::text) into v_written from written w;
+
+    -- A changed departure: the day's minutes are computed again at every site
+    -- (departure rows serve every site).  Rows the arrivals above wrote are
+    -- already waiting; the other sites' rows through their owner function.
+    if v_written is not null then
+        update pliworkday p
+           set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null
+         where p.member_mid = p_mid and p.pliwdcomcode = p_comcode and p.pliwdnal = p_date
+           and p.pliwdscode = p_scode and p.pliwdjuno = any (v_written)
+           and not p.pliwdjuno = any (coalesce(v_arrived, '{}'));
+        perform pomini_rewait_other_sites(p_comcode, p_date, p_scode, v_written);
+    end if;
 
     -- Mark what was taken, in one call for both tables; this runs last so
     -- that a failure above leaves the reads pending for the next call.

@@ -133,12 +133,17 @@ void TermReadStore::putOnDay(const QString& mid, const QString& comcode, const Q
                      "plowdregdate = excluded.plowdregdate, plowddummy2 = excluded.plowddummy2"),
              withWorker});
         // The one departure of the day serves every site: the minutes of all
-        // the worker's arrival rows of the date are computed again.
+        // the worker's arrival rows of the date are computed again, the other
+        // sites' through their owner function (a site-bound user's policies
+        // leave those rows to it).
         batch.push_back(
             {QStringLiteral("update pliworkday set pliwdworkmin = 0, pliwdregcalc = null, "
                             "pliwdusercalc = null where member_mid = $1 and pliwdcomcode = $2 "
-                            "and pliwdnal = $3 and pliwdjuno = $4"),
-             {mid, comcode, read.date, worker.juno}});
+                            "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+             {mid, comcode, read.date, worker.juno, scode}});
+        batch.push_back(
+            {QStringLiteral("select pomini_rewait_other_sites($1, $2, $3, array[$4::text])"),
+             {comcode, read.date, scode, worker.juno}});
     }
     // The mark runs last: a failure above leaves the read as it was.
     const ReadTable& t = tableOf(read);

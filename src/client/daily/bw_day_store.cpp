@@ -14,9 +14,21 @@ QString jsonList(const QStringList& values) {
         QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
 }
 
+// The day's minutes of the worker at this site, and (through their owner
+// function, which a site-bound user's policies leave them to) at the others.
 const QString kResetMinutes = QStringLiteral(
     "update pliworkday set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null "
-    "where member_mid = $1 and pliwdcomcode = $2 and pliwdnal = $3 and pliwdjuno = $4");
+    "where member_mid = $1 and pliwdcomcode = $2 and pliwdnal = $3 and pliwdjuno = $4 "
+    "and pliwdscode = $5");
+const QString kResetOtherSites =
+    QStringLiteral("select pomini_rewait_other_sites($1, $2, $3, array[$4::text])");
+
+// A change of the row the screen shows: none changed (gone, or refused by a
+// policy) is an error, never a silent success.
+QString requireOne(const QString& write) {
+    return QStringLiteral("with w as (") + write +
+           QStringLiteral(" returning 1) select pomini_require_found(count(*)) from w");
+}
 
 }  // namespace
 
@@ -32,8 +44,8 @@ QHash<QString, DayPhotos> BWDayStore::photos(const QString& mid, const QString& 
             "left join ploworkday w on w.member_mid = p.member_mid "
             "and w.plowdcomcode = p.pliwdcomcode and w.plowdnal = p.pliwdnal "
             "and w.plowdjuno = p.pliwdjuno "
-            "left join laborphoto f on f.member_mid = p.member_mid "
-            "and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
+            "left join pomini_day_labor_photos($2, $3, $4, "
+            "array(select jsonb_array_elements_text($5::jsonb))) f on f.ljuno = p.pliwdjuno "
             "where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdnal = $3 "
             "and p.pliwdscode = $4 "
             "and p.pliwdjuno in (select jsonb_array_elements_text($5::jsonb))"),
@@ -112,16 +124,17 @@ void BWDayStore::removeArrival(const DayRowKey& row, bool hasDeparture,
     std::vector<remote::Statement> batch;
     if (hasDeparture) {
         batch.push_back(
-            {QStringLiteral(
+            {requireOne(QStringLiteral(
                  "update pliworkday set pliwdinpic = null, pliwdintime = null, "
                  "pliwdtime1 = null, pliwddummy2 = null, pliwdworkmin = 0, pliwdregcalc = null, "
                  "pliwdusercalc = null where member_mid = $1 and pliwdcomcode = $2 "
-                 "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+                 "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5")),
              key});
     } else {
         batch.push_back(
-            {QStringLiteral("delete from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
-                            "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+            {requireOne(QStringLiteral(
+                 "delete from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
+                 "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5")),
              key});
     }
     if (cleared) batch.push_back(clearRead(row, true, *cleared));
@@ -132,18 +145,22 @@ void BWDayStore::removeDeparture(const DayRowKey& row, bool hasArrival,
                                  const ClearedRead* cleared) {
     const remote::Params day{row.mid, row.comcode, row.date, row.juno};
     std::vector<remote::Statement> batch;
+    // Without the departure every site's minutes of the day change; the other
+    // sites first, while the worker's row here still shows he was here.
+    batch.push_back({kResetOtherSites, {row.comcode, row.date, row.scode, row.juno}});
     batch.push_back(
-        {QStringLiteral("delete from ploworkday where member_mid = $1 and plowdcomcode = $2 "
-                        "and plowdnal = $3 and plowdjuno = $4"),
+        {requireOne(QStringLiteral(
+             "delete from ploworkday where member_mid = $1 and plowdcomcode = $2 "
+             "and plowdnal = $3 and plowdjuno = $4")),
          day});
     if (!hasArrival) {
         batch.push_back(
-            {QStringLiteral("delete from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
-                            "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5"),
+            {requireOne(QStringLiteral(
+                 "delete from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
+                 "and pliwdnal = $3 and pliwdjuno = $4 and pliwdscode = $5")),
              day + remote::Params{row.scode}});
     }
-    // Without the departure every site's minutes of the day change.
-    batch.push_back({kResetMinutes, day});
+    batch.push_back({kResetMinutes, day + remote::Params{row.scode}});
     if (cleared) batch.push_back(clearRead(row, false, *cleared));
     m_connection.executeBatch(QStringLiteral("dstpFind2"), batch);
 }

@@ -45,9 +45,9 @@ void BWMemoStore::openWorkers(remote::DataSet& set, const QString& mid, const QS
     set.setResult(m_connection.open(
         kWorkersProvider,
         QStringLiteral(
-            "select l.ljuno, l.lname from labor l join pliworkday p on p.member_mid = l.member_mid "
-            "and p.pliwdcomcode = l.lcomcode and p.pliwdjuno = l.ljuno "
-            "where l.member_mid = $1 and l.lcomcode = $2 and p.pliwdscode = $3 "
+            "select l.ljuno, l.lname from pomini_day_labor($2, $4, $3) l "
+            "join pliworkday p on p.pliwdjuno = l.ljuno "
+            "where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdscode = $3 "
             "and p.pliwdnal = $4 and coalesce(p.pliwdccode, '') = $5 "
             "and coalesce(p.pliwdocode, '') = $6 order by ") +
             (byName ? QStringLiteral("l.lname, l.ljuno") : QStringLiteral("l.ljuno")),
@@ -60,9 +60,8 @@ std::vector<MemoWorker> BWMemoStore::dayWorkers(const QString& mid, const QStrin
         kWorkersProvider,
         QStringLiteral(
             "select coalesce(p.pliwdccode, ''), coalesce(p.pliwdocode, ''), l.ljuno, l.lname "
-            "from labor l join pliworkday p on p.member_mid = l.member_mid "
-            "and p.pliwdcomcode = l.lcomcode and p.pliwdjuno = l.ljuno "
-            "where l.member_mid = $1 and l.lcomcode = $2 and p.pliwdscode = $3 "
+            "from pomini_day_labor($2, $4, $3) l join pliworkday p on p.pliwdjuno = l.ljuno "
+            "where p.member_mid = $1 and p.pliwdcomcode = $2 and p.pliwdscode = $3 "
             "and p.pliwdnal = $4 order by 1, 2, l.lname, l.ljuno"),
         {mid, comcode, scode, date});
     std::vector<MemoWorker> out;

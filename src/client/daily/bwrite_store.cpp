@@ -31,10 +31,10 @@ const QString kDepartureSql = QStringLiteral(
     "   set plowdouttimedir = excluded.plowdouttimedir, plowdregdir = localtimestamp(0), "
     "       plowduserdir = excluded.plowduserdir");
 
-const QString kOtherSitesSql = QStringLiteral(
-    "update pliworkday set pliwdworkmin = 0, pliwdregcalc = null, pliwdusercalc = null "
-    " where member_mid = $1 and pliwdcomcode = $2 and pliwdnal = $3 and pliwdjuno = $4 "
-    "   and pliwdscode <> $5");
+// The worker's arrivals of the date at the other sites wait for their minutes
+// again; a site-bound user's policies leave those rows to the owner function.
+const QString kOtherSitesSql =
+    QStringLiteral("select pomini_rewait_other_sites($1, $2, $3, array[$4::text])");
 
 QVariant moment(const QDateTime& at) { return at.isValid() ? QVariant(at) : QVariant(); }
 
@@ -64,10 +64,9 @@ void BWriteStore::save(const SiteDay& day, const ui::PlTime& times, const Correc
     batch.push_back({kArrivalSql,
                      {day.mid, day.comcode, day.date, c.juno, day.scode, c.ccode, c.ocode,
                       moment(c.in), user}});
-    batch.push_back(
-        {kDepartureSql, {day.mid, day.comcode, day.date, c.juno, moment(c.out), user}});
+    batch.push_back({kDepartureSql, {day.mid, day.comcode, day.date, c.juno, moment(c.out), user}});
     if (c.departureChanged) {
-        batch.push_back({kOtherSitesSql, {day.mid, day.comcode, day.date, c.juno, day.scode}});
+        batch.push_back({kOtherSitesSql, {day.comcode, day.date, day.scode, c.juno}});
     }
     batch.push_back(m_times.timeCalcStatement(times, day.date, c.juno, day.scode, in, out));
     m_connection.executeBatch(kProvider, batch);

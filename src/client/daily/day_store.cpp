@@ -27,6 +27,8 @@ const QString kPrepareSql = QStringLiteral(
     "        offset 0) f "
     "  left join lateral pomini_day_waiting($1, $2, $3, $4, f.taken) w on true");
 
+// The workers come from pomini_day_labor: a worker registered at another site
+// who clocked in here is listed here.
 // The departure row is looked up by its whole key for each arrival row (offset
 // 0 keeps the lookup whole): on the day's first query the planner has no
 // figures for the new date yet, and a plain join may then read all the date's
@@ -42,12 +44,9 @@ const QString kListSql = QStringLiteral(
     "       p.pliwdocode as aocode, p.pliwdusercalc, "
     "       (p.pliwdinpic is not null)::integer as hasinpic, "
     "       coalesce(w.hasout, false)::integer as hasoutpic, "
-    "       exists (select from laborphoto f where f.member_mid = p.member_mid "
-    "                  and f.lpcomcode = p.pliwdcomcode and f.lpjuno = p.pliwdjuno "
-    "                  and f.lpphoto is not null)::integer as haslpphoto "
+    "       l.haslpphoto::integer as haslpphoto "
     "  from pliworkday p "
-    "  join labor l on l.member_mid = p.member_mid and l.lcomcode = p.pliwdcomcode "
-    "       and l.ljuno = p.pliwdjuno "
+    "  join pomini_day_labor($2, $3, $4) l on l.ljuno = p.pliwdjuno "
     "  left join lateral (select w.plowdouttime, w.plowdouttimedir, w.plowdtime2, "
     "                            w.plowdoutpic is not null as hasout "
     "                       from ploworkday w where w.member_mid = p.member_mid "

@@ -42,22 +42,16 @@ std::optional<MemberEntry> DirectoryStore::memberEntry(const QString& mid) {
 }
 
 bool DirectoryStore::openOperatorNotices(remote::DataSet& set, const QString& date,
-                                         const QString& mid, const QString& user,
-                                         const QString& memberLink) {
-    // The user's hidden notices come from the member database through its link.
+                                         const QString& hidden) {
     const QString sql = QStringLiteral(
         "select n.ntdate, n.ntno, n.ntdesc, n.ntdesc1 from notice n "
         "where n.ntedate >= $1 and n.program_prgcode in ('00', '20') "
         "and coalesce(n.ntupgrade, '') in ('', '1', '2', '3') "
-        "and not exists (select 1 from dblink($4, format("
-        "'select program_prgcode, ntdate, ntno, ntedate from noticechk "
-        "where nmid = %L and nuser = %L and ntedate >= %L', $2::text, $3::text, $1::text)) "
-        "as c(program_prgcode varchar(2), ntdate varchar(8), ntno varchar(2), "
-        "ntedate varchar(8)) "
-        "where c.program_prgcode = n.program_prgcode and c.ntdate = n.ntdate "
-        "and c.ntno = n.ntno and c.ntedate = n.ntedate) "
+        "and not exists (select 1 from jsonb_array_elements($2::text::jsonb) h "
+        "where h ->> 0 = n.program_prgcode and h ->> 1 = n.ntdate "
+        "and h ->> 2 = n.ntno and h ->> 3 = n.ntedate) "
         "order by n.ntdate, n.ntno desc");
-    return remote::fbTableOpen(m_connection, set, kFind1, sql, {date, mid, user, memberLink});
+    return remote::fbTableOpen(m_connection, set, kFind1, sql, {date, hidden});
 }
 
 bool DirectoryStore::openUnpaidFees(remote::DataSet& set, const QString& mid,

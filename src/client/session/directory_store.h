@@ -36,11 +36,10 @@ public:
     // Member `mid`'s directory row (trimmed values).
     std::optional<MemberEntry> memberEntry(const QString& mid);
 
-    // The operator's notices still running on `date` that user `user` of member
-    // `mid` has not hidden (read from the member database through `memberLink`),
-    // oldest first.  False when the open failed.
-    bool openOperatorNotices(remote::DataSet& set, const QString& date, const QString& mid,
-                             const QString& user, const QString& memberLink);
+    // The operator's notices still running on `date` but those in `hidden`
+    // (NoticeStore::operatorNoticeMarks, from the member database), oldest
+    // first.  False when the open failed.
+    bool openOperatorNotices(remote::DataSet& set, const QString& date, const QString& hidden);
     // Member `mid`'s open unpaid-fee notices from month `fromMonth` (yyyyMM) on.
     bool openUnpaidFees(remote::DataSet& set, const QString& mid, const QString& fromMonth);
 

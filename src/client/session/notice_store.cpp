@@ -65,4 +65,13 @@ void NoticeStore::confirmAll(const QString& mid, const QString& user, const QStr
     remote::pExecSql(m_connection, kFind3, QStringLiteral("commit"));
 }
 
+QString NoticeStore::operatorNoticeMarks(const QString& date) {
+    const remote::QueryResult r = m_connection.open(
+        QStringLiteral("dstpFind1"),
+        QStringLiteral("select coalesce(jsonb_agg(jsonb_build_array(program_prgcode, ntdate, "
+                       "ntno, ntedate)), '[]')::text from pomini_notice_marks($1)"),
+        {date});
+    return r.rows.empty() ? QStringLiteral("[]") : r.rows.front().at(0).toString();
+}
+
 }  // namespace pomini::session

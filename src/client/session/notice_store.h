@@ -34,6 +34,11 @@ public:
     // Marks every notice openWaiting() lists up to `date` confirmed.
     void confirmAll(const QString& mid, const QString& user, const QString& date);
 
+    // The operator notices the signed-in person has hidden, still running on
+    // `date`, as a JSON array of [program, date, number, end date] for
+    // DirectoryStore::openOperatorNotices.  Raises the remote errors.
+    QString operatorNoticeMarks(const QString& date);
+
 private:
     remote::Connection& m_connection;
 };

@@ -116,10 +116,12 @@ OperatorNotices loadOperatorNotices(remote::Servers& servers) {
     const auto& g = globals();
     remote::Connection& base = servers.sckiBase();
     try {
+        // The person's hidden notices from the member database, the notices
+        // from the base database.
+        const QString hidden = NoticeStore(servers.sckiTotal()).operatorNoticeMarks(g.gsDate);
         if (!servers.connectBase()) return out;
         remote::DataSet cdsNoticeBS;
-        if (DirectoryStore(base).openOperatorNotices(cdsNoticeBS, g.gsDate, g.gsMId, g.gsUser,
-                                                     servers.config().memberLink)) {
+        if (DirectoryStore(base).openOperatorNotices(cdsNoticeBS, g.gsDate, hidden)) {
             QString text;
             QString last;
             for (cdsNoticeBS.first(); !cdsNoticeBS.eof(); cdsNoticeBS.next()) {

@@ -223,9 +223,8 @@ bool LaborLookupStore::addWorkday(const ChooserOwner& o, const QString& yyyymmdd
               "wdupdatedate) select $1::text, $2::text, $3::text, $4::text, $5::text, '##########', "
               "$6::text, $7::text, 0, $8::numeric, "
               "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', '1', 0, 0, 0, 0, 0, '', 0, 0, 0, '', '', "
-              "$9::text, localtimestamp where not exists (select 1 from workday where "
-              "member_mid = $1::text and wdcomcode = $2::text and wdnal = $3::text and "
-              "wdjuno = $4::text)"),
+              "$9::text, localtimestamp "
+              "where not pomini_has_workday($2::text, $3::text, $4::text)"),
           {o.mid, o.ecode, yyyymmdd, w.ljuno, w.lscode, w.lccode, w.locode, units, o.user}}});
     return !affected.empty() && affected.front() > 0;
 }
