@@ -87,12 +87,18 @@ public:
         if (!app.authenticate(mid, q(o.values.at("--password"))))
             throw UsageError("로그인이 거부되었습니다 (회원 비밀번호).");
         // The administrator's ID, from the login window's own read.
-        const auto member = app.openNamed(QStringLiteral("dstpOpen1"),
-                                          QStringLiteral("login_member"), {});
-        const QString mmsid =
-            member.rows.empty() ? QString() : member.rows.front()[1].toString().trimmed();
-        if (mmsid.isEmpty() || !app.userLogin(mmsid, q(o.values.at("--admin-password")), true))
-            throw UsageError("로그인이 거부되었습니다 (관리자 비밀번호).");
+        bool admitted = false;
+        try {
+            const auto member = app.openNamed(QStringLiteral("dstpOpen1"),
+                                              QStringLiteral("login_member"), {});
+            const QString mmsid =
+                member.rows.empty() ? QString() : member.rows.front()[1].toString().trimmed();
+            admitted = !mmsid.isEmpty() &&
+                       app.userLogin(mmsid, q(o.values.at("--admin-password")), true);
+        } catch (const remote::RemoteError& e) {
+            throw UsageError(e.message().toStdString());
+        }
+        if (!admitted) throw UsageError("로그인이 거부되었습니다 (관리자 비밀번호).");
     }
     remote::Connection& app() { return m_servers->sckiTotal(); }
 
