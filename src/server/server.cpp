@@ -687,12 +687,11 @@ private:
     };
 
     // Free SQL needs a login; before it, the base server answers its named
-    // queries only (onOpen).
-    // On an application server the member password proves the company, not a
-    // person: a token without a person runs no SQL text there (the login
-    // window's few reads before the person is known are named queries,
-    // onOpen). The base server has no persons; its member token reads the
-    // member's own directory rows.
+    // queries only (onOpen). On an application server the member password
+    // proves the company, not a person: a token without a person runs no SQL
+    // text there (the login window's few reads before the person is known
+    // are named queries, openMemberNamed). The base server has no persons;
+    // its member token reads the member's own directory rows.
     SqlCaller sqlCaller(const httplib::Request& req) {
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
@@ -1151,8 +1150,9 @@ private:
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
         sendToken(res, holder->mid, holder->person);
-        // The fresh token replaces the old one, which ends here. Ending it rather than chaining renewed tokens to one
-        // session keeps a session row per live token: Logout and a password
+        // The fresh token replaces the old one, which ends here. Ending it
+        // rather than chaining renewed tokens to one session keeps a session
+        // row per live token: Logout and a password
         // change end exactly the rows that are live, and a token copied before
         // a renewal is worth nothing after it. The client uses the fresh token
         // from its answer on.

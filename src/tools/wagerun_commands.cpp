@@ -89,12 +89,12 @@ public:
         // The administrator's ID, from the login window's own read.
         bool admitted = false;
         try {
-            const auto member = app.openNamed(QStringLiteral("dstpOpen1"),
-                                              QStringLiteral("login_member"), {});
+            const auto member =
+                app.openNamed(QStringLiteral("dstpOpen1"), QStringLiteral("login_member"), {});
             const QString mmsid =
                 member.rows.empty() ? QString() : member.rows.front()[1].toString().trimmed();
-            admitted = !mmsid.isEmpty() &&
-                       app.userLogin(mmsid, q(o.values.at("--admin-password")), true);
+            admitted =
+                !mmsid.isEmpty() && app.userLogin(mmsid, q(o.values.at("--admin-password")), true);
         } catch (const remote::RemoteError& e) {
             throw UsageError(e.message().toStdString());
         }
@@ -113,8 +113,9 @@ bool matches(const std::string& text, const char* pattern) {
 }  // namespace
 
 int runAggregate(const Args& args, std::istream&, std::ostream& out) {
-    const Options o = parse(args, {"--member", "--password", "--admin-password", "--site", "--month"},
-                            {"--config", "--company", "--user"}, true);
+    const Options o =
+        parse(args, {"--member", "--password", "--admin-password", "--site", "--month"},
+              {"--config", "--company", "--user"}, true);
     const std::string& month = o.values.at("--month");
     if (!matches(month, "^[0-9]{4}(0[1-9]|1[0-2])$"))
         throw UsageError("--month must be YYYYMM, not '" + month + "'");
@@ -137,10 +138,9 @@ int runAggregate(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runExplain(const Args& args, std::istream&, std::ostream& out) {
-    const Options o = parse(args,
-                            {"--member", "--password", "--admin-password", "--site", "--date",
-                             "--worker"},
-                            {"--config", "--company"}, false);
+    const Options o =
+        parse(args, {"--member", "--password", "--admin-password", "--site", "--date", "--worker"},
+              {"--config", "--company"}, false);
     const std::string& date = o.values.at("--date");
     if (!matches(date, "^[0-9]{8}$")) throw UsageError("--date must be YYYYMMDD, not '" + date + "'");
     ensureApplication();

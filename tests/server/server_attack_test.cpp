@@ -228,6 +228,16 @@ protected:
         EXPECT_FALSE(c.authenticate(kMemberK, kPasswordK).empty());
         return c;
     }
+
+    // The member's program users made anew by its administrator: `values` are
+    // (puid, pupw, puname, puscode, pnuse) rows after the member's key $1.
+    static void setUsers(Client& admin, const std::string& mid, const std::string& values) {
+        ASSERT_EQ(admin.execute("delete from puser").status, 200);
+        const Reply r = admin.execute(
+            "insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) values " + values,
+            {mid});
+        ASSERT_EQ(r.status, 200) << r.body;
+    }
 };
 
 // Each text is one statement PostgreSQL would run that is neither a query nor
@@ -988,12 +998,7 @@ TEST_F(Attack, MemberTokenRunsNoDataCall) {
     RunningServer app(testConfig(Role::App));
     Client admin(app.port(), "TServerMethods2");
     ASSERT_FALSE(admin.authenticate(mid, password).empty());
-    ASSERT_EQ(admin.execute("delete from puser").status, 200);
-    ASSERT_EQ(admin.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
-                            "values ($1, 'SITE1', 'Site1-pw', '현장', 'S1', '0')",
-                            {mid})
-                  .status,
-              200);
+    setUsers(admin, mid, "($1, 'SITE1', 'Site1-pw', '현장', 'S1', '0')");
     auto sql = [](const char* text) {
         return json{{"provider", "dstpFind1"}, {"sql", text}, {"params", json::array()}};
     };
@@ -1014,7 +1019,8 @@ TEST_F(Attack, MemberTokenRunsNoDataCall) {
         const char* call;
         json body;
     } window[] = {
-        {"Open", json{{"provider", "dstpOpen1"}, {"query", "login_member"}, {"params", json::array()}}},
+        {"Open",
+         json{{"provider", "dstpOpen1"}, {"query", "login_member"}, {"params", json::array()}}},
         {"Open", json{{"provider", "dstpOpen2"}, {"query", "login_user"}, {"params", {"SITE1"}}}},
         {"Open", json{{"provider", "dstpServerDate"}}},
     };
@@ -1056,8 +1062,8 @@ TEST_F(Attack, MemberTokenRunsNoDataCall) {
         old.setToken(token);
         if (token == memberToken2) refusedAll(old, 401);
         EXPECT_EQ(old.post("Open", window[0].body).status, 401);
-        EXPECT_EQ(old.post("UserLogin", json{{"user", "ADMIN"}, {"password", "Adm-SrvMt-pw3"},
-                                             {"admin", true}})
+        EXPECT_EQ(old.post("UserLogin",
+                           json{{"user", "ADMIN"}, {"password", "Adm-SrvMt-pw3"}, {"admin", true}})
                       .status,
                   401);
     }
@@ -1072,12 +1078,7 @@ TEST_F(Attack, UserSwitchedOffAfterLoginIsRefusedAtTheNextCall) {
     RunningServer app(testConfig(Role::App));
     Client admin(app.port(), "TServerMethods2");
     ASSERT_FALSE(admin.authenticate(mid, password).empty());
-    ASSERT_EQ(admin.execute("delete from puser").status, 200);
-    ASSERT_EQ(admin.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
-                            "values ($1, 'ONU', 'On-pw', '켜짐', '', '0')",
-                            {mid})
-                  .status,
-              200);
+    setUsers(admin, mid, "($1, 'ONU', 'On-pw', '켜짐', '', '0')");
     Client u(app.port(), "TServerMethods2");
     ASSERT_FALSE(u.memberLogin(mid, password).empty());
     ASSERT_FALSE(u.userLogin("ONU", "On-pw").empty());
@@ -1093,8 +1094,8 @@ TEST_F(Attack, UserSwitchedOffAfterLoginIsRefusedAtTheNextCall) {
     };
     for (const auto& step : steps) {
         ASSERT_EQ(admin.execute(step.change).body.value("affected", 0), 1) << step.change;
-        for (const Reply& r : {u.open("select count(*) from labor"),
-                               u.execute("update enter set ename = ename")}) {
+        for (const Reply& r :
+             {u.open("select count(*) from labor"), u.execute("update enter set ename = ename")}) {
             EXPECT_EQ(r.status, step.status) << step.change << r.body;
             if (step.code) {
                 EXPECT_EQ(r.body["error"]["code"], step.code) << step.change << r.body;
@@ -1112,15 +1113,10 @@ TEST_F(Attack, SiteUserReadsOnlyHisOwnUserRow) {
     RunningServer app(testConfig(Role::App));
     Client admin(app.port(), "TServerMethods2");
     ASSERT_FALSE(admin.authenticate(mid, password).empty());
-    ASSERT_EQ(admin.execute("delete from puser").status, 200);
-    ASSERT_EQ(admin.execute("insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) "
-                            "values ($1, 'SITE1', 'Site1-pw', '현장1', 'S1', '0'), "
-                            "($1, 'SITE2', 'Site2-pw', '현장2', 'S2', '0'), "
-                            "($1, 'ADMIN', 'Adm-pw', '관리', '', '0'), "
-                            "($1, 'HEADU', 'Head-pw', '본사', '', '0')",
-                            {mid})
-                  .status,
-              200);
+    setUsers(admin, mid,
+             "($1, 'SITE1', 'Site1-pw', '현장1', 'S1', '0'), "
+             "($1, 'SITE2', 'Site2-pw', '현장2', 'S2', '0'), "
+             "($1, 'ADMIN', 'Adm-pw', '관리', '', '0'), ($1, 'HEADU', 'Head-pw', '본사', '', '0')");
     auto person = [&](const char* user, const char* pw) {
         Client c(app.port(), "TServerMethods2");
         EXPECT_FALSE(c.memberLogin(mid, password).empty());
@@ -1158,9 +1154,9 @@ TEST_F(Attack, SiteUserReadsOnlyHisOwnUserRow) {
         "Open", json{{"provider", "dstpOpen2"}, {"query", "login_user"}, {"params", {"SITE2"}}});
     EXPECT_EQ(ids(other), Ids{}) << other.body;
     // What the site user's own work needs stays: his row and his sign-in mark.
-    EXPECT_EQ(ids(site1.post("Open", json{{"provider", "dstpOpen2"},
-                                          {"query", "login_user"},
-                                          {"params", {"SITE1"}}})),
+    EXPECT_EQ(ids(site1.post(
+                  "Open",
+                  json{{"provider", "dstpOpen2"}, {"query", "login_user"}, {"params", {"SITE1"}}})),
               Ids{"SITE1"});
     EXPECT_EQ(site1.open("select pomini_set_session_key('7')").body["rows"][0][0], 1);
 }

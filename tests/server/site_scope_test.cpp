@@ -243,9 +243,9 @@ TEST_F(SiteScope, SignInKeysAreEachPersonsOwn) {
     // The member itself, without a person, runs no statement at all.
     Client bare(app.port(), "TServerMethods2");
     ASSERT_FALSE(bare.memberLogin(kMid, kPassword).empty());
-    for (const char* sql : {"update member set mauthkey = 'M1'",
-                            "select pomini_set_session_key('M1')",
-                            "select pomini_record_session('M1')"}) {
+    for (const char* sql :
+         {"update member set mauthkey = 'M1'", "select pomini_set_session_key('M1')",
+          "select pomini_record_session('M1')"}) {
         EXPECT_EQ(bare.execute(sql).status, 403) << sql;
     }
 
