@@ -33,6 +33,7 @@
 #include "db/roles.h"
 #include "db/settings.h"
 #include "fixtures/pg_env.h"
+#include "fixtures/sign_in.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 #include "server/server.h"
@@ -334,9 +335,7 @@ int main(int argc, char** argv) {
         bool in = false;
         try {
             g_client->connectServerPort(QStringLiteral("127.0.0.1"), g_port);
-            in = g_client->authenticate(
-                QString::fromStdString(member()),
-                QString::fromStdString(g_env->get("POMINI_MEMBER_A_PASSWORD")));
+            in = pomini::testing::signInMemberA(*g_client, *g_env);
         } catch (const std::exception& e) {
             std::cerr << "bench_day_query: " << e.what() << '\n';
         }

@@ -32,6 +32,7 @@
 #include "db/settings.h"
 #include "fixtures/pg_env.h"
 #include "server/server.h"
+#include "server/server_harness.h"
 
 namespace {
 
@@ -261,13 +262,10 @@ int main(int argc, char** argv) {
         g_port = server.bind();
         std::thread serving([&server] { server.serve(); });
         {
-            httplib::Client login("127.0.0.1", g_port);
-            auto res = login.Post(
-                "/datasnap/rest/TServerMethods2/Authenticate",
-                json{{"mid", member()}, {"password", g_env->get("POMINI_MEMBER_A_PASSWORD")}}
-                    .dump(),
-                "application/json");
-            if (res && res->status == 200) g_token = json::parse(res->body)["token"];
+            // The application server runs SQL for a person: the administrator.
+            pomini::servertest::Client login(g_port, "TServerMethods2");
+            g_token = login.authenticate(member(), g_env->get("POMINI_MEMBER_A_PASSWORD"),
+                                         g_env->get("POMINI_MEMBER_A_ADMIN_PASSWORD"));
         }
         if (g_token.empty()) {
             std::cerr << "bench_server: login failed\n";

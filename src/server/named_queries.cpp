@@ -28,7 +28,32 @@ constexpr NamedQuery kQueries[] = {
     {"area_codes", "select ddno, ddname from ddd order by ddno", 0},
 };
 
+// The member's row and company (the administrator's ID and sign-in mark), and
+// the one program user the window names (its rights, site and sign-in mark).
+constexpr NamedQuery kMemberQueries[] = {
+    {"login_member",
+     "select m.mid, m.mmsid, m.mauthkey, m.mchk, m.mserver, m.modate, e.ecode, e.ename, "
+     "e.eowner from member m, enter e "
+     "where m.mid = e.member_mid and m.mid > '0' order by e.ecode",
+     0},
+    {"login_user",
+     "select p.member_mid, p.puid, p.puname, p.pustate, p.puauthkey, p.puscode, p.pcomcode, "
+     "p.pnuse, p.pjuno, s.sname, s.sccode, s.scscode, s.syschk, s.smchk, c.comname "
+     "from puser p "
+     "left join site s on s.member_mid = p.member_mid and s.scode = p.puscode "
+     "left join company c on c.member_mid = p.member_mid and c.comcode = p.pcomcode "
+     "where p.puid = $1",
+     1},
+};
+
 }  // namespace
+
+const NamedQuery* findMemberQuery(std::string_view name) {
+    for (const auto& q : kMemberQueries) {
+        if (name == q.name) return &q;
+    }
+    return nullptr;
+}
 
 const NamedQuery* findNamedQuery(std::string_view name) {
     for (const auto& q : kQueries) {

@@ -14,4 +14,9 @@ struct NamedQuery {
 // nullptr for an unknown name.
 const NamedQuery* findNamedQuery(std::string_view name);
 
+// The application server's fixed questions for the login window, which has
+// only the member's token until the person is known: run as the member's own
+// login, so they read that member's rows only. nullptr for an unknown name.
+const NamedQuery* findMemberQuery(std::string_view name);
+
 }  // namespace pomini::server

@@ -55,6 +55,8 @@ constexpr const char* kMsgTokenInvalid =
 constexpr const char* kMsgLoginFailed = "회원 ID 또는 비밀번호가 틀립니다.";
 constexpr const char* kMsgUserLoginFailed = "사용자 아이디 또는 비밀번호가 틀립니다.";
 constexpr const char* kMsgUserDisabled = "%1 사용자는 프로그램 사용권한이 없습니다.";
+constexpr const char* kMsgPersonNeeded =
+    "사용자 로그인이 필요합니다. 회원 로그인만으로는 자료를 조회하거나 저장할 수 없습니다.";
 constexpr const char* kMsgThrottled = "로그인 실패가 너무 많습니다. %1초 후에 다시 시도하십시오.";
 constexpr const char* kMsgUnknownProvider = "알 수 없는 프로바이더입니다: %1";
 constexpr const char* kMsgNoSql = "실행할 SQL 문이 없습니다.";
@@ -685,10 +687,17 @@ private:
     };
 
     // Free SQL needs a login; before it, the base server answers its named
-    // queries only (onOpen).
+    // queries only (onOpen). On an application server the member password
+    // proves the company, not a person: a token without a person runs no SQL
+    // text there (the login window's few reads before the person is known
+    // are named queries, openMemberNamed). The base server has no persons;
+    // its member token reads the member's own directory rows.
     SqlCaller sqlCaller(const httplib::Request& req) {
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        if (m_config.role == Role::App && holder->person.user.empty()) {
+            throw HttpError{403, "person_needed", kMsgPersonNeeded};
+        }
         return {db::memberRole(holder->mid), holder->person};
     }
 
@@ -707,6 +716,10 @@ private:
         // The token's user is gone (removed, or the administrator renamed).
         if (o.status == StatementOutcome::Status::DbError && o.sqlstate == "42501") {
             throw HttpError{401, "unauthorized", kMsgTokenInvalid};
+        }
+        // The user's use was switched off after the login.
+        if (o.status == StatementOutcome::Status::DbError && o.sqlstate == "28000") {
+            throw HttpError{403, "user_disabled", fill(kMsgUserDisabled, {c.person.user})};
         }
         throw outcomeError(o);
     }
@@ -761,7 +774,11 @@ private:
         const json body = parseBody(req);
         const std::string provider = checkProvider(body);
         if (body.contains("query")) {
-            openNamed(req, res, body);
+            if (m_config.role == Role::App) {
+                openMemberNamed(req, res, body);
+            } else {
+                openNamed(req, res, body);
+            }
             return;
         }
         SqlRequest sql = sqlRequest(body, provider == "dstpServerDate");
@@ -944,6 +961,32 @@ private:
         sendJson(res, 200, std::move(out));
     }
 
+    // A named query of the application server: what the login window reads
+    // with the member's token before the person is known, as the member's own
+    // login (its rows only) in the scope of the token's person, if any.
+    void openMemberNamed(const httplib::Request& req, httplib::Response& res, const json& body) {
+        const std::string name = stringField(body, "query", true);
+        const NamedQuery* q = findMemberQuery(name);
+        if (!q) {
+            throw HttpError{400, "unknown_query", fill(kMsgUnknownQuery, {name.substr(0, 40)})};
+        }
+        const db::Params params = paramsField(body);
+        if (static_cast<int>(params.size()) != q->params) {
+            throw HttpError{400, "bad_param", "파라미터 개수가 맞지 않습니다."};
+        }
+        const auto holder = callerSession(req);
+        if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
+        auto conn = callerLease({db::memberRole(holder->mid), holder->person});
+        StatementOutcome o = runStatement(*conn, q->sql, params, true, limits());
+        if (o.discardConnection) conn.discard();
+        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
+        t_note.rows = o.rows;
+        std::string out = std::move(o.rowsJson);
+        out.insert(0, "{\"columns\":" + o.columnsJson + ",\"rows\":");
+        out += '}';
+        sendJson(res, 200, std::move(out));
+    }
+
     void onExecute(const httplib::Request& req, httplib::Response& res) {
         const json body = parseBody(req);
         checkProvider(body);
@@ -1107,10 +1150,9 @@ private:
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
         sendToken(res, holder->mid, holder->person);
-        // The fresh token replaces the old one, which ends here (with the
-        // person's and the member's tokens of its session, which share its
-        // session row). Ending it rather than chaining renewed tokens to one
-        // session keeps a session row per live token: Logout and a password
+        // The fresh token replaces the old one, which ends here. Ending it
+        // rather than chaining renewed tokens to one session keeps a session
+        // row per live token: Logout and a password
         // change end exactly the rows that are live, and a token copied before
         // a renewal is worth nothing after it. The client uses the fresh token
         // from its answer on.
@@ -1120,10 +1162,9 @@ private:
     }
 
     // The person behind the member's session: the administrator (its ID and
-    // password) or a program user, checked by the member database (failures
-    // counted there). The answer is a token of the same session that names
-    // the person; the database then holds every request of it to that
-    // person's scope.
+    // password) or a program user, checked by the member database. The answer
+    // is a fresh token that names the person, in place of the caller's; the
+    // database then holds every request of it to that person's scope.
     void onUserLogin(const httplib::Request& req, httplib::Response& res) {
         if (m_config.role != Role::App) throw HttpError{404, "unknown_call", kMsgUnknownCall};
         const json body = parseBody(req);
@@ -1169,14 +1210,13 @@ private:
         if (verdict == "off") {
             throw HttpError{403, "user_disabled", fill(kMsgUserDisabled, {user})};
         }
-        const TokenSigner::Person person{user, isAdmin};
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
-            holder->expires - std::chrono::system_clock::now());
-        sendJson(res, 200,
-                 json{{"token", m_tokens.reseal(*holder, person)},
-                      {"expires", isoUtc(holder->expires)},
-                      {"lifetime", std::max<long long>(1, left.count())}}
-                     .dump());
+        // The person's token is a session of its own, and the member's token
+        // it grew from ends here: what the member password alone opened
+        // closes once a person is known.
+        sendToken(res, holder->mid, TokenSigner::Person{user, isAdmin});
+        const std::string id = sessionId(holder->id);
+        sharedCall("select pomini_session_close($1)", {id});
+        m_sessions.forget(id);
     }
 
     // "lifetime" (seconds) lets the client time its renewal without trusting

@@ -61,7 +61,8 @@ void ensureApplication() {
     static QCoreApplication app(argc, argv);
 }
 
-// Signs in as the member; throws UsageError for a refused login.
+// Signs in as the member and then as its administrator (the application
+// server runs SQL for a person only); throws UsageError for a refused login.
 class Session {
 public:
     Session(const Options& o) {
@@ -82,8 +83,22 @@ public:
         m_servers->setAppServer(mserver);
         if (!m_servers->connectApp())
             throw UsageError(remote::msgAppUnreachableCheck().toStdString());
-        if (!m_servers->sckiTotal().authenticate(mid, q(o.values.at("--password"))))
+        remote::Connection& app = m_servers->sckiTotal();
+        if (!app.authenticate(mid, q(o.values.at("--password"))))
             throw UsageError("로그인이 거부되었습니다 (회원 비밀번호).");
+        // The administrator's ID, from the login window's own read.
+        bool admitted = false;
+        try {
+            const auto member =
+                app.openNamed(QStringLiteral("dstpOpen1"), QStringLiteral("login_member"), {});
+            const QString mmsid =
+                member.rows.empty() ? QString() : member.rows.front()[1].toString().trimmed();
+            admitted =
+                !mmsid.isEmpty() && app.userLogin(mmsid, q(o.values.at("--admin-password")), true);
+        } catch (const remote::RemoteError& e) {
+            throw UsageError(e.message().toStdString());
+        }
+        if (!admitted) throw UsageError("로그인이 거부되었습니다 (관리자 비밀번호).");
     }
     remote::Connection& app() { return m_servers->sckiTotal(); }
 
@@ -98,8 +113,9 @@ bool matches(const std::string& text, const char* pattern) {
 }  // namespace
 
 int runAggregate(const Args& args, std::istream&, std::ostream& out) {
-    const Options o = parse(args, {"--member", "--password", "--site", "--month"},
-                            {"--config", "--company", "--user"}, true);
+    const Options o =
+        parse(args, {"--member", "--password", "--admin-password", "--site", "--month"},
+              {"--config", "--company", "--user"}, true);
     const std::string& month = o.values.at("--month");
     if (!matches(month, "^[0-9]{4}(0[1-9]|1[0-2])$"))
         throw UsageError("--month must be YYYYMM, not '" + month + "'");
@@ -122,8 +138,9 @@ int runAggregate(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runExplain(const Args& args, std::istream&, std::ostream& out) {
-    const Options o = parse(args, {"--member", "--password", "--site", "--date", "--worker"},
-                            {"--config", "--company"}, false);
+    const Options o =
+        parse(args, {"--member", "--password", "--admin-password", "--site", "--date", "--worker"},
+              {"--config", "--company"}, false);
     const std::string& date = o.values.at("--date");
     if (!matches(date, "^[0-9]{8}$")) throw UsageError("--date must be YYYYMMDD, not '" + date + "'");
     ensureApplication();

@@ -61,13 +61,21 @@ inline int runToExit(const std::vector<std::string>& args) {
 
 // The application server's part in the file pages: the member of a token.
 // "token-<MID>" (upper-case letters and digits) is member MID's token; any
-// other token is refused with 401, as the real server refuses a bad one.
+// other token is refused with 401, as the real server refuses a bad one;
+// "member-<MID>" is the member's token before a person has signed in, which
+// the real server refuses SQL with 403.
 class FakeAppServer {
 public:
     FakeAppServer() {
         m_server.Post("/datasnap/rest/TServerMethods2/Open",
                       [](const httplib::Request& req, httplib::Response& res) {
                           const std::string auth = req.get_header_value("Authorization");
+                          if (auth.starts_with("Bearer member-")) {
+                              res.status = 403;
+                              res.set_content(R"({"error":{"code":"person_needed"}})",
+                                              "application/json");
+                              return;
+                          }
                           const std::string prefix = "Bearer token-";
                           const std::string mid =
                               auth.starts_with(prefix) ? auth.substr(prefix.size()) : "";

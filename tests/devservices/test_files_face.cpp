@@ -222,6 +222,7 @@ TEST_F(FilePages, PagesServeOnlyTheTokensOwnMember) {
         {"empty bearer", "Bearer ", 401},
         {"other scheme", "Basic " + FakeAppServer::tokenOf("M0010"), 401},
         {"refused token", "Bearer forged-token", 401},
+        {"member's token without a person", "Bearer member-M0010", 401},
         {"token with a blank", "Bearer token-M0010 x", 401},
         {"other member's token", "Bearer " + FakeAppServer::tokenOf("M0011"), 403},
         {"member that only starts alike", "Bearer " + FakeAppServer::tokenOf("M001"), 403},

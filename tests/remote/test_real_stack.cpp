@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "fixtures/pg_env.h"
+#include "fixtures/sign_in.h"
 #include "peer_stand_in.h"
 #include "remote/remote_sql.h"
 #include "remote/servers.h"
@@ -98,8 +99,7 @@ protected:
         auto servers = std::make_unique<Servers>(std::move(c));
         servers->setAppServer(s_app->host());
         EXPECT_TRUE(servers->connectApp());
-        EXPECT_TRUE(servers->sckiTotal().authenticate(envValue("POMINI_MEMBER_A"),
-                                                      envValue("POMINI_MEMBER_A_PASSWORD")));
+        EXPECT_TRUE(pomini::testing::signInMemberA(servers->sckiTotal(), pg()));
         return servers;
     }
 
@@ -233,7 +233,7 @@ TEST_F(RealStack, SessionsAndServerDate) {
     EXPECT_FALSE(app.authenticate(mid(), "memA-PW1"));  // case matters
     app.setToken("forged.token");
     EXPECT_THROW(app.execute("dstpFind1", "select 1"), SessionError);
-    ASSERT_TRUE(app.authenticate(mid(), envValue("POMINI_MEMBER_A_PASSWORD")));
+    ASSERT_TRUE(pomini::testing::signInMemberA(app, pg()));
 
     const QDateTime now = fdServerDateTime(app);
     EXPECT_TRUE(now.isValid());
@@ -256,7 +256,7 @@ TEST_F(RealStack, TokensAreRenewedInUseAndARefusedOneIsReportedOnce) {
         EXPECT_EQ(&c, &app);
         ++refused;
     });
-    ASSERT_TRUE(app.authenticate(mid(), envValue("POMINI_MEMBER_A_PASSWORD")));
+    ASSERT_TRUE(pomini::testing::signInMemberA(app, pg()));
     const QString first = app.token();
     DataSet cds;
     QElapsedTimer clock;
@@ -275,7 +275,7 @@ TEST_F(RealStack, TokensAreRenewedInUseAndARefusedOneIsReportedOnce) {
     EXPECT_THROW(app.open("dstpFind1", "select 1"), SessionError);
     EXPECT_EQ(refused, 1);
 
-    ASSERT_TRUE(app.authenticate(mid(), envValue("POMINI_MEMBER_A_PASSWORD")));
+    ASSERT_TRUE(pomini::testing::signInMemberA(app, pg()));
     EXPECT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select 1 as one"));
     app.setToken("forged.token");
     EXPECT_THROW(app.execute("dstpFind1", "select 1"), SessionError);
@@ -317,7 +317,7 @@ TEST_F(RealStack, ApplicationServerFailsOverToItsBackup) {
     servers.setAppServer(primary.host());
     ASSERT_TRUE(servers.connectApp());
     Connection& app = servers.sckiTotal();
-    ASSERT_TRUE(app.authenticate(mid(), envValue("POMINI_MEMBER_A_PASSWORD")));
+    ASSERT_TRUE(pomini::testing::signInMemberA(app, pg()));
     DataSet cds;
     ASSERT_TRUE(fbTableOpen(app, cds, "dstpFind1", "select 1 as one"));
 

@@ -228,6 +228,16 @@ protected:
         EXPECT_FALSE(c.authenticate(kMemberK, kPasswordK).empty());
         return c;
     }
+
+    // The member's program users made anew by its administrator: `values` are
+    // (puid, pupw, puname, puscode, pnuse) rows after the member's key $1.
+    static void setUsers(Client& admin, const std::string& mid, const std::string& values) {
+        ASSERT_EQ(admin.execute("delete from puser").status, 200);
+        const Reply r = admin.execute(
+            "insert into puser (member_mid, puid, pupw, puname, puscode, pnuse) values " + values,
+            {mid});
+        ASSERT_EQ(r.status, 200) << r.body;
+    }
 };
 
 // Each text is one statement PostgreSQL would run that is neither a query nor
@@ -551,7 +561,7 @@ TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
     EXPECT_EQ(endsSoon(b), 401);
     Client again(app.port(), "TServerMethods2");
     EXPECT_TRUE(again.authenticate(mid, "SrvT-pw4").empty());
-    ASSERT_FALSE(again.authenticate(mid, "SrvT-pw5").empty());
+    ASSERT_FALSE(again.authenticate(mid, "SrvT-pw5", "Adm-SrvT-pw4").empty());
     EXPECT_EQ(again.open("select 1").status, 200);
     // Nor may a member rewrite where its logins go, or remove its directory row.
     Client bb(base.port(), "TServerMethods1");
@@ -699,7 +709,7 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
 
     auto login = [&](const std::string& user, const std::string& pw, bool admin) {
         Client c(app.port(), "TServerMethods2");
-        c.authenticate(mid, "SrvU-pw6");
+        c.memberLogin(mid, "SrvU-pw6");
         const Reply r =
             c.post("UserLogin", json{{"user", user}, {"password", pw}, {"admin", admin}});
         if (r.status == 200) c.setToken(r.body.at("token").get<std::string>());
@@ -777,7 +787,7 @@ TEST_F(Attack, ProgramUsersAreHeldToTheirScope) {
     // A token names its user under the seal: rewritten, it is refused.
     {
         Client probe(app.port(), "TServerMethods2");
-        probe.authenticate(mid, "SrvU-pw6");
+        probe.memberLogin(mid, "SrvU-pw6");
         const Reply r =
             probe.post("UserLogin", json{{"user", "SITE1"}, {"password", "Site1-pw"}});
         ASSERT_EQ(r.status, 200);
@@ -961,7 +971,7 @@ TEST_F(Attack, SwitchedOffUserGetsNoToken) {
     };
     for (const auto& c : cases) {
         Client u(app.port(), "TServerMethods2");
-        ASSERT_FALSE(u.authenticate(mid, password).empty());
+        ASSERT_FALSE(u.memberLogin(mid, password).empty());
         const Reply r = u.post("UserLogin", json{{"user", c.user}, {"password", c.pw}});
         EXPECT_EQ(r.status, c.status) << c.user << r.body;
         if (c.code) {
@@ -970,11 +980,185 @@ TEST_F(Attack, SwitchedOffUserGetsNoToken) {
         }
     }
     Client u(app.port(), "TServerMethods2");
-    ASSERT_FALSE(u.authenticate(mid, password).empty());
+    ASSERT_FALSE(u.memberLogin(mid, password).empty());
     const Reply r = u.post("UserLogin", json{{"user", "OFFU"}, {"password", "Off-pw"}});
     EXPECT_NE(r.body.value("error", json::object()).value("message", "").find("사용권한이 없습니다"),
               std::string::npos)
         << r.body;
+}
+
+// The member password proves the company, not a person: its token opens the
+// login window's reads and the person login, and no data call of the
+// application server, before the person login or after it; the person login
+// ends it.
+TEST_F(Attack, MemberTokenRunsNoDataCall) {
+    const char* mid = "SRVMT";
+    const char* password = "SrvMt-pw3";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));
+    Client admin(app.port(), "TServerMethods2");
+    ASSERT_FALSE(admin.authenticate(mid, password).empty());
+    setUsers(admin, mid, "($1, 'SITE1', 'Site1-pw', '현장', 'S1', '0')");
+    auto sql = [](const char* text) {
+        return json{{"provider", "dstpFind1"}, {"sql", text}, {"params", json::array()}};
+    };
+    const struct {
+        const char* call;
+        json body;
+    } refused[] = {
+        {"Open", sql("select ename from enter")},
+        // An answer big enough to leave in parts.
+        {"Open", sql("select repeat('x', 70000) from generate_series(1, 3)")},
+        {"Execute", sql("update enter set ename = ename")},
+        {"Execute", sql("select pomini_enter_scope('ADMIN', true)")},
+        {"ExecuteBatch",
+         json{{"provider", "dstpFind1"},
+              {"statements", json::array({json{{"sql", "update labor set lname = lname"}}})}}},
+    };
+    const struct {
+        const char* call;
+        json body;
+    } window[] = {
+        {"Open",
+         json{{"provider", "dstpOpen1"}, {"query", "login_member"}, {"params", json::array()}}},
+        {"Open", json{{"provider", "dstpOpen2"}, {"query", "login_user"}, {"params", {"SITE1"}}}},
+        {"Open", json{{"provider", "dstpServerDate"}}},
+    };
+    Client m(app.port(), "TServerMethods2");
+    const std::string memberToken = m.memberLogin(mid, password);
+    ASSERT_FALSE(memberToken.empty());
+    auto refusedAll = [&](Client& c, int status) {
+        for (const auto& r : refused) {
+            const Reply reply = c.post(r.call, r.body);
+            EXPECT_EQ(reply.meaning(), status) << r.call << r.body << reply.body;
+            EXPECT_FALSE(reply.body.contains("rows")) << r.call << reply.body;
+            const json error = reply.body.value("error", json::object());
+            if (status == 403) {
+                EXPECT_NE(error.value("message", "").find("사용자 로그인"), std::string::npos)
+                    << r.call << reply.body;
+            }
+        }
+    };
+    refusedAll(m, 403);
+    for (const auto& w : window) {
+        const Reply reply = m.post(w.call, w.body);
+        EXPECT_EQ(reply.status, 200) << w.body << reply.body;
+    }
+    const Reply user = m.post("Open", window[1].body);
+    ASSERT_EQ(user.body.value("rows", json::array()).size(), 1u) << user.body;
+    // Renewed, it is still the member's token.
+    const Reply renewed = m.post("Renew", json::object());
+    ASSERT_EQ(renewed.status, 200) << renewed.body;
+    const std::string memberToken2 = renewed.body.at("token");
+    m.setToken(memberToken2);
+    refusedAll(m, 403);
+
+    // The person login ends the member's token: nothing of the window, no
+    // second person login, no data call.
+    ASSERT_FALSE(m.userLogin("SITE1", "Site1-pw").empty());
+    EXPECT_EQ(m.open("select count(*) from labor").status, 200);
+    for (const std::string& token : {memberToken, memberToken2}) {
+        Client old(app.port(), "TServerMethods2");
+        old.setToken(token);
+        if (token == memberToken2) refusedAll(old, 401);
+        EXPECT_EQ(old.post("Open", window[0].body).status, 401);
+        EXPECT_EQ(old.post("UserLogin",
+                           json{{"user", "ADMIN"}, {"password", "Adm-SrvMt-pw3"}, {"admin", true}})
+                      .status,
+                  401);
+    }
+}
+
+// A user switched off (or removed) after the login is refused at the next
+// call of the token he already holds, and served again once switched on.
+TEST_F(Attack, UserSwitchedOffAfterLoginIsRefusedAtTheNextCall) {
+    const char* mid = "SRVSO";
+    const char* password = "SrvSo-pw4";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));
+    Client admin(app.port(), "TServerMethods2");
+    ASSERT_FALSE(admin.authenticate(mid, password).empty());
+    setUsers(admin, mid, "($1, 'ONU', 'On-pw', '켜짐', '', '0')");
+    Client u(app.port(), "TServerMethods2");
+    ASSERT_FALSE(u.memberLogin(mid, password).empty());
+    ASSERT_FALSE(u.userLogin("ONU", "On-pw").empty());
+    ASSERT_EQ(u.open("select 1").status, 200);
+    const struct {
+        const char* change;
+        int status;
+        const char* code;
+    } steps[] = {
+        {"update puser set pnuse = '1' where puid = 'ONU'", 403, "user_disabled"},
+        {"update puser set pnuse = '0' where puid = 'ONU'", 200, nullptr},
+        {"delete from puser where puid = 'ONU'", 401, "unauthorized"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(admin.execute(step.change).body.value("affected", 0), 1) << step.change;
+        for (const Reply& r :
+             {u.open("select count(*) from labor"), u.execute("update enter set ename = ename")}) {
+            EXPECT_EQ(r.status, step.status) << step.change << r.body;
+            if (step.code) {
+                EXPECT_EQ(r.body["error"]["code"], step.code) << step.change << r.body;
+            }
+        }
+    }
+}
+
+// A site-bound user reads his own user row only; a user without a site and
+// the administrator read them all.
+TEST_F(Attack, SiteUserReadsOnlyHisOwnUserRow) {
+    const char* mid = "SRVPU";
+    const char* password = "SrvPu-pw5";
+    ensureOwnMember(mid, password);
+    RunningServer app(testConfig(Role::App));
+    Client admin(app.port(), "TServerMethods2");
+    ASSERT_FALSE(admin.authenticate(mid, password).empty());
+    setUsers(admin, mid,
+             "($1, 'SITE1', 'Site1-pw', '현장1', 'S1', '0'), "
+             "($1, 'SITE2', 'Site2-pw', '현장2', 'S2', '0'), "
+             "($1, 'ADMIN', 'Adm-pw', '관리', '', '0'), ($1, 'HEADU', 'Head-pw', '본사', '', '0')");
+    auto person = [&](const char* user, const char* pw) {
+        Client c(app.port(), "TServerMethods2");
+        EXPECT_FALSE(c.memberLogin(mid, password).empty());
+        EXPECT_FALSE(c.userLogin(user, pw).empty()) << user;
+        return c;
+    };
+    Client site1 = person("SITE1", "Site1-pw");
+    Client head = person("HEADU", "Head-pw");
+    // The user's ID is the first column, or the second of the login's read.
+    auto ids = [](const Reply& r) {
+        std::vector<std::string> out;
+        const json columns = r.body.value("columns", json::array());
+        const size_t at = !columns.empty() && columns[0].value("name", "") == "member_mid" ? 1 : 0;
+        for (const auto& row : r.body.value("rows", json::array())) out.push_back(row[at]);
+        return out;
+    };
+    using Ids = std::vector<std::string>;
+    const Ids all = {"ADMIN", "HEADU", "SITE1", "SITE2"};
+    const struct {
+        Client* who;
+        const char* sql;
+        Ids rows;
+    } cases[] = {
+        {&site1, "select puid from puser order by 1", {"SITE1"}},
+        {&site1, "select puid from puser where puid in ('ADMIN', 'SITE2', 'HEADU')", {}},
+        {&head, "select puid from puser order by 1", all},
+        {&admin, "select puid from puser order by 1", all},
+    };
+    for (const auto& c : cases) {
+        const Reply r = c.who->open(c.sql);
+        EXPECT_EQ(r.status, 200) << c.sql << r.body;
+        EXPECT_EQ(ids(r), c.rows) << c.sql << r.body;
+    }
+    const Reply other = site1.post(
+        "Open", json{{"provider", "dstpOpen2"}, {"query", "login_user"}, {"params", {"SITE2"}}});
+    EXPECT_EQ(ids(other), Ids{}) << other.body;
+    // What the site user's own work needs stays: his row and his sign-in mark.
+    EXPECT_EQ(ids(site1.post(
+                  "Open",
+                  json{{"provider", "dstpOpen2"}, {"query", "login_user"}, {"params", {"SITE1"}}})),
+              Ids{"SITE1"});
+    EXPECT_EQ(site1.open("select pomini_set_session_key('7')").body["rows"][0][0], 1);
 }
 
 // Renew ends the token it replaces; Logout then ends the one session left,
@@ -984,8 +1168,9 @@ TEST_F(Attack, RenewEndsTheTokenItReplaces) {
     ensureOwnMember(mid, "SrvRn-pw9");
     RunningServer app(testConfig(Role::App));
     RunningServer base(testConfig(Role::Base));
-    auto works = [&](const std::string& token) {
-        Client c(app.port(), "TServerMethods2");
+    // A token of the base server (the member's, without a person) is tried there.
+    auto works = [&](const std::string& token, bool onBase = false) {
+        Client c(onBase ? base.port() : app.port(), onBase ? "TServerMethods1" : "TServerMethods2");
         c.setToken(token);
         return c.open("select 1").status;
     };
@@ -1019,23 +1204,24 @@ TEST_F(Attack, RenewEndsTheTokenItReplaces) {
     ASSERT_FALSE(s2.empty());
     const std::string s1b = renew(s1);
     ASSERT_EQ(works(s1b), 200);
-    ASSERT_EQ(works(s2), 200);
+    ASSERT_EQ(works(s2, true), 200);
     Client changer(app.port(), "TServerMethods2");
     changer.setToken(s1b);
     ASSERT_EQ(changer.execute("update member set mpw = $1 where mid = $2", {"SrvRn-pwA", mid})
                   .status,
               200);
     for (const auto& t : {s1, s1b, s2}) {
+        const bool onBase = t == s2;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        int status = works(t);
+        int status = works(t, onBase);
         while (status == 200 && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            status = works(t);
+            status = works(t, onBase);
         }
         EXPECT_EQ(status, 401);
     }
     Client again(app.port(), "TServerMethods2");
-    ASSERT_FALSE(again.authenticate(mid, "SrvRn-pwA").empty());
+    ASSERT_FALSE(again.authenticate(mid, "SrvRn-pwA", "Adm-SrvRn-pw9").empty());
     EXPECT_EQ(again.execute("update member set mpw = $1 where mid = $2", {"SrvRn-pw9", mid}).status,
               200);
 }

@@ -546,7 +546,7 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     Reply r = anon.post("SignUp", form);
     ASSERT_EQ(r.status, 200) << r.body;
     Client m(s_server->port(), "TServerMethods2");
-    ASSERT_FALSE(m.authenticate(mid, "Su-pw1").empty());
+    ASSERT_FALSE(m.authenticate(mid, "Su-pw1", "Adm-pw1").empty());
     r = m.open("select e.ename, e.eowner, c.cname, n.ncdate2 from enter e, customer c, nmconf n");
     EXPECT_EQ(r.body["rows"], json::parse(R"([["가입건설","홍길동","직영","31"]])")) << r.body;
 
@@ -554,7 +554,7 @@ TEST_F(AppServer, SignUpCreatesAllOrNothing) {
     r = anon.post("SignUp", form);
     EXPECT_EQ(r.status, 409);
     EXPECT_EQ(r.error()["message"], "이미 사용중인 아이디 입니다.");
-    EXPECT_FALSE(m.authenticate(mid, "Su-pw1").empty());
+    EXPECT_FALSE(m.authenticate(mid, "Su-pw1", "Adm-pw1").empty());
 
     // A value too long for its column fails the whole sign-up: no login remains.
     json bad = form;
@@ -625,9 +625,11 @@ TEST_F(AppServer, LogHasOneLinePerRequestAndNoSecrets) {
     }
     EXPECT_NE(log.find("Authenticate provider=- who=SRVA rows=- status=200"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("Open provider=dstpFind1 who=SRVA rows=1 status=200"), std::string::npos)
+    EXPECT_NE(log.find("Open provider=dstpFind1 who=SRVA/ADMIN rows=1 status=200"),
+              std::string::npos)
         << log;
-    EXPECT_NE(log.find("Execute provider=dstpFind1 who=SRVA rows=0 status=200"), std::string::npos)
+    EXPECT_NE(log.find("Execute provider=dstpFind1 who=SRVA/ADMIN rows=0 status=200"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("status=400"), std::string::npos) << log;
 }

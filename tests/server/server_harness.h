@@ -170,11 +170,36 @@ public:
     Reply execute(const std::string& sql, const json& params = json::array()) {
         return post("Execute", json{{"provider", "dstpFind1"}, {"sql", sql}, {"params", params}});
     }
-    // Logs in; returns the token (empty on refusal).
-    std::string authenticate(const std::string& mid, const std::string& password) {
+    // The member login alone: the token the login window holds before the
+    // person is known. Returns the token (empty on refusal).
+    std::string memberLogin(const std::string& mid, const std::string& password) {
         const Reply r = post("Authenticate", json{{"mid", mid}, {"password", password}});
         if (r.status != 200) return {};
         m_token = r.body.at("token").get<std::string>();
+        return m_token;
+    }
+    // The person login on the member's token; keeps and returns the person's
+    // token (empty on refusal, the member's token kept).
+    std::string userLogin(const std::string& user, const std::string& password,
+                          bool admin = false) {
+        const Reply r =
+            post("UserLogin", json{{"user", user}, {"password", password}, {"admin", admin}});
+        if (r.status != 200) return {};
+        m_token = r.body.at("token").get<std::string>();
+        return m_token;
+    }
+    // Signs in for data calls: on an application server, which runs SQL for a
+    // person only, the member and then its administrator (ADMIN, whose
+    // password the fixtures make "Adm-" + the member's unless given); on the
+    // base server the member. Returns the token (empty on refusal).
+    std::string authenticate(const std::string& mid, const std::string& password,
+                             const std::string& adminPassword = {}) {
+        if (memberLogin(mid, password).empty()) return {};
+        if (m_class != "TServerMethods2") return m_token;
+        if (userLogin("ADMIN", adminPassword.empty() ? "Adm-" + password : adminPassword, true)
+                .empty()) {
+            m_token.clear();
+        }
         return m_token;
     }
 

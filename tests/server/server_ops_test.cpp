@@ -60,8 +60,9 @@ TEST(ServerOperation, ServesAgainWhenTheDatabaseComesBack) {
     const testing::PgEnv pg(cluster.envFile());
     RunningServer server(testConfig(Role::App, pg));
     Client c(server.port(), "TServerMethods2");
-    ASSERT_FALSE(
-        c.authenticate(pg.get("POMINI_MEMBER_A"), pg.get("POMINI_MEMBER_A_PASSWORD")).empty());
+    ASSERT_FALSE(c.authenticate(pg.get("POMINI_MEMBER_A"), pg.get("POMINI_MEMBER_A_PASSWORD"),
+                                pg.get("POMINI_MEMBER_A_ADMIN_PASSWORD"))
+                     .empty());
     ASSERT_EQ(c.open("select 1").status, 200);
 
     // Idle pooled connections die with a restart; the next call must not fail.

@@ -57,7 +57,7 @@ protected:
 
     Client login(const std::string& user, const std::string& pw, bool admin) {
         Client c(app.port(), "TServerMethods2");
-        EXPECT_FALSE(c.authenticate(kMid, kPassword).empty());
+        EXPECT_FALSE(c.memberLogin(kMid, kPassword).empty());
         const Reply r =
             c.post("UserLogin", json{{"user", user}, {"password", pw}, {"admin", admin}});
         EXPECT_EQ(r.status, 200) << user << r.body;
@@ -240,10 +240,14 @@ TEST_F(SiteScope, SignInKeysAreEachPersonsOwn) {
     }
     EXPECT_EQ(count(*site1, "pusermulti", "puid = 'HEADU'"), 0);
     EXPECT_EQ(count(*m, "pusermulti", "puid = 'HEADU' and puauthkey = 'H1'"), 1);
-    // The member itself, without a person, sets no key either.
-    EXPECT_EQ(sqlstate(m->execute("update member set mauthkey = 'M1'")), "42501");
-    EXPECT_EQ(sqlstate(m->execute("select pomini_set_session_key('M1')")), "42501");
-    EXPECT_EQ(sqlstate(m->execute("select pomini_record_session('M1')")), "42501");
+    // The member itself, without a person, runs no statement at all.
+    Client bare(app.port(), "TServerMethods2");
+    ASSERT_FALSE(bare.memberLogin(kMid, kPassword).empty());
+    for (const char* sql :
+         {"update member set mauthkey = 'M1'", "select pomini_set_session_key('M1')",
+          "select pomini_record_session('M1')"}) {
+        EXPECT_EQ(bare.execute(sql).status, 403) << sql;
+    }
 
     // Its own key, through the function.
     EXPECT_EQ(site1->open("select pomini_set_session_key('K1')").body["rows"][0][0], 1);

@@ -5,8 +5,10 @@
 -- A session cannot change them afterwards: set_config is not a member's and
 -- SET never passes the server's statement filter; the only way in is this
 -- function, which refuses a second entry. The pool's reset clears them before
--- the connection serves anyone else. A session without a scope (the member
--- itself, before the user login) works as before.
+-- the connection serves anyone else. The server runs no SQL text of a session
+-- without a person. Entry is checked on each request, so a user removed
+-- (42501) or switched off (pnuse '1', 28000) after the login is refused at
+-- the next call.
 create or replace function pomini_enter_scope(p_user text, p_admin boolean) returns boolean
     language plpgsql volatile security definer
     set search_path = pg_catalog, public
@@ -14,6 +16,7 @@ as $$
 declare
     me varchar := pomini_mid();
     v_site text := '';
+    v_off boolean;
 begin
     if me is null or coalesce(p_user, '') = '' then
         raise exception 'no member session or no user' using errcode = '42501';
@@ -26,10 +29,13 @@ begin
             raise exception 'unknown administrator' using errcode = '42501';
         end if;
     else
-        select coalesce(btrim(puscode), '') into v_site
+        select coalesce(btrim(puscode), ''), coalesce(pnuse, '') = '1' into v_site, v_off
         from puser where member_mid = me and puid = p_user;
         if not found then
             raise exception 'unknown user' using errcode = '42501';
+        end if;
+        if v_off then
+            raise exception 'user switched off' using errcode = '28000';
         end if;
     end if;
     perform set_config('pomini.user', p_user, false);

@@ -139,14 +139,13 @@ MemLogin::Result MemLogin::stage2(const Typed& typed) {
     m_userFailures = 0;
     SessionStore store(m_servers.sckiTotal());
 
-    if (store.openMember(m_member, g.gsMId) && !m_member.isEmpty()) {
+    if (store.openMember(m_member) && !m_member.isEmpty()) {
         g.gsEowner = m_member.asString(QStringLiteral("eowner"));
         g.gsEName = m_member.asString(QStringLiteral("ename"));
     }
-    store.openUsers(m_users, g.gsMId);
-    if (m_users.active()) m_users.setIndexFieldNames(QStringLiteral("puid"));
-
     const QString uid = typed.uid.trimmed().toUpper();
+    if (m_users.active()) m_users.close();
+    if (!uid.isEmpty()) store.openUser(m_users, uid);
     if (m_users.active() && !uid.isEmpty() && m_users.locate(QStringLiteral("puid"), {uid})) {
         return userLogin(typed, file);
     }
@@ -158,9 +157,10 @@ void MemLogin::releaseStaleUsers(AuthFile& file, bool setStateOff) {
     const bool observer = g.observerMode;
     for (const QString& listed : file.keys(kUser)) {
         const QString key = file.value(kUser, listed);
-        if (!m_users.locate(QStringLiteral("puid"), {listed})) continue;
-        if (m_users.asString(QStringLiteral("puauthkey")) != key) continue;
-        // Released by the key this computer holds (an empty one holds nothing).
+        // Released by the key this computer holds (an empty one holds
+        // nothing): the database clears a user's key only while it is still
+        // that key, so the other users' rows (not the session's to read) need
+        // not be looked at here.
         if (!key.isEmpty() && (!setStateOff || !observer)) {
             SessionStore(m_servers.sckiTotal()).clearUserKey(g.gsMId, listed, setStateOff, key);
         }

@@ -9,30 +9,14 @@ const QString kFind1 = QStringLiteral("dstpFind1");
 
 }  // namespace
 
-bool SessionStore::openMember(remote::DataSet& set, const QString& mid) {
-    return remote::fbTableOpen(
-        m_connection, set, QStringLiteral("dstpOpen1"),
-        QStringLiteral("select m.mid, m.mmsid, m.mauthkey, m.mchk, m.mserver, "
-                       "m.modate, e.ecode, e.ename, e.eowner "
-                       "from member m, enter e "
-                       "where m.mid = $1 and m.mid = e.member_mid and m.mid > '0' "
-                       "order by e.ecode"),
-        {mid});
+bool SessionStore::openMember(remote::DataSet& set) {
+    return remote::fbNamedOpen(m_connection, set, QStringLiteral("dstpOpen1"),
+                               QStringLiteral("login_member"), {});
 }
 
-bool SessionStore::openUsers(remote::DataSet& set, const QString& mid) {
-    return remote::fbTableOpen(
-        m_connection, set, QStringLiteral("dstpOpen2"),
-        QStringLiteral("select p.member_mid, p.puid, p.puname, p.pustate, p.puauthkey, "
-                       "p.puscode, p.pcomcode, p.pnuse, p.pjuno, s.sname, s.sccode, "
-                       "s.scscode, s.syschk, s.smchk, c.comname "
-                       "from puser p "
-                       "left join site s on s.member_mid = p.member_mid "
-                       "and s.scode = p.puscode "
-                       "left join company c on c.member_mid = p.member_mid "
-                       "and c.comcode = p.pcomcode "
-                       "where p.member_mid = $1 order by p.puid"),
-        {mid});
+bool SessionStore::openUser(remote::DataSet& set, const QString& puid) {
+    return remote::fbNamedOpen(m_connection, set, QStringLiteral("dstpOpen2"),
+                               QStringLiteral("login_user"), {puid});
 }
 
 // The keys are the database's to write (pomini_set_session_key and

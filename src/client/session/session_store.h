@@ -15,10 +15,13 @@ class SessionStore {
 public:
     explicit SessionStore(remote::Connection& connection) : m_connection(connection) {}
 
-    // Member `mid`'s row with its companies.  False when the open failed.
-    bool openMember(remote::DataSet& set, const QString& mid);
-    // Member `mid`'s program users with their site and company, by ID.
-    bool openUsers(remote::DataSet& set, const QString& mid);
+    // What the login window reads with the member's token, before the person
+    // is known: named queries of the application server, which run no SQL
+    // text of a session without a person.
+    // The session's member row with its companies.  False when the open failed.
+    bool openMember(remote::DataSet& set);
+    // Program user `puid` (no row if there is none) with its site and company.
+    bool openUser(remote::DataSet& set, const QString& puid);
 
     // The administrator's key of member `mid` cleared: administrator `mmsid`'s
     // while it is still `key` (empty: the session's own administrator), or (at

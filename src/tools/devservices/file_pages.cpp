@@ -239,7 +239,8 @@ TokenCheck appServerTokenCheck(std::string appServerUrl) {
         auto res =
             client.Post("/datasnap/rest/TServerMethods2/Open", headers, body, "application/json");
         if (!res) return {Kind::Unavailable, {}};
-        if (res->status == 401) return {Kind::Refused, {}};
+        // 403: the member's token alone, before a person has signed in.
+        if (res->status == 401 || res->status == 403) return {Kind::Refused, {}};
         if (res->status != 200) return {Kind::Unavailable, {}};
         const auto answer = nlohmann::json::parse(res->body, nullptr, false);
         if (!answer.is_object()) return {Kind::Unavailable, {}};

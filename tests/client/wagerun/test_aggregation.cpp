@@ -15,6 +15,7 @@
 #include "remote/remote_error.h"
 #include "db/roles.h"
 #include "fixtures/pg_env.h"
+#include "fixtures/sign_in.h"
 #include "screen_kit.h"
 #include "wagerun/aggregation.h"
 #include "wagerun/wagerun_store.h"
@@ -70,7 +71,9 @@ void TestAggregation::initTestCase() {
     m_conn = std::make_unique<remote::Connection>(QStringLiteral("sckiTotal"),
                                                   QStringLiteral("TServerMethods2"), config.appPort);
     m_conn->connectServerPort(QStringLiteral("127.0.0.1"), config.appPort);
-    QVERIFY(m_conn->authenticate(QString::fromLatin1(kMidW), QString::fromLatin1(kPw)));
+    QVERIFY(pomini::testing::signInAsAdministrator(*m_conn, QString::fromLatin1(kMidW),
+                                                   QString::fromLatin1(kPw),
+                                                   QStringLiteral("Wrun-Adm1")));
 }
 
 void TestAggregation::cleanupTestCase() {
@@ -439,8 +442,9 @@ void TestAggregation::commandLine() {
         return Outcome{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                        QString::fromUtf8(p.readAllStandardError())};
     };
-    const QStringList who{QStringLiteral("--member"), QString::fromLatin1(kMidW),
-                          QStringLiteral("--password"), QString::fromLatin1(kPw)};
+    const QStringList who{QStringLiteral("--member"),         QString::fromLatin1(kMidW),
+                          QStringLiteral("--password"),       QString::fromLatin1(kPw),
+                          QStringLiteral("--admin-password"), QStringLiteral("Wrun-Adm1")};
     const QStringList where{QStringLiteral("--site"), QString::fromLatin1(kSite)};
 
     Outcome o = tool(QStringList{QStringLiteral("aggregate")} + who + where +
@@ -465,6 +469,13 @@ void TestAggregation::commandLine() {
     const QStringList bad[] = {
         QStringList{QStringLiteral("aggregate"), QStringLiteral("--member"),
                     QString::fromLatin1(kMidW), QStringLiteral("--password"),
+                    QStringLiteral("wrong"), QStringLiteral("--admin-password"),
+                    QStringLiteral("Wrun-Adm1")} + where +
+            QStringList{QStringLiteral("--month"), QString::fromLatin1(kMonth)},
+        // The member's password alone runs nothing: the administrator's is checked too.
+        QStringList{QStringLiteral("aggregate"), QStringLiteral("--member"),
+                    QString::fromLatin1(kMidW), QStringLiteral("--password"),
+                    QString::fromLatin1(kPw), QStringLiteral("--admin-password"),
                     QStringLiteral("wrong")} + where +
             QStringList{QStringLiteral("--month"), QString::fromLatin1(kMonth)},
         QStringList{QStringLiteral("aggregate")} + who + where +
