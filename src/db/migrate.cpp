@@ -53,8 +53,9 @@ void configureLinks(Connection& conn, const ClusterOptions& options, Connection&
     const std::string port = !options.linkPort.empty()
                                  ? options.linkPort
                                  : (PQport(admin.native()) ? PQport(admin.native()) : "");
-    auto servers =
-        conn.exec("select srvname from pg_foreign_server where srvname like 'pomini\\_%'");
+    auto servers = conn.exec(
+        "select srvname from pg_foreign_server where srvname like 'pomini\\_%' "
+        "or srvname like 'link\\_%'");
     for (int r = 0; r < servers.rows(); ++r) {
         const std::string server = servers.text(r, 0);
         if (!host.empty()) conn.exec(linkOptionSql(conn, server, "host", host));
@@ -62,8 +63,28 @@ void configureLinks(Connection& conn, const ClusterOptions& options, Connection&
     }
 }
 
+// The member database's postgres_fdw servers log in as the link role, with
+// the mapping of the owner of the views that use them (the schema pomini_link).
+void mapRowLinks(Connection& conn, const std::string& secret) {
+    auto servers =
+        conn.exec("select srvname from pg_foreign_server s join pg_foreign_data_wrapper w "
+                  "on w.oid = s.srvfdw where w.fdwname = 'postgres_fdw' "
+                  "and s.srvname like 'link\\_%'");
+    auto owner = conn.exec(
+        "select pg_get_userbyid(nspowner) from pg_namespace where nspname = 'pomini_link'");
+    if (servers.rows() == 0 || owner.rows() == 0) return;
+    const std::string user = quoteIdent(owner.text(0, 0));
+    const std::string password = rolePassword(secret, kLinkRole);
+    for (int r = 0; r < servers.rows(); ++r) {
+        const std::string server = quoteIdent(servers.text(r, 0));
+        conn.exec("drop user mapping if exists for " + user + " server " + server);
+        conn.exec("create user mapping for " + user + " server " + server + " options (user " +
+                  quoteLiteral(kLinkRole) + ", password " + quoteLiteral(password) + ")");
+    }
+}
+
 void setServiceLogins(Connection& admin, const std::string& secret) {
-    for (const char* role : {kServerRole, kAnonRole}) {
+    for (const char* role : {kServerRole, kAnonRole, kLinkRole}) {
         const std::string password = rolePassword(secret, role);
         char* verifier = PQencryptPasswordConn(admin.native(), password.c_str(), role, nullptr);
         if (!verifier) throw DbError("XX000", "password could not be encrypted");
@@ -373,6 +394,7 @@ ClusterReport migrateCluster(const ClusterOptions& options) {
         Connection conn(options.adminDsn, {{"dbname", db.name}});
         report.databases.emplace_back(db.name, applyMigrations(conn, files[i]));
         configureLinks(conn, options, admin);
+        if (!options.secret.empty()) mapRowLinks(conn, options.secret);
     }
     if (!options.secret.empty()) setServiceLogins(admin, options.secret);
     return report;
@@ -394,7 +416,7 @@ ClusterReport resetCluster(const ClusterOptions& options) {
             {kMemberGroup});
         for (int i = 0; i < roles.rows(); ++i)
             admin.exec("drop role " + quoteIdent(roles.text(i, 0)));
-        for (const char* role : {kMemberGroup, kAnonRole, kServerRole})
+        for (const char* role : {kMemberGroup, kAnonRole, kServerRole, kLinkRole})
             admin.exec("drop role if exists " + quoteIdent(role));
     }
     return migrateCluster(options);

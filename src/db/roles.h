@@ -14,6 +14,9 @@ inline constexpr const char* kFaceDb = "pomini_face";
 inline constexpr const char* kServerRole = "pomini_server";
 inline constexpr const char* kAnonRole = "pomini_anon";
 inline constexpr const char* kMemberGroup = "pomini_members";
+// The member database's login on the terminal and face databases (postgres_fdw
+// servers link_term, link_face): no server or member logs in as it.
+inline constexpr const char* kLinkRole = "pomini_link";
 
 // True for a member ID the system accepts: 1-10 ASCII letters or digits.
 bool validMemberId(std::string_view mid);

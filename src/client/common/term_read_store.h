@@ -5,8 +5,7 @@
 // as a worker's arrival or departure, its check state, and its move between
 // arrival and departure.  A read is matched exactly: member, site, date, time,
 // card, and for a read without a card ("ZZZZZZZZ") the identifier of its 6th
-// remark field.  Values are bound parameters; inside the link the terminal
-// database quotes them.
+// remark field.  Values are bound parameters.
 #include <QString>
 #include <stdexcept>
 
@@ -42,8 +41,11 @@ public:
 
 class TermReadStore {
 public:
-    TermReadStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // The reads are reached through the member database's views of the
+    // terminal database (term_plrfin, term_plrfout, term_plrfchange), which
+    // keep to the session's member and scope; the link name is not used.
+    TermReadStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // Puts the read's time, photo, card and stored time on the worker's day at
     // site `scode` as his arrival (`asArrival`) or departure, whatever the
@@ -69,7 +71,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 // True for the database's "read gone" refusal inside a batch.

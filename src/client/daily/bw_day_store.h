@@ -47,8 +47,11 @@ struct ClearedRead {
 
 class BWDayStore {
 public:
-    BWDayStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    BWDayStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The three photos of the given workers' rows of the site-day, by number.
     QHash<QString, DayPhotos> photos(const QString& mid, const QString& comcode,
@@ -79,7 +82,6 @@ private:
     remote::Statement clearRead(const DayRowKey& row, bool arrival, const ClearedRead& read) const;
 
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 }  // namespace pomini::daily

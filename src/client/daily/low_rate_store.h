@@ -40,8 +40,11 @@ struct LowRateKey {
 
 class LowRateStore {
 public:
-    LowRateStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    LowRateStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The face-recognition sites in progress (`onlyScode` not null: that one
     // site), by name and code.  False when the open failed.
@@ -61,7 +64,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 }  // namespace pomini::daily

@@ -52,8 +52,11 @@ struct LaborSave {
 
 class LaborStore {
 public:
-    LaborStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    LaborStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The register's list (step "조회"); `onlyScode` restricts it to a site.
     bool openList(remote::DataSet& set, const QString& mid, const QString& comcode,
@@ -93,7 +96,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 }  // namespace pomini::workers
