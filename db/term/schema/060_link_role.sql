@@ -9,7 +9,8 @@ begin
     if not exists (select from pg_roles where rolname = 'pomini_link') then
         create role pomini_link nologin;
     end if;
-    alter role pomini_link connection limit 64;
+    -- At most one connection per member session and database; one left idle
+    -- ends, and the member database opens it again when next needed.
     alter role pomini_link set statement_timeout = '60s';
     alter role pomini_link set idle_in_transaction_session_timeout = '60s';
     alter role pomini_link set idle_session_timeout = '120s';
