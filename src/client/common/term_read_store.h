@@ -1,6 +1,7 @@
 #pragma once
 // One terminal read (plrfin arrival or plrfout departure, in the terminal
-// database behind its link) as the screens that put reads on a worker's day
+// database, seen through the member database's views term_plrfin and
+// term_plrfout) as the screens that put reads on a worker's day
 // find it again, and the changes they make with it: the read's time and photo
 // as a worker's arrival or departure, its check state, and its move between
 // arrival and departure.  A read is matched exactly: member, site, date, time,

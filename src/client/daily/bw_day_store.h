@@ -2,7 +2,7 @@
 // The questions of "일일 출/퇴근 사진" beyond the day's list: the photos of
 // the cards that show, the reads of a worker's card on the day (the read
 // history), and the deletion of an arrival or departure.  Values are bound
-// parameters; inside the link the terminal database quotes them.
+// parameters; the terminal reads come from the member database's views.
 #include <QByteArray>
 #include <QHash>
 #include <QString>

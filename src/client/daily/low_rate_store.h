@@ -2,8 +2,8 @@
 // The questions of "근로자 얼굴인식율 낮은 자료": the member's face-recognition
 // sites, and the face-tablet reads of one of them that the tablet recognised
 // with too little certainty, with both photos of a page of reads fetched
-// only when its cards show.  Values are bound parameters; inside the link the
-// terminal database quotes them.
+// only when its cards show.  Values are bound parameters; the reads come from
+// the member database's views of the terminal database.
 #include <QByteArray>
 #include <QString>
 #include <vector>

@@ -2,8 +2,8 @@
 // The SQL of the worker register: the list, one worker's row with its lookups
 // and attachment summary, the save and the delete each as one transaction, the checks the
 // save asks first, the worker's photo and the terminal reads of a day (card
-// and photo search) through the terminal database's link.  Every value
-// travels as a bound parameter; inside the link the database quotes it.
+// and photo search) through the member database's views of the terminal
+// database.  Every value travels as a bound parameter.
 #include <QByteArray>
 #include <QMap>
 #include <QString>
