@@ -175,7 +175,8 @@ TEST_F(SiteScope, EveryTableWithASiteOrWorkerKeyHoldsTheUserToItsSite) {
     }
 }
 
-// The rules that take a site code refuse another site themselves. The head-office user still prepares any site.
+// The rules that take a site code refuse another site themselves. The head-office user still
+// prepares any site.
 TEST_F(SiteScope, RulesThatTakeASiteRefuseAnotherSite) {
     const std::string other[] = {
         "select pnmrfin('SRVS', '00', '20260302', 'S2', '0000')",
@@ -231,21 +232,25 @@ TEST_F(SiteScope, TerminalAndFaceRowsKeepToTheUsersSite) {
         term.exec(std::string("delete from ") + t + " where member_mid in ($1, 'SRVX')", {kMid});
     face.exec("delete from minigface where member_mid in ($1, 'SRVX')", {kMid});
     // S1_1 is a terminal of S1; SRVX is another member with a read at S1.
-    term.exec("insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime, plinpic) "
-              "select m, '20260302', 'C0000001', s, '2026-03-02 08:00', '\\x01' "
-              "from (values ($1, 'S1'), ($1, 'S1_1'), ($1, 'S2'), ('SRVX', 'S1')) v(m, s)",
-              {kMid});
-    term.exec("insert into plrfout (member_mid, plonal, plorfcode, ploscode, plouttime) "
-              "values ($1, '20260302', 'C0000001', 'S1', '2026-03-02 17:00'), "
-              "($1, '20260302', 'C0000001', 'S2', '2026-03-02 17:00')",
-              {kMid});
-    term.exec("insert into plrfchange (member_mid, plnal, plrfcode, plscode) "
-              "values ($1, '20260302', 'C0000001', 'S1'), ($1, '20260302', 'C0000001', 'S2')",
-              {kMid});
-    face.exec("insert into minigface (member_mid, lfjuno, lfscode, lffcode, lfnal) "
-              "values ($1, 'JS1', 'S1', 'C0000001', '20260302'), "
-              "($1, 'JS2', 'S2_1', 'C0000001', '20260302')",
-              {kMid});
+    term.exec(
+        "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime, plinpic) "
+        "select m, '20260302', 'C0000001', s, '2026-03-02 08:00', '\\x01' "
+        "from (values ($1, 'S1'), ($1, 'S1_1'), ($1, 'S2'), ('SRVX', 'S1')) v(m, s)",
+        {kMid});
+    term.exec(
+        "insert into plrfout (member_mid, plonal, plorfcode, ploscode, plouttime) "
+        "values ($1, '20260302', 'C0000001', 'S1', '2026-03-02 17:00'), "
+        "($1, '20260302', 'C0000001', 'S2', '2026-03-02 17:00')",
+        {kMid});
+    term.exec(
+        "insert into plrfchange (member_mid, plnal, plrfcode, plscode) "
+        "values ($1, '20260302', 'C0000001', 'S1'), ($1, '20260302', 'C0000001', 'S2')",
+        {kMid});
+    face.exec(
+        "insert into minigface (member_mid, lfjuno, lfscode, lffcode, lfnal) "
+        "values ($1, 'JS1', 'S1', 'C0000001', '20260302'), "
+        "($1, 'JS2', 'S2_1', 'C0000001', '20260302')",
+        {kMid});
     struct Case {
         const char* view;
         const char* site;     // the site column
@@ -301,22 +306,25 @@ TEST_F(SiteScope, TerminalAndFaceRowsKeepToTheUsersSite) {
           "select pomini_term_mark_taken('S2', '20260302', '20260303', '{\"\"}', "
           "'{C0000001}', '{2026-03-02 08:00}', '{\"\"}', '{}', '{}', '{}')",
           "select count(*) from pomini_link.plrfin", "select count(*) from pomini_link.minigface",
-          "select postgres_fdw_disconnect_all()", "select count(*) from postgres_fdw_get_connections()"}) {
+          "select postgres_fdw_disconnect_all()",
+          "select count(*) from postgres_fdw_get_connections()"}) {
         EXPECT_EQ(sqlstate(site1->execute(sql)), "42501") << sql;
     }
-    for (const char* sql :
-         {"select count(*) from pomini_link.plrfout", "select postgres_fdw_disconnect('link_term')"}) {
+    for (const char* sql : {"select count(*) from pomini_link.plrfout",
+                            "select postgres_fdw_disconnect('link_term')"}) {
         EXPECT_EQ(sqlstate(m->execute(sql)), "42501") << sql;
     }
     // Its own site through the same rules: the reads, the photo of those
     // that have one.
-    EXPECT_EQ(site1->open("select count(*) || '/' || count(pic) from pomini_term_site_reads("
-                          "'S1', '20260302', '20260303', '2026-03-02', '2026-03-03', false, "
-                          "'{\"\"}')")
+    EXPECT_EQ(site1
+                  ->open("select count(*) || '/' || count(pic) from pomini_term_site_reads("
+                         "'S1', '20260302', '20260303', '2026-03-02', '2026-03-03', false, "
+                         "'{\"\"}')")
                   .body["rows"][0][0],
               "2/1");
-    EXPECT_EQ(site1->open("select count(*) from pomini_term_worker_reads('S1', '20260301', "
-                          "'20260331', 'C0000001', false, '')")
+    EXPECT_EQ(site1
+                  ->open("select count(*) from pomini_term_worker_reads('S1', '20260301', "
+                         "'20260331', 'C0000001', false, '')")
                   .body["rows"][0][0],
               2);
 }

@@ -62,12 +62,8 @@ QString readSource(const TermRead& read) {
 
 remote::Params readParams(const QString& mid, const QString& scode, const TermRead& read) {
     // An empty identifier travels as text, never as null.
-    return {mid,
-            scode,
-            read.date,
-            read.time,
-            read.card,
-            read.ident.isNull() ? QStringLiteral("") : read.ident};
+    return {mid,       scode,     read.date,
+            read.time, read.card, read.ident.isNull() ? QStringLiteral("") : read.ident};
 }
 
 // The stamp of a row a user set by hand, the server time as the daily rows write it.
@@ -159,8 +155,7 @@ qint64 TermReadStore::setCheck(const QString& mid, const QString& scode, const T
     p << state;
     const QString sql = QStringLiteral("with changed as (update ") + viewOf(t) +
                         named(QStringLiteral(" set {chk} = nullif($7::text, '') where "), t) +
-                        readMatch(t) +
-                        QStringLiteral(" returning 1) select count(*) from changed");
+                        readMatch(t) + QStringLiteral(" returning 1) select count(*) from changed");
     const remote::QueryResult r = m_connection.open(kProvider, sql, p);
     return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
 }

@@ -79,13 +79,12 @@ std::vector<HistoryRead> BWDayStore::history(const QString& mid, const QString& 
         QString(sql).replace(QLatin1String("{ident}"),
                              QLatin1String("case when x.card = 'ZZZZZZZZ' "
                                            "then btrim(split_part(x.bigo, '/', 6)) else '' end")) +
-            QStringLiteral(
-                "where x.card <> 'ZZZZZZZZ' "
-                "or (btrim(split_part(x.bigo, '/', 7)) = 'M' and $5::text <> '' "
-                "and btrim(split_part(x.bigo, '/', 6)) = $5::text) "
-                "or (btrim(split_part(x.bigo, '/', 7)) = 'J' "
-                "and btrim(split_part(x.bigo, '/', 6)) = $6::text) "
-                "order by x.at, x.bigo"),
+            QStringLiteral("where x.card <> 'ZZZZZZZZ' "
+                           "or (btrim(split_part(x.bigo, '/', 7)) = 'M' and $5::text <> '' "
+                           "and btrim(split_part(x.bigo, '/', 6)) = $5::text) "
+                           "or (btrim(split_part(x.bigo, '/', 7)) = 'J' "
+                           "and btrim(split_part(x.bigo, '/', 6)) = $6::text) "
+                           "order by x.at, x.bigo"),
         {mid, scode, date, card, rfcode, junoBare});
     for (const remote::Row& row : r.rows) {
         out.push_back({row[1].toString(), row[0].toString(), row[2].toString(),
@@ -96,19 +95,18 @@ std::vector<HistoryRead> BWDayStore::history(const QString& mid, const QString& 
 
 remote::Statement BWDayStore::clearRead(const DayRowKey& row, bool arrival,
                                         const ClearedRead& read) const {
-    const QString sql =
-        arrival ? QStringLiteral(
-                      "update term_plrfin set plichk = null where member_mid = $1 "
-                      "and pliscode = $2 and plinal = $3 and plirfcode = $4 "
-                      "and plintime = $5::timestamp and (plirfcode <> 'ZZZZZZZZ' "
-                      "or btrim(split_part(plbigo, '/', 6)) in "
-                      "(select jsonb_array_elements_text($6::jsonb)))")
-                : QStringLiteral(
-                      "update term_plrfout set plochk = null where member_mid = $1 "
-                      "and ploscode = $2 and plonal = $3 and plorfcode = $4 "
-                      "and plouttime = $5::timestamp and (plorfcode <> 'ZZZZZZZZ' "
-                      "or btrim(split_part(plbigo, '/', 6)) in "
-                      "(select jsonb_array_elements_text($6::jsonb)))");
+    const QString sql = arrival ? QStringLiteral(
+                                      "update term_plrfin set plichk = null where member_mid = $1 "
+                                      "and pliscode = $2 and plinal = $3 and plirfcode = $4 "
+                                      "and plintime = $5::timestamp and (plirfcode <> 'ZZZZZZZZ' "
+                                      "or btrim(split_part(plbigo, '/', 6)) in "
+                                      "(select jsonb_array_elements_text($6::jsonb)))")
+                                : QStringLiteral(
+                                      "update term_plrfout set plochk = null where member_mid = $1 "
+                                      "and ploscode = $2 and plonal = $3 and plorfcode = $4 "
+                                      "and plouttime = $5::timestamp and (plorfcode <> 'ZZZZZZZZ' "
+                                      "or btrim(split_part(plbigo, '/', 6)) in "
+                                      "(select jsonb_array_elements_text($6::jsonb)))");
     return {sql, {row.mid, row.scode, row.date, read.card, read.time, jsonList(read.idents)}};
 }
 

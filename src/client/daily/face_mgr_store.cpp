@@ -96,11 +96,11 @@ int FaceMgrStore::enrol(const QString& mid, const QString& comcode, const QStrin
 
 qint64 FaceMgrStore::removeReference(const QString& mid, const QString& scode, const QString& juno,
                                      const FaceRead& ref) {
-    const remote::QueryResult r = m_connection.open(
-        kLookupProvider,
-        QStringLiteral("with gone as (delete from face_minigface ") + kRefWhere +
-            QStringLiteral(" returning 1) select count(*) from gone"),
-        refParams(mid, scode, juno, ref));
+    const remote::QueryResult r =
+        m_connection.open(kLookupProvider,
+                          QStringLiteral("with gone as (delete from face_minigface ") + kRefWhere +
+                              QStringLiteral(" returning 1) select count(*) from gone"),
+                          refParams(mid, scode, juno, ref));
     if (r.rows.empty() || r.rows[0].empty()) return 0;
     return r.rows[0][0].toLongLong();
 }

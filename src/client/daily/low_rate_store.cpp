@@ -108,8 +108,8 @@ bool LowRateStore::openSites(remote::DataSet& set, const QString& mid, const QSt
 void LowRateStore::openReads(remote::DataSet& set, const QString& mid, const QString& comcode,
                              const QString& scode, const QString& d1, const QString& d2) {
     set.close();
-    set.setResult(m_connection.open(kReadProvider, kReadsSql,
-                                    {mid, fsReadSiteCode(scode), d1, d2, comcode}));
+    set.setResult(
+        m_connection.open(kReadProvider, kReadsSql, {mid, fsReadSiteCode(scode), d1, d2, comcode}));
 }
 
 std::vector<LowRatePhotos> LowRateStore::photos(const QString& mid, const QString& comcode,

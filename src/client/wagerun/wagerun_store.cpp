@@ -185,17 +185,16 @@ QStringList WageRunStore::pendingReadDates(const QString& mid, const QString& si
     // A departure read may belong to the day before (a night shift).
     const auto r = m_connection.open(
         kRead,
-        QStringLiteral(
-            "select distinct d from ("
-            " select plinal::text as d from term_plrfin where member_mid = $1 "
-            " and pliscode = $2 and plinal >= $3 and plinal < $4 "
-            " and (plichk is null or plichk < '1' or (plichk >= '5' and plichk < '9')) "
-            " and coalesce(btrim(plichk), '') in ('', '5', '6', '7', '8') "
-            " union select plonal from term_plrfout where member_mid = $1 "
-            " and ploscode = $2 and plonal >= $3 and plonal < $4 "
-            " and (plochk is null or plochk < '1' or (plochk >= '5' and plochk < '9')) "
-            " and coalesce(btrim(plochk), '') in ('', '5', '6', '7', '8')"
-            ") x where d ~ '^[0-9]{8}$' and left(d, 6) = $3 order by d"),
+        QStringLiteral("select distinct d from ("
+                       " select plinal::text as d from term_plrfin where member_mid = $1 "
+                       " and pliscode = $2 and plinal >= $3 and plinal < $4 "
+                       " and (plichk is null or plichk < '1' or (plichk >= '5' and plichk < '9')) "
+                       " and coalesce(btrim(plichk), '') in ('', '5', '6', '7', '8') "
+                       " union select plonal from term_plrfout where member_mid = $1 "
+                       " and ploscode = $2 and plonal >= $3 and plonal < $4 "
+                       " and (plochk is null or plochk < '1' or (plochk >= '5' and plochk < '9')) "
+                       " and coalesce(btrim(plochk), '') in ('', '5', '6', '7', '8')"
+                       ") x where d ~ '^[0-9]{8}$' and left(d, 6) = $3 order by d"),
         {mid, site, month, nextMonth(month)});
     QStringList out;
     for (const auto& row : r.rows) out << cell(r, row, 0);

@@ -98,8 +98,7 @@ QString readPhotoSelect(int first) {
         "and to_char(plouttime, 'YYYYMMDD HH24MISS') = {5}) r "
         "where pic is not null order by at limit 1");
     for (int i = 1; i <= 5; ++i)
-        sql.replace(QStringLiteral("{%1}").arg(i),
-                    QStringLiteral("$%1::text").arg(first + i - 1));
+        sql.replace(QStringLiteral("{%1}").arg(i), QStringLiteral("$%1::text").arg(first + i - 1));
     return sql;
 }
 
@@ -342,16 +341,15 @@ bool LaborStore::openReads(remote::DataSet& set, const QString& mid, const QStri
             "and l.rfcode = r.rfcode)) "
             "order by r.rfcode, r.rnal, r.rkey")
             .arg(kReadsInner);
-    return remote::fbTableOpen(m_connection, set, kReadProvider, sql,
-                               {mid, scode, date, card.trimmed(),
-                                withoutCards ? QStringLiteral("true") : QStringLiteral("false"),
-                                comcode});
+    return remote::fbTableOpen(
+        m_connection, set, kReadProvider, sql,
+        {mid, scode, date, card.trimmed(),
+         withoutCards ? QStringLiteral("true") : QStringLiteral("false"), comcode});
 }
 
 QByteArray LaborStore::readPhoto(const QString& mid, const QString& scode, const CardPick& read) {
-    const remote::QueryResult r = m_connection.open(
-        kReadProvider, readPhotoSelect(1),
-        {mid, scode, read.date, read.card, read.time});
+    const remote::QueryResult r = m_connection.open(kReadProvider, readPhotoSelect(1),
+                                                    {mid, scode, read.date, read.card, read.time});
     if (r.rows.empty()) return {};
     return r.rows[0][0].toByteArray();
 }

@@ -13,28 +13,29 @@ const QString kFindProvider = QStringLiteral("dstpFind1");
 // $1 member, $2 site, $3 date.
 QString readsOf(bool arrival, bool pendingOnly) {
     QString sql =
-        arrival
-            ? QStringLiteral(
-                  "select 'I' as kind, plirfcode as card, plbigo as bigo, "
-                  "to_char(plintime, 'YYYY-MM-DD HH24:MI:SS') as tm, "
-                  "max(coalesce(btrim(plichk), '')) as chk, plinpic as pic from term_plrfin "
-                  "where member_mid = $1 and pliscode = $2 and plinal = $3 "
-                  "and plirfcode <> '00000000'")
-            : QStringLiteral(
-                  "select 'O' as kind, plorfcode as card, plbigo as bigo, "
-                  "to_char(plouttime, 'YYYY-MM-DD HH24:MI:SS') as tm, "
-                  "max(coalesce(btrim(plochk), '')) as chk, ploutpic as pic from term_plrfout "
-                  "where member_mid = $1 and ploscode = $2 and plonal = $3 "
-                  "and plorfcode <> '00000000'");
+        arrival ? QStringLiteral(
+                      "select 'I' as kind, plirfcode as card, plbigo as bigo, "
+                      "to_char(plintime, 'YYYY-MM-DD HH24:MI:SS') as tm, "
+                      "max(coalesce(btrim(plichk), '')) as chk, plinpic as pic from term_plrfin "
+                      "where member_mid = $1 and pliscode = $2 and plinal = $3 "
+                      "and plirfcode <> '00000000'")
+                : QStringLiteral(
+                      "select 'O' as kind, plorfcode as card, plbigo as bigo, "
+                      "to_char(plouttime, 'YYYY-MM-DD HH24:MI:SS') as tm, "
+                      "max(coalesce(btrim(plochk), '')) as chk, ploutpic as pic from term_plrfout "
+                      "where member_mid = $1 and ploscode = $2 and plonal = $3 "
+                      "and plorfcode <> '00000000'");
     if (pendingOnly) {
         // The plain comparisons let the terminal database leave the taken
         // reads there; the trimmed test decides.
-        sql += arrival ? QStringLiteral(" and (plichk is null or plichk < '1' or "
-                                        "(plichk >= '5' and plichk < '9')) "
-                                        "and coalesce(btrim(plichk), '') in ")
-                       : QStringLiteral(" and (plochk is null or plochk < '1' or "
-                                        "(plochk >= '5' and plochk < '9')) "
-                                        "and coalesce(btrim(plochk), '') in ");
+        sql += arrival ? QStringLiteral(
+                             " and (plichk is null or plichk < '1' or "
+                             "(plichk >= '5' and plichk < '9')) "
+                             "and coalesce(btrim(plichk), '') in ")
+                       : QStringLiteral(
+                             " and (plochk is null or plochk < '1' or "
+                             "(plochk >= '5' and plochk < '9')) "
+                             "and coalesce(btrim(plochk), '') in ");
         sql += QStringLiteral("('', '5', '6', '7', '8')");
     }
     sql += arrival ? QStringLiteral(
@@ -85,8 +86,7 @@ void MiCardStore::openList(remote::DataSet& set, const QString& mid, const QStri
         readsSql(mode, kinds) + QStringLiteral(") r order by ") + order +
         QStringLiteral(" limit $4");
     set.close();
-    set.setResult(
-        m_connection.open(kListProvider, sql, {mid, scode, date, qint64(limit)}));
+    set.setResult(m_connection.open(kListProvider, sql, {mid, scode, date, qint64(limit)}));
 }
 
 qint64 MiCardStore::count(const QString& mid, const QString& scode, const QString& date,
