@@ -66,10 +66,10 @@ void configureLinks(Connection& conn, const ClusterOptions& options, Connection&
 // The member database's postgres_fdw servers log in as the link role, with
 // the mapping of the owner of the views that use them (the schema pomini_link).
 void mapRowLinks(Connection& conn, const std::string& secret) {
-    auto servers =
-        conn.exec("select srvname from pg_foreign_server s join pg_foreign_data_wrapper w "
-                  "on w.oid = s.srvfdw where w.fdwname = 'postgres_fdw' "
-                  "and s.srvname like 'link\\_%'");
+    auto servers = conn.exec(
+        "select srvname from pg_foreign_server s join pg_foreign_data_wrapper w "
+        "on w.oid = s.srvfdw where w.fdwname = 'postgres_fdw' "
+        "and s.srvname like 'link\\_%'");
     auto owner = conn.exec(
         "select pg_get_userbyid(nspowner) from pg_namespace where nspname = 'pomini_link'");
     if (servers.rows() == 0 || owner.rows() == 0) return;

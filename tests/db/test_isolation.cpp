@@ -203,6 +203,44 @@ TEST(SessionEscape, DatabaseLinksOnlyActAsTheMemberItself) {
     adm.exec("delete from plrfin where plirfcode = 'LINK0001'");
 }
 
+// The member database reaches the terminal and face databases as a role of
+// its own: no login of the servers or of a member, connecting to those two
+// databases only, changing the rows of the tables it is given and nothing
+// else; in the member database only the owner of its views maps to it.
+TEST(SessionEscape, TheLinkRoleIsNoLoginOfTheServersAndReachesItsTablesOnly) {
+    for (const char* db : {"pomini_base", "pomini_member"}) {
+        SCOPED_TRACE(db);
+        EXPECT_THROW(as(db::kLinkRole, db), DbError);
+    }
+    auto term = as(db::kLinkRole, "pomini_term");
+    EXPECT_EQ(failure(term, "select count(*) from plrfin"), "");
+    EXPECT_EQ(failure(term, "select count(*) from member_role"), "42501");
+    EXPECT_EQ(failure(term, "create table link_made (n int)"), "42501");
+    EXPECT_EQ(failure(term, "select pomini_register_member('LNKX', 'x')"), "42501");
+    auto face = as(db::kLinkRole, "pomini_face");
+    EXPECT_EQ(failure(face, "select count(*) from minigface"), "");
+    auto base = admin("pomini_base");
+    EXPECT_EQ(base.exec("select rolsuper or rolcreaterole or rolcreatedb or rolbypassrls "
+                        "or pg_has_role(oid, 'pomini_members', 'member') "
+                        "or pg_has_role(oid, 'pomini_server', 'member') "
+                        "from pg_roles where rolname = $1",
+                        {db::kLinkRole})
+                  .text(0, 0),
+              "f");
+    auto member = admin("pomini_member");
+    EXPECT_EQ(member
+                  .exec("select count(*) from pg_user_mappings m join pg_namespace n "
+                        "on n.nspname = 'pomini_link' "
+                        "where m.srvname in ('link_term', 'link_face') and m.umuser <> n.nspowner")
+                  .text(0, 0),
+              "0");
+    EXPECT_EQ(member
+                  .exec("select count(*) from pg_user_mappings "
+                        "where srvname in ('link_term', 'link_face')")
+                  .text(0, 0),
+              "2");
+}
+
 TEST(SessionEscape, MembersHaveNoDdlNorHiddenTables) {
     auto conn = asMember(A, "pomini_member");
     const char* refused[] = {

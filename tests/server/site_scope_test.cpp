@@ -22,7 +22,14 @@ constexpr const char* kPassword = "SrvS-pw7";
 
 class SiteScope : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureMember(kMid, kPassword); }
+    static void SetUpTestSuite() {
+        ensureMember(kMid, kPassword);
+        // The rules reach the terminal and face databases without the
+        // member's own links toward them.
+        db::Connection member(env().adminDsn(), {{"dbname", db::kMemberDb}});
+        for (const char* server : {"pomini_term", "pomini_face"})
+            member.exec(std::string("drop user mapping if exists for m_srvs server ") + server);
+    }
 
     void SetUp() override {
         m = std::make_unique<Client>(app.port(), "TServerMethods2");
@@ -168,9 +175,8 @@ TEST_F(SiteScope, EveryTableWithASiteOrWorkerKeyHoldsTheUserToItsSite) {
     }
 }
 
-// The rules that take a site code reach the terminal and face databases
-// through links, where the user's scope does not go: each refuses another site
-// itself. The head-office user still prepares any site.
+// The rules that take a site code refuse another site themselves. The head-office user still
+// prepares any site.
 TEST_F(SiteScope, RulesThatTakeASiteRefuseAnotherSite) {
     const std::string other[] = {
         "select pnmrfin('SRVS', '00', '20260302', 'S2', '0000')",
@@ -211,6 +217,116 @@ TEST_F(SiteScope, RulesThatTakeASiteRefuseAnotherSite) {
                         "'S2', 0)")
                   .body["rows"][0][0],
               1);
+}
+
+// The terminal and face databases are reached through the member database's
+// views and rules only: the user sees and changes the reads and reference
+// photos of its own site (by the site of the read's terminal, up to "_"),
+// writes none of another site, and the member sees none of another member.
+// The foreign tables behind the views, and the link's own functions, are the
+// owner's.
+TEST_F(SiteScope, TerminalAndFaceRowsKeepToTheUsersSite) {
+    db::Connection term(env().adminDsn(), {{"dbname", db::kTermDb}});
+    db::Connection face(env().adminDsn(), {{"dbname", db::kFaceDb}});
+    for (const char* t : {"plrfin", "plrfout", "plrfchange"})
+        term.exec(std::string("delete from ") + t + " where member_mid in ($1, 'SRVX')", {kMid});
+    face.exec("delete from minigface where member_mid in ($1, 'SRVX')", {kMid});
+    // S1_1 is a terminal of S1; SRVX is another member with a read at S1.
+    term.exec(
+        "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime, plinpic) "
+        "select m, '20260302', 'C0000001', s, '2026-03-02 08:00', '\\x01' "
+        "from (values ($1, 'S1'), ($1, 'S1_1'), ($1, 'S2'), ('SRVX', 'S1')) v(m, s)",
+        {kMid});
+    term.exec(
+        "insert into plrfout (member_mid, plonal, plorfcode, ploscode, plouttime) "
+        "values ($1, '20260302', 'C0000001', 'S1', '2026-03-02 17:00'), "
+        "($1, '20260302', 'C0000001', 'S2', '2026-03-02 17:00')",
+        {kMid});
+    term.exec(
+        "insert into plrfchange (member_mid, plnal, plrfcode, plscode) "
+        "values ($1, '20260302', 'C0000001', 'S1'), ($1, '20260302', 'C0000001', 'S2')",
+        {kMid});
+    face.exec(
+        "insert into minigface (member_mid, lfjuno, lfscode, lffcode, lfnal) "
+        "values ($1, 'JS1', 'S1', 'C0000001', '20260302'), "
+        "($1, 'JS2', 'S2_1', 'C0000001', '20260302')",
+        {kMid});
+    struct Case {
+        const char* view;
+        const char* site;     // the site column
+        long own, other;      // rows of S1 (and its terminals), of other sites
+        const char* touch;    // an assignment that changes nothing
+        const char* intrude;  // a new row of S2, by the user ($1 the member)
+    };
+    const Case cases[] = {
+        {"term_plrfin", "pliscode", 2, 1, "plichk = plichk",
+         "insert into term_plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
+         "values ($1, '20260302', 'C0000009', 'S2', '2026-03-02 09:00')"},
+        {"term_plrfout", "ploscode", 1, 1, "plochk = plochk",
+         "insert into term_plrfout (member_mid, plonal, plorfcode, ploscode, plouttime) "
+         "values ($1, '20260302', 'C0000009', 'S2', '2026-03-02 19:00')"},
+        {"term_plrfchange", "plscode", 1, 1, "chguser = chguser",
+         "insert into term_plrfchange (member_mid, plnal, plscode) values ($1, '20260302', 'S2')"},
+        {"face_minigface", "lfscode", 1, 1, "lfflag = lfflag",
+         "insert into face_minigface (member_mid, lfjuno, lfscode) values ($1, 'JS2', 'S2_2')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        const std::string mine = std::string("split_part(") + c.site + ", '_', 1) = 'S1'";
+        const std::string theirs = std::string("split_part(") + c.site + ", '_', 1) <> 'S1'";
+        EXPECT_EQ(count(*m, c.view, "true"), c.own + c.other) << "not another member's";
+        EXPECT_EQ(count(*site1, c.view, "true"), c.own);
+        EXPECT_EQ(count(*site1, c.view, theirs), 0);
+        const std::string update = std::string("update ") + c.view + " set " + c.touch + " where ";
+        EXPECT_EQ(site1->execute(update + mine).body["affected"], c.own);
+        EXPECT_EQ(site1->execute(update + theirs).body["affected"], 0);
+        EXPECT_EQ(site1->execute(std::string("delete from ") + c.view + " where " + theirs)
+                      .body["affected"],
+                  0);
+        EXPECT_EQ(count(*m, c.view, theirs), c.other) << "the member still has them";
+        EXPECT_EQ(sqlstate(site1->execute(c.intrude, {kMid})), "44000");
+        // Its own row moved to another site, or given to another member.
+        EXPECT_EQ(sqlstate(site1->execute(std::string("update ") + c.view + " set " + c.site +
+                                          " = 'S2' where " + mine)),
+                  "44000");
+        EXPECT_EQ(sqlstate(m->execute(std::string("update ") + c.view +
+                                      " set member_mid = 'SRVX' where " + mine)),
+                  "44000");
+    }
+    EXPECT_EQ(term.exec("select count(*) from plrfin where member_mid = 'SRVX'").text(0, 0), "1");
+
+    // The rules behind the day preparation and the face screen refuse
+    // another site; the foreign tables, their servers and the link's
+    // connection functions are not the sessions'.
+    for (const char* sql :
+         {"select count(*) from pomini_term_site_reads('S2', '20260302', '20260303', "
+          "'2026-03-02', '2026-03-03', false, '{\"\"}')",
+          "select count(*) from pomini_term_worker_reads('S2_1', '20260301', '20260331', "
+          "'C0000001', true, '')",
+          "select pomini_term_mark_taken('S2', '20260302', '20260303', '{\"\"}', "
+          "'{C0000001}', '{2026-03-02 08:00}', '{\"\"}', '{}', '{}', '{}')",
+          "select count(*) from pomini_link.plrfin", "select count(*) from pomini_link.minigface",
+          "select postgres_fdw_disconnect_all()",
+          "select count(*) from postgres_fdw_get_connections()"}) {
+        EXPECT_EQ(sqlstate(site1->execute(sql)), "42501") << sql;
+    }
+    for (const char* sql : {"select count(*) from pomini_link.plrfout",
+                            "select postgres_fdw_disconnect('link_term')"}) {
+        EXPECT_EQ(sqlstate(m->execute(sql)), "42501") << sql;
+    }
+    // Its own site through the same rules: the reads, the photo of those
+    // that have one.
+    EXPECT_EQ(site1
+                  ->open("select count(*) || '/' || count(pic) from pomini_term_site_reads("
+                         "'S1', '20260302', '20260303', '2026-03-02', '2026-03-03', false, "
+                         "'{\"\"}')")
+                  .body["rows"][0][0],
+              "2/1");
+    EXPECT_EQ(site1
+                  ->open("select count(*) from pomini_term_worker_reads('S1', '20260301', "
+                         "'20260331', 'C0000001', false, '')")
+                  .body["rows"][0][0],
+              2);
 }
 
 // Sign-in keys change through the owner functions only, for the session's own

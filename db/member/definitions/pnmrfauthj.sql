@@ -22,7 +22,6 @@ begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'attendance of another member' using errcode = '42501';
     end if;
-    -- The terminal database is written through a link, without the user's scope.
     perform pomini_require_site(p_scode);
     if not exists (select from site where member_mid = p_mid and scode = p_scode and syschk = '2') then
         return 0;
@@ -34,15 +33,16 @@ begin
       from labor
      where member_mid = p_mid and lcomcode = p_comcode and lscode = p_scode
        and coalesce(btrim(laboruse), '') = '';
-    perform dblink_exec('pomini_term', format(
-        'insert into plfacesite (member_mid, pliscode, dbaddress, regdate) '
-        'values (%1$L, %2$L, %3$L, current_timestamp) '
-        'on conflict (member_mid, pliscode) do update '
-        '   set dbaddress = excluded.dbaddress, regdate = excluded.regdate; '
-        'delete from plfaceauth where member_mid = %1$L and pliscode = %2$L; '
-        'insert into plfaceauth (member_mid, pliscode, juno, rfcode, lname) '
-        'select %1$L, %2$L, j, c, n from unnest(%4$L::text[], %5$L::text[], %6$L::text[]) as t(j, c, n)',
-        p_mid, p_scode, left(coalesce(p_dbaddress, ''), 60), v_juno, v_card, v_name));
+    update term_plfacesite set dbaddress = left(coalesce(p_dbaddress, ''), 60),
+           regdate = current_timestamp
+     where member_mid = p_mid and pliscode = p_scode;
+    if not found then
+        insert into term_plfacesite (member_mid, pliscode, dbaddress, regdate)
+        values (p_mid, p_scode, left(coalesce(p_dbaddress, ''), 60), current_timestamp);
+    end if;
+    delete from term_plfaceauth where member_mid = p_mid and pliscode = p_scode;
+    insert into term_plfaceauth (member_mid, pliscode, juno, rfcode, lname)
+    select p_mid, p_scode, j, c, n from unnest(v_juno, v_card, v_name) as t(j, c, n);
     return cardinality(v_juno);
 end
 $$;

@@ -3,7 +3,7 @@
 -- is registered, by card code and by worker number (pomini_read_workers), and
 -- the day's existing rows are looked up by their key for each read, so
 -- preparing a day stays proportional to its reads.
--- The link's rows are read into one array per column; every choice (first
+-- The terminal reads are read into one array per column; every choice (first
 -- arrival, last departure, reads taken) is made on the rows without their
 -- photos, numbered by their place in the arrays, and the two inserts take
 -- the photo of the read they write from the photo array by that number.
@@ -19,17 +19,14 @@ declare
     v_start time := time '00:00';
     v_from timestamp;
     v_until timestamp;
-    v_in_filter text;
-    v_out_filter text;
     v_taken integer;
     v_in_card text[];
-    v_in_at text[];
+    v_in_at timestamp[];
     v_in_bigo text[];
     v_out_card text[];
-    v_out_at text[];
+    v_out_at timestamp[];
     v_out_bigo text[];
-    v_mark text := '';
-    -- The link's rows, one array per column, in the same order.
+    -- The terminal database's rows, one array per column, in the same order.
     v_kind text[];
     v_card text[];
     v_bigo text[];
@@ -53,7 +50,7 @@ begin
     if coalesce(btrim(p_scode), '') = '' or coalesce(btrim(p_comcode), '') = '' then
         return 0;
     end if;
-    -- The terminal database is read through a link, without the user's scope.
+    -- The terminal database's rules check the site again.
     perform pomini_require_site(p_scode);
     if p_date is null or p_date !~ '^[0-9]{8}$' then
         raise exception 'invalid work date "%"', p_date using errcode = '22007';
@@ -68,35 +65,13 @@ begin
     v_from := v_day + v_start;
     v_until := v_day + 1 + v_start;
 
-    if p_face then
-        v_in_filter := $q$plirfcode = 'ZZZZZZZZ' and btrim(split_part(plbigo, '/', 7)) in ('M', 'J')$q$;
-        v_out_filter := $q$plorfcode = 'ZZZZZZZZ' and btrim(split_part(plbigo, '/', 7)) in ('M', 'J')$q$;
-    else
-        v_in_filter := $q$plirfcode not in ('00000000', 'ZZZZZZZZ') and btrim(plirfcode) <> ''$q$;
-        v_out_filter := $q$plorfcode not in ('00000000', 'ZZZZZZZZ') and btrim(plorfcode) <> ''$q$;
-    end if;
-
     -- Arrival reads of the date; departure reads from the date's midnight up
     -- to the next day's start (a night shift's departure after midnight).
     select array_agg(r.kind), array_agg(r.card), array_agg(r.bigo), array_agg(r.at),
            array_agg(r.pic), array_agg(r.regdate), array_agg(r.chk)
       into v_kind, v_card, v_bigo, v_at, v_pic, v_regdate, v_chk
-      from dblink('pomini_term', format(
-               'select ''I'', plirfcode, plbigo, plintime, '
-               '       case when coalesce(btrim(plichk), '''') = any (%1$L::text[]) then plinpic end, '
-               '       regdate, plichk '
-               '  from plrfin where member_mid = %2$L and pliscode = %3$L and plinal = %4$L and %5$s '
-               'union all '
-               'select ''O'', plorfcode, plbigo, plouttime, '
-               '       case when coalesce(btrim(plochk), '''') = any (%1$L::text[]) then ploutpic end, '
-               '       regdate, plochk '
-               '  from plrfout where member_mid = %2$L and ploscode = %3$L and plonal in (%4$L, %6$L) '
-               '   and plouttime >= %7$L::timestamp and plouttime < %8$L::timestamp and %9$s',
-               pending, p_mid, p_scode, p_date, v_in_filter, to_char(v_day + 1, 'YYYYMMDD'),
-               to_char(v_day::timestamp, 'YYYY-MM-DD HH24:MI:SS'),
-               to_char(v_until, 'YYYY-MM-DD HH24:MI:SS'), v_out_filter))
-           as r(kind text, card text, bigo text, at timestamp, pic bytea, regdate timestamp,
-                chk text);
+      from pomini_term_site_reads(p_scode, p_date, to_char(v_day + 1, 'YYYYMMDD'),
+                                  v_day::timestamp, v_until, p_face, pending) as r;
 
     with r as (
         select s.n::integer as n, s.kind, s.card, s.bigo,
@@ -200,10 +175,10 @@ begin
     )
     select count(*)::integer,
            array_agg(d.card) filter (where d.kind = 'I'),
-           array_agg(to_char(d.at, 'YYYY-MM-DD HH24:MI:SS')) filter (where d.kind = 'I'),
+           array_agg(d.at) filter (where d.kind = 'I'),
            array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'I'),
            array_agg(d.card) filter (where d.kind = 'O'),
-           array_agg(to_char(d.at, 'YYYY-MM-DD HH24:MI:SS')) filter (where d.kind = 'O'),
+           array_agg(d.at) filter (where d.kind = 'O'),
            array_agg(coalesce(d.bigo, '')) filter (where d.kind = 'O'),
            (select array_agg(a.pliwdjuno::text) from arrivals a),
            (select array_agg(o.juno::text) from last_out o),
@@ -244,29 +219,13 @@ begin
         perform pomini_rewait_other_sites(p_comcode, p_date, p_scode, v_written);
     end if;
 
-    -- Mark what was taken, in one call for both tables; this runs last so
-    -- that a failure above leaves the reads pending for the next call.
-    if v_in_card is not null then
-        v_mark := format(
-            'update plrfin set plichk = ''1'' '
-            ' where member_mid = %L and pliscode = %L and plinal = %L '
-            '   and coalesce(btrim(plichk), '''') = any (%L::text[]) '
-            '   and (plirfcode, plintime, coalesce(plbigo, '''')) in '
-            '       (select * from unnest(%L::text[], %L::timestamp[], %L::text[])); ',
-            p_mid, p_scode, p_date, pending, v_in_card, v_in_at, v_in_bigo);
-    end if;
-    if v_out_card is not null then
-        v_mark := v_mark || format(
-            'update plrfout set plochk = ''1'' '
-            ' where member_mid = %L and ploscode = %L and plonal in (%L, %L) '
-            '   and coalesce(btrim(plochk), '''') = any (%L::text[]) '
-            '   and (plorfcode, plouttime, coalesce(plbigo, '''')) in '
-            '       (select * from unnest(%L::text[], %L::timestamp[], %L::text[]))',
-            p_mid, p_scode, p_date, to_char(v_day + 1, 'YYYYMMDD'), pending,
-            v_out_card, v_out_at, v_out_bigo);
-    end if;
-    if v_mark <> '' then
-        perform dblink_exec('pomini_term', v_mark);
+    -- Mark what was taken, last, in the same transaction as the rows written
+    -- above: a failure above leaves the reads pending for the next call.
+    if v_taken > 0 then
+        perform pomini_term_mark_taken(p_scode, p_date, to_char(v_day + 1, 'YYYYMMDD'), pending,
+                                       coalesce(v_in_card, '{}'), coalesce(v_in_at, '{}'),
+                                       coalesce(v_in_bigo, '{}'), coalesce(v_out_card, '{}'),
+                                       coalesce(v_out_at, '{}'), coalesce(v_out_bigo, '{}'));
     end if;
     return v_taken;
 end

@@ -31,7 +31,7 @@ declare
     v_site text;
     v_pic bytea;
     v_ip text;
-    v_status text;
+    v_rows integer;
 begin
     if pomini_mid() is null or p_mid is distinct from pomini_mid() then
         raise exception 'face data of another member' using errcode = '42501';
@@ -48,7 +48,6 @@ begin
     end if;
     v_at := p_time::timestamp(0);
     v_site := split_part(coalesce(p_scode, ''), '_', 1);
-    -- Both other databases are reached through links, without the user's scope.
     perform pomini_require_site(v_site);
     if p_card = 'ZZZZZZZZ' then
         if coalesce(p_key, '') = '' or p_key not in (v_card, v_digits) then
@@ -59,19 +58,15 @@ begin
     end if;
 
     select r.pic, r.ip into v_pic, v_ip
-      from dblink('pomini_term', format(
-               'select %1$s, ip, plbigo from %2$s '
-               ' where member_mid = %3$L and split_part(%4$s, ''_'', 1) = %5$L '
-               '   and %6$s = %7$L and %8$s = %9$L::timestamp and %10$s = %11$L',
-               case p_kind when 'I' then 'plinpic' else 'ploutpic' end,
-               case p_kind when 'I' then 'plrfin' else 'plrfout' end,
-               p_mid,
-               case p_kind when 'I' then 'pliscode' else 'ploscode' end, v_site,
-               case p_kind when 'I' then 'plirfcode' else 'plorfcode' end, p_card,
-               case p_kind when 'I' then 'plintime' else 'plouttime' end,
-               to_char(v_at, 'YYYY-MM-DD HH24:MI:SS'),
-               case p_kind when 'I' then 'plinal' else 'plonal' end, p_date))
-           as r(pic bytea, ip text, bigo text)
+      from (select i.plinpic as pic, i.ip, i.plbigo as bigo from term_plrfin i
+             where p_kind = 'I' and i.member_mid = p_mid
+               and split_part(i.pliscode, '_', 1) = v_site and i.plirfcode = p_card
+               and i.plintime = v_at and i.plinal = p_date
+            union all
+            select o.ploutpic, o.ip, o.plbigo from term_plrfout o
+             where p_kind = 'O' and o.member_mid = p_mid
+               and split_part(o.ploscode, '_', 1) = v_site and o.plorfcode = p_card
+               and o.plouttime = v_at and o.plonal = p_date) r
      where r.pic is not null
        and (p_card <> 'ZZZZZZZZ'
             or (split_part(r.bigo, '/', 2) = 'TABLETF'
@@ -83,15 +78,14 @@ begin
         return -1;
     end if;
 
-    v_status := dblink_exec('pomini_face', format(
-        'insert into minigface (member_mid, lfjuno, lfscode, lffcode, lfnal, lfpic, lfgubun, '
-        '                       lfwtime, lfregdate, lfdumy) '
-        'values (%L, %L, %L, %L, %L, %L::bytea, %L, %L::timestamp, current_timestamp, %L) '
-        'on conflict (member_mid, lfscode, lfjuno, lffcode, lfwtime, lfnal, lfgubun) do nothing',
-        p_mid, p_juno, p_scode, p_card, p_date, v_pic, p_kind,
-        to_char(v_at, 'YYYY-MM-DD HH24:MI:SS'),
-        case when position('/1/' in coalesce(v_ip, '')) > 0 then 'M' else '' end));
-    return case when v_status = 'INSERT 0 1' then 1 else 0 end;
+    -- The face database's unique index decides between two enrolments at once.
+    insert into face_minigface (member_mid, lfjuno, lfscode, lffcode, lfnal, lfpic, lfgubun,
+                                lfwtime, lfregdate, lfdumy)
+    values (p_mid, p_juno, p_scode, p_card, p_date, v_pic, p_kind, v_at, current_timestamp,
+            case when position('/1/' in coalesce(v_ip, '')) > 0 then 'M' else '' end)
+    on conflict do nothing;
+    get diagnostics v_rows = row_count;
+    return case when v_rows = 1 then 1 else 0 end;
 end
 $$;
 

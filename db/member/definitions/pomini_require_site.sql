@@ -1,7 +1,7 @@
 -- A site-bound user's session (pomini.site set by pomini_enter_scope) names no
--- other site. For the rules that reach the terminal and face databases through
--- a link, where the session's scope does not go with them: each calls this
--- with the site it is about to read or write there, before the link.
+-- other site. For the rules that take a site and reach the terminal and face
+-- databases: each calls this with the site it is about to read or write there,
+-- so that another site is refused (42501) rather than found empty.
 create or replace function pomini_require_site(p_scode text) returns void
     language plpgsql stable
     set search_path = pg_catalog, public

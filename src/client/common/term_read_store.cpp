@@ -37,40 +37,33 @@ QString named(QString text, const ReadTable& t, const QString& prefix = QString(
     return text;
 }
 
-// The condition that finds exactly the read, inside the terminal database's
-// text: %1$L member, %2$L site, %3$L date, %4$L time, %5$L card, %6$L ident.
+// The condition that finds exactly the read in the terminal database's view:
+// $1 member, $2 site, $3 date, $4 time, $5 card, $6 ident.
 QString readMatch(const ReadTable& t) {
     return named(QStringLiteral(
-                     "member_mid = %1$L and {scode} = %2$L and {date} = %3$L "
-                     "and {time} = %4$L::timestamp and {card} = %5$L and {card} <> ''00000000'' "
-                     "and ({card} <> ''ZZZZZZZZ'' or btrim(split_part(plbigo, ''/'', 6)) = %6$L)"),
+                     "member_mid = $1::text and {scode} = $2::text and {date} = $3::text "
+                     "and {time} = $4::timestamp and {card} = $5::text and {card} <> '00000000' "
+                     "and ({card} <> 'ZZZZZZZZ' or btrim(split_part(plbigo, '/', 6)) = $6::text)"),
                  t);
 }
 
-// The format() arguments of readMatch after $1 the link.
-const QString kMatchArgs =
-    QStringLiteral("$2::text, $3::text, $4::text, $5::text, $6::text, $7::text");
+// The view of a read's table: the session's member and scope only.
+QString viewOf(const ReadTable& t) { return QStringLiteral("term_") + t.table; }
 
 // The read as rows of (pic, at, card, regdate).
 QString readSource(const TermRead& read) {
     const ReadTable& t = tableOf(read);
-    return named(QStringLiteral("dblink($1::text, format('select {pic}, {time}, {card}, regdate "
-                                "from {table} where "),
+    return named(QStringLiteral("(select {pic} as pic, {time} as at, {card} as card, regdate "
+                                "from "),
                  t) +
-           readMatch(t) + QStringLiteral(" order by regdate limit 1', ") + kMatchArgs +
-           QStringLiteral(")) as r(pic bytea, at timestamp, card text, regdate timestamp)");
+           viewOf(t) + QStringLiteral(" where ") + readMatch(t) +
+           QStringLiteral(" order by regdate limit 1) r");
 }
 
-remote::Params readParams(const QString& link, const QString& mid, const QString& scode,
-                          const TermRead& read) {
+remote::Params readParams(const QString& mid, const QString& scode, const TermRead& read) {
     // An empty identifier travels as text, never as null.
-    return {link,
-            mid,
-            scode,
-            read.date,
-            read.time,
-            read.card,
-            read.ident.isNull() ? QStringLiteral("") : read.ident};
+    return {mid,       scode,     read.date,
+            read.time, read.card, read.ident.isNull() ? QStringLiteral("") : read.ident};
 }
 
 // The stamp of a row a user set by hand, the server time as the daily rows write it.
@@ -85,7 +78,7 @@ bool fbReadGone(const std::exception& error) {
 
 void TermReadStore::putOnDay(const QString& mid, const QString& comcode, const QString& scode,
                              const TermRead& read, const DayWorker& worker, bool asArrival) {
-    const remote::Params src = readParams(m_termLink, mid, scode, read);
+    const remote::Params src = readParams(mid, scode, read);
     const remote::Params withWorker = src + remote::Params{comcode, worker.juno};
     const remote::Params codes{worker.sucode, worker.ccode, worker.ocode};
     std::vector<remote::Statement> batch;
@@ -98,8 +91,8 @@ void TermReadStore::putOnDay(const QString& mid, const QString& comcode, const Q
                  "insert into pliworkday (member_mid, pliwdcomcode, pliwdnal, pliwdjuno, "
                  "pliwdscode, pliwdsucode, pliwdccode, pliwdocode, pliwdinpic, pliwdintime, "
                  "pliwdtime1, pliwdregdate, pliwddummy2, pliwdworkmin) "
-                 "select $2::text, $8::text, $4::text, $9::text, $3::text, "
-                 "coalesce(nullif(btrim($10::text), ''), '##########'), $11::text, $12::text, "
+                 "select $1::text, $7::text, $3::text, $8::text, $2::text, "
+                 "coalesce(nullif(btrim($9::text), ''), '##########'), $10::text, $11::text, "
                  "r.pic, r.at, r.card, r.regdate, ") +
                  kStamp + QStringLiteral(", 0 from ") + readSource(read) +
                  QStringLiteral(
@@ -123,7 +116,7 @@ void TermReadStore::putOnDay(const QString& mid, const QString& comcode, const Q
             {QStringLiteral(
                  "insert into ploworkday (member_mid, plowdcomcode, plowdnal, plowdjuno, "
                  "plowdouttime, plowdoutpic, plowdtime2, plowdregdate, plowddummy2) "
-                 "select $2::text, $8::text, $4::text, $9::text, r.at, r.pic, r.card, "
+                 "select $1::text, $7::text, $3::text, $8::text, r.at, r.pic, r.card, "
                  "r.regdate, ") +
                  kStamp + QStringLiteral(" from ") + readSource(read) +
                  QStringLiteral(
@@ -147,13 +140,11 @@ void TermReadStore::putOnDay(const QString& mid, const QString& comcode, const Q
     }
     // The mark runs last: a failure above leaves the read as it was.
     const ReadTable& t = tableOf(read);
-    batch.push_back(
-        {named(QStringLiteral("select pomini_require_found(split_part(dblink_exec($1::text, "
-                              "format('update {table} set {chk} = ''3'' where "),
-               t) +
-             readMatch(t) + QStringLiteral("', ") + kMatchArgs +
-             QStringLiteral(")), ' ', 2)::bigint)"),
-         src});
+    batch.push_back({QStringLiteral("with marked as (update ") + viewOf(t) +
+                         named(QStringLiteral(" set {chk} = '3' where "), t) + readMatch(t) +
+                         QStringLiteral(" returning 1) select pomini_require_found(count(*)) "
+                                        "from marked"),
+                     src});
     try {
         m_connection.executeBatch(kProvider, batch);
     } catch (const remote::DatabaseError& e) {
@@ -165,14 +156,11 @@ void TermReadStore::putOnDay(const QString& mid, const QString& comcode, const Q
 qint64 TermReadStore::setCheck(const QString& mid, const QString& scode, const TermRead& read,
                                const QString& state) {
     const ReadTable& t = tableOf(read);
-    remote::Params p = readParams(m_termLink, mid, scode, read);
+    remote::Params p = readParams(mid, scode, read);
     p << state;
-    const QString sql =
-        named(QStringLiteral("select split_part(dblink_exec($1::text, format('update {table} "
-                             "set {chk} = nullif(%7$L, '''') where "),
-              t) +
-        readMatch(t) + QStringLiteral("', ") + kMatchArgs +
-        QStringLiteral(", $8::text)), ' ', 2)::bigint");
+    const QString sql = QStringLiteral("with changed as (update ") + viewOf(t) +
+                        named(QStringLiteral(" set {chk} = nullif($7::text, '') where "), t) +
+                        readMatch(t) + QStringLiteral(" returning 1) select count(*) from changed");
     const remote::QueryResult r = m_connection.open(kProvider, sql, p);
     return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
 }
@@ -182,28 +170,25 @@ void TermReadStore::move(const QString& mid, const QString& user, const QString&
     const ReadTable& from = tableOf(read);
     const ReadTable& to = read.arrival ? kOut : kIn;
     // Deleted, logged and inserted by one statement: all of it or nothing.
-    const QString inner =
-        named(QStringLiteral("with moved as (delete from {table} where "), from) + readMatch(from) +
+    const QString sql =
+        QStringLiteral("with moved as (delete from ") + viewOf(from) + QStringLiteral(" where ") +
+        readMatch(from) +
         named(named(QStringLiteral(
-                        " returning *), logged as (insert into plrfchange (chguser, chgbefore, "
-                        "member_mid, plnal, plrfcode, plscode, plpic, pltime, plchk, ip, plbigo, "
-                        "chk, regdate, attentions, flag) select %7$L, %8$L, member_mid, {date}, "
-                        "{card}, {scode}, {pic}, {time}, {chk}, ip, plbigo, chk, regdate, "
-                        "attentions, flag from moved) "
-                        "insert into {to.table} (member_mid, {to.date}, {to.card}, {to.scode}, "
-                        "{to.pic}, {to.time}, {to.chk}, ip, plbigo, chk, regdate, attentions, "
-                        "flag) select member_mid, {date}, {card}, {scode}, {pic}, {time}, null, "
-                        "ip, plbigo, chk, regdate, attentions, flag from moved"),
+                        " returning *), logged as (insert into term_plrfchange (chguser, "
+                        "chgbefore, member_mid, plnal, plrfcode, plscode, plpic, pltime, plchk, "
+                        "ip, plbigo, chk, regdate, attentions, flag) select $7::text, $8::text, "
+                        "member_mid, {date}, {card}, {scode}, {pic}, {time}, {chk}, ip, plbigo, "
+                        "chk, regdate, attentions, flag from moved), "
+                        "put as (insert into term_{to.table} (member_mid, {to.date}, {to.card}, "
+                        "{to.scode}, {to.pic}, {to.time}, {to.chk}, ip, plbigo, chk, regdate, "
+                        "attentions, flag) select member_mid, {date}, {card}, {scode}, {pic}, "
+                        "{time}, null, ip, plbigo, chk, regdate, attentions, flag from moved "
+                        "returning 1) select count(*) from put"),
                     to, QStringLiteral("to.")),
               from);
-    remote::Params p = readParams(m_termLink, mid, scode, read);
+    remote::Params p = readParams(mid, scode, read);
     p << user << (read.arrival ? QStringLiteral("I") : QStringLiteral("O"));
-    const remote::QueryResult r =
-        m_connection.open(kProvider,
-                          QStringLiteral("select split_part(dblink_exec($1::text, format('") +
-                              inner + QStringLiteral("', ") + kMatchArgs +
-                              QStringLiteral(", $8::text, $9::text)), ' ', 3)::bigint"),
-                          p);
+    const remote::QueryResult r = m_connection.open(kProvider, sql, p);
     if (r.rows.empty() || r.rows[0][0].toLongLong() == 0) throw ReadGoneError();
 }
 

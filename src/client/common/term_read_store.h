@@ -1,12 +1,12 @@
 #pragma once
 // One terminal read (plrfin arrival or plrfout departure, in the terminal
-// database behind its link) as the screens that put reads on a worker's day
+// database, seen through the member database's views term_plrfin and
+// term_plrfout) as the screens that put reads on a worker's day
 // find it again, and the changes they make with it: the read's time and photo
 // as a worker's arrival or departure, its check state, and its move between
 // arrival and departure.  A read is matched exactly: member, site, date, time,
 // card, and for a read without a card ("ZZZZZZZZ") the identifier of its 6th
-// remark field.  Values are bound parameters; inside the link the terminal
-// database quotes them.
+// remark field.  Values are bound parameters.
 #include <QString>
 #include <stdexcept>
 
@@ -42,8 +42,11 @@ public:
 
 class TermReadStore {
 public:
-    TermReadStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // The reads are reached through the member database's views of the
+    // terminal database (term_plrfin, term_plrfout, term_plrfchange), which
+    // keep to the session's member and scope; the link name is not used.
+    TermReadStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // Puts the read's time, photo, card and stored time on the worker's day at
     // site `scode` as his arrival (`asArrival`) or departure, whatever the
@@ -69,7 +72,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 // True for the database's "read gone" refusal inside a batch.

@@ -63,34 +63,41 @@ std::vector<HistoryRead> BWDayStore::history(const QString& mid, const QString& 
                                              const QString& junoBare) {
     std::vector<HistoryRead> out;
     if (card.trimmed().isEmpty()) return out;
-    const QString inner =
+    // The reads without their photos first (a read without a card is only
+    // known as his by its remark), then the photo of each read shown.
+    const QString sql =
         arrival ? QStringLiteral(
-                      "select distinct plirfcode, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), "
-                      "plbigo, plinpic, plintime from plrfin where member_mid = %1$L "
-                      "and pliscode = %2$L and plinal = %3$L and plirfcode = %4$L "
-                      "and plirfcode <> ''00000000''")
+                      "select x.card, to_char(x.at, 'YYYY-MM-DD HH24:MI:SS'), {ident}, "
+                      "(select p.plinpic from term_plrfin p where p.member_mid = $1 "
+                      "and p.pliscode = $2 and p.plinal = $3 and p.plirfcode = x.card "
+                      "and p.plintime = x.at and p.plbigo is not distinct from x.bigo "
+                      "and p.plinpic is not null limit 1) "
+                      "from (select distinct plirfcode as card, plintime as at, plbigo as bigo "
+                      "from term_plrfin where member_mid = $1 and pliscode = $2 "
+                      "and plinal = $3 and plirfcode = $4 and plirfcode <> '00000000') x ")
                 : QStringLiteral(
-                      "select distinct plorfcode, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
-                      "plbigo, ploutpic, plouttime from plrfout where member_mid = %1$L "
-                      "and ploscode = %2$L and plonal = %3$L and plorfcode = %4$L "
-                      "and plorfcode <> ''00000000''");
+                      "select x.card, to_char(x.at, 'YYYY-MM-DD HH24:MI:SS'), {ident}, "
+                      "(select p.ploutpic from term_plrfout p where p.member_mid = $1 "
+                      "and p.ploscode = $2 and p.plonal = $3 and p.plorfcode = x.card "
+                      "and p.plouttime = x.at and p.plbigo is not distinct from x.bigo "
+                      "and p.ploutpic is not null limit 1) "
+                      "from (select distinct plorfcode as card, plouttime as at, "
+                      "plbigo as bigo from term_plrfout where member_mid = $1 "
+                      "and ploscode = $2 and plonal = $3 and plorfcode = $4 "
+                      "and plorfcode <> '00000000') x ");
     // A read without a card belongs to whoever its remark names.
     const remote::QueryResult r = m_connection.open(
         kHistoryProvider,
-        QStringLiteral("select x.card, x.tm, case when x.card = 'ZZZZZZZZ' "
-                       "then btrim(split_part(x.bigo, '/', 6)) else '' end, x.pic "
-                       "from dblink($1::text, format('") +
-            inner +
-            QStringLiteral(
-                "', $2::text, $3::text, $4::text, $5::text)) "
-                "as x(card text, tm text, bigo text, pic bytea, at timestamp) "
-                "where x.card <> 'ZZZZZZZZ' "
-                "or (btrim(split_part(x.bigo, '/', 7)) = 'M' and $6::text <> '' "
-                "and btrim(split_part(x.bigo, '/', 6)) = $6::text) "
-                "or (btrim(split_part(x.bigo, '/', 7)) = 'J' "
-                "and btrim(split_part(x.bigo, '/', 6)) = $7::text) "
-                "order by x.at, x.bigo"),
-        {m_termLink, mid, scode, date, card, rfcode, junoBare});
+        QString(sql).replace(QLatin1String("{ident}"),
+                             QLatin1String("case when x.card = 'ZZZZZZZZ' "
+                                           "then btrim(split_part(x.bigo, '/', 6)) else '' end")) +
+            QStringLiteral("where x.card <> 'ZZZZZZZZ' "
+                           "or (btrim(split_part(x.bigo, '/', 7)) = 'M' and $5::text <> '' "
+                           "and btrim(split_part(x.bigo, '/', 6)) = $5::text) "
+                           "or (btrim(split_part(x.bigo, '/', 7)) = 'J' "
+                           "and btrim(split_part(x.bigo, '/', 6)) = $6::text) "
+                           "order by x.at, x.bigo"),
+        {mid, scode, date, card, rfcode, junoBare});
     for (const remote::Row& row : r.rows) {
         out.push_back({row[1].toString(), row[0].toString(), row[2].toString(),
                        row[3].toByteArray()});
@@ -100,22 +107,19 @@ std::vector<HistoryRead> BWDayStore::history(const QString& mid, const QString& 
 
 remote::Statement BWDayStore::clearRead(const DayRowKey& row, bool arrival,
                                         const ClearedRead& read) const {
-    const QString inner =
-        arrival ? QStringLiteral(
-                      "update plrfin set plichk = null where member_mid = %1$L "
-                      "and pliscode = %2$L and plinal = %3$L and plirfcode = %4$L "
-                      "and plintime = %5$L::timestamp and (plirfcode <> ''ZZZZZZZZ'' "
-                      "or btrim(split_part(plbigo, ''/'', 6)) = any (%6$L::text[]))")
-                : QStringLiteral(
-                      "update plrfout set plochk = null where member_mid = %1$L "
-                      "and ploscode = %2$L and plonal = %3$L and plorfcode = %4$L "
-                      "and plouttime = %5$L::timestamp and (plorfcode <> ''ZZZZZZZZ'' "
-                      "or btrim(split_part(plbigo, ''/'', 6)) = any (%6$L::text[]))");
-    return {QStringLiteral("select dblink_exec($1::text, format('") + inner +
-                QStringLiteral("', $2::text, $3::text, $4::text, $5::text, $6::text, "
-                               "array(select jsonb_array_elements_text($7::jsonb))))"),
-            {m_termLink, row.mid, row.scode, row.date, read.card, read.time,
-             jsonList(read.idents)}};
+    const QString sql = arrival ? QStringLiteral(
+                                      "update term_plrfin set plichk = null where member_mid = $1 "
+                                      "and pliscode = $2 and plinal = $3 and plirfcode = $4 "
+                                      "and plintime = $5::timestamp and (plirfcode <> 'ZZZZZZZZ' "
+                                      "or btrim(split_part(plbigo, '/', 6)) in "
+                                      "(select jsonb_array_elements_text($6::jsonb)))")
+                                : QStringLiteral(
+                                      "update term_plrfout set plochk = null where member_mid = $1 "
+                                      "and ploscode = $2 and plonal = $3 and plorfcode = $4 "
+                                      "and plouttime = $5::timestamp and (plorfcode <> 'ZZZZZZZZ' "
+                                      "or btrim(split_part(plbigo, '/', 6)) in "
+                                      "(select jsonb_array_elements_text($6::jsonb)))");
+    return {sql, {row.mid, row.scode, row.date, read.card, read.time, jsonList(read.idents)}};
 }
 
 void BWDayStore::removeArrival(const DayRowKey& row, bool hasDeparture,

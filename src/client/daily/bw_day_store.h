@@ -2,7 +2,7 @@
 // The questions of "일일 출/퇴근 사진" beyond the day's list: the photos of
 // the cards that show, the reads of a worker's card on the day (the read
 // history), and the deletion of an arrival or departure.  Values are bound
-// parameters; inside the link the terminal database quotes them.
+// parameters; the terminal reads come from the member database's views.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -47,8 +47,11 @@ struct ClearedRead {
 
 class BWDayStore {
 public:
-    BWDayStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    BWDayStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The three photos of the given workers' rows of the site-day, by number.
     QHash<QString, DayPhotos> photos(const QString& mid, const QString& comcode,
@@ -79,7 +82,6 @@ private:
     remote::Statement clearRead(const DayRowKey& row, bool arrival, const ClearedRead& read) const;
 
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 }  // namespace pomini::daily

@@ -1,9 +1,9 @@
 #pragma once
 // The SQL of the face-recognition enrolment: the workers, their registered
-// photo, their terminal reads of a period (terminal link), their reference
-// photos (face link), enrolling, removing, the registered photo taken from a
-// reference photo, and the rows a reset marks.  Values are bound parameters;
-// inside a link's query the database quotes them (format %L).
+// photo, their terminal reads of a period (pomini_term_worker_reads), their
+// reference photos (the view face_minigface), enrolling, removing, the
+// registered photo taken from a reference photo, and the rows a reset marks.
+// Values are bound parameters.
 #include <QByteArray>
 #include <QString>
 

@@ -12,20 +12,22 @@ const QString kSiteProvider = QStringLiteral("dstpFind10");
 const QString kReadProvider = QStringLiteral("dstpFind9");
 
 // The low-recognition face-tablet reads of one site and period, both kinds,
-// duplicates removed; the terminal database quotes the values.
-// %1 member, %2 site, %3 first date, %4 last date.
+// duplicates removed, from the terminal database's views.
+// $1 member, $2 site, $3 first date, $4 last date.
 const QString kReadsInner = QStringLiteral(
-    "select ''I'', plinal, plirfcode, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), plbigo "
-    "from plrfin where member_mid = %1$L and pliscode = %2$L and plinal between %3$L and %4$L "
-    "and plirfcode = ''ZZZZZZZZ'' and btrim(split_part(plbigo, ''/'', 2)) = ''TABLETF'' "
-    "and btrim(split_part(plbigo, ''/'', 3)) = ''N'' "
-    "and btrim(split_part(plbigo, ''/'', 7)) in (''M'', ''J'') "
+    "select 'I' as kind, plinal, plirfcode, to_char(plintime, 'YYYY-MM-DD HH24:MI:SS') "
+    "as plintime, plbigo::text as plbigo "
+    "from term_plrfin where member_mid = $1 and pliscode = $2 and plinal between $3 and $4 "
+    "and plirfcode = 'ZZZZZZZZ' and btrim(split_part(plbigo, '/', 2)) = 'TABLETF' "
+    "and btrim(split_part(plbigo, '/', 3)) = 'N' "
+    "and btrim(split_part(plbigo, '/', 7)) in ('M', 'J') "
     "union "
-    "select ''O'', plonal, plorfcode, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), plbigo "
-    "from plrfout where member_mid = %1$L and ploscode = %2$L and plonal between %3$L and %4$L "
-    "and plorfcode = ''ZZZZZZZZ'' and btrim(split_part(plbigo, ''/'', 2)) = ''TABLETF'' "
-    "and btrim(split_part(plbigo, ''/'', 3)) = ''N'' "
-    "and btrim(split_part(plbigo, ''/'', 7)) in (''M'', ''J'')");
+    "select 'O', plonal, plorfcode, to_char(plouttime, 'YYYY-MM-DD HH24:MI:SS'), plbigo "
+    "from term_plrfout where member_mid = $1 and ploscode = $2 "
+    "and plonal between $3 and $4 "
+    "and plorfcode = 'ZZZZZZZZ' and btrim(split_part(plbigo, '/', 2)) = 'TABLETF' "
+    "and btrim(split_part(plbigo, '/', 3)) = 'N' "
+    "and btrim(split_part(plbigo, '/', 7)) in ('M', 'J')");
 
 // Names come from the company's workers: the recognised one by his number,
 // the entered one by his card ("M") or number ("J").
@@ -42,52 +44,43 @@ const QString kReadsSql =
         "btrim(split_part(x.plbigo, '/', 5)) as seekper, "
         "btrim(split_part(x.plbigo, '/', 6)) as entered, "
         "btrim(split_part(x.plbigo, '/', 7)) as mj "
-        "from dblink($1::text, format('") +
+        "from (") +
     kReadsInner +
     QStringLiteral(
-        "', $2::text, $3::text, $4::text, $5::text)) "
-        "as x(kind text, plinal text, plirfcode text, plintime text, plbigo text)) r "
-        "left join lateral (select l.lname, l.ljuno from labor l where l.member_mid = $2 "
-        "and l.lcomcode = $6 and r.seekjuno <> '' and replace(l.ljuno, '-', '') = r.seekjuno "
+        ") x) r "
+        "left join lateral (select l.lname, l.ljuno from labor l where l.member_mid = $1 "
+        "and l.lcomcode = $5 and r.seekjuno <> '' and replace(l.ljuno, '-', '') = r.seekjuno "
         "order by l.ljuno limit 1) s on true "
-        "left join lateral (select l.lname, l.ljuno from labor l where l.member_mid = $2 "
-        "and l.lcomcode = $6 and r.entered <> '' and ((r.mj = 'M' and l.rfcode = r.entered) "
+        "left join lateral (select l.lname, l.ljuno from labor l where l.member_mid = $1 "
+        "and l.lcomcode = $5 and r.entered <> '' and ((r.mj = 'M' and l.rfcode = r.entered) "
         "or (r.mj = 'J' and replace(l.ljuno, '-', '') = r.entered)) "
         "order by l.ljuno limit 1) e on true "
         "order by r.plinal, r.plintime, r.kind");
 
-// The photos of the reads named by four arrays (kind, date, time, remark).
-// %1 member, %2 site, %3..%6 the arrays.
-const QString kPhotosInner = QStringLiteral(
-    "select * from (select ''I'' as kind, plinal as nal, "
-    "to_char(plintime, ''YYYY-MM-DD HH24:MI:SS'') as tm, plbigo::text as bigo, plinpic as pic "
-    "from plrfin where member_mid = %1$L and pliscode = %2$L and plirfcode = ''ZZZZZZZZ'' "
-    "and plinal = any (%4$L::text[]) "
-    "union all select ''O'', plonal, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
-    "plbigo::text, ploutpic from plrfout where member_mid = %1$L and ploscode = %2$L "
-    "and plorfcode = ''ZZZZZZZZ'' and plonal = any (%4$L::text[])) r "
-    "where (kind, nal::text, tm, bigo) in "
-    "(select * from unnest(%3$L::text[], %4$L::text[], %5$L::text[], %6$L::text[]))");
-
-const QString kPhotosSql =
-    QStringLiteral(
-        "with k as (select e.i::int as i, e.v->>0 as kind, e.v->>1 as nal, e.v->>2 as tm, "
-        "e.v->>3 as bigo, e.v->>4 as seek "
-        "from jsonb_array_elements($4::jsonb) with ordinality as e(v, i)), "
-        "ph as (select * from dblink($1::text, format('") +
-    kPhotosInner +
-    QStringLiteral(
-        "', $2::text, $3::text, (select array_agg(kind order by i) from k), "
-        "(select array_agg(nal order by i) from k), (select array_agg(tm order by i) from k), "
-        "(select array_agg(bigo order by i) from k))) "
-        "as x(kind text, nal text, tm text, bigo text, pic bytea)) "
-        "select k.i, (select ph.pic from ph where ph.kind = k.kind and ph.nal = k.nal "
-        "and ph.tm = k.tm and ph.bigo = k.bigo and ph.pic is not null limit 1) as pic, "
-        "lp.lpphoto, lp.lpmflag from k "
-        "left join lateral (select p.lpphoto, p.lpmflag from laborphoto p "
-        "where p.member_mid = $2 and p.lpcomcode = $5 and k.seek <> '' "
-        "and replace(p.lpjuno, '-', '') = k.seek order by p.lpjuno limit 1) lp on true "
-        "order by k.i");
+// The photos of the reads named by $3 (kind, date, time, remark, number):
+// only those reads are brought from the terminal database (their dates and
+// times go there as lists). $1 member, $2 site, $4 company.
+const QString kPhotosSql = QStringLiteral(
+    "with k as (select e.i::int as i, e.v->>0 as kind, e.v->>1 as nal, e.v->>2 as tm, "
+    "e.v->>3 as bigo, e.v->>4 as seek "
+    "from jsonb_array_elements($3::jsonb) with ordinality as e(v, i)), "
+    "ph as materialized (select 'I' as kind, plinal::text as nal, "
+    "to_char(plintime, 'YYYY-MM-DD HH24:MI:SS') as tm, plbigo::text as bigo, plinpic as pic "
+    "from term_plrfin where member_mid = $1 and pliscode = $2 and plirfcode = 'ZZZZZZZZ' "
+    "and plinal = any (array(select k.nal from k where k.kind = 'I')) "
+    "and plintime = any (array(select k.tm::timestamp from k where k.kind = 'I')) "
+    "union all select 'O', plonal, to_char(plouttime, 'YYYY-MM-DD HH24:MI:SS'), "
+    "plbigo, ploutpic from term_plrfout where member_mid = $1 and ploscode = $2 "
+    "and plorfcode = 'ZZZZZZZZ' "
+    "and plonal = any (array(select k.nal from k where k.kind = 'O')) "
+    "and plouttime = any (array(select k.tm::timestamp from k where k.kind = 'O'))) "
+    "select k.i, (select ph.pic from ph where ph.kind = k.kind and ph.nal = k.nal "
+    "and ph.tm = k.tm and ph.bigo = k.bigo and ph.pic is not null limit 1) as pic, "
+    "lp.lpphoto, lp.lpmflag from k "
+    "left join lateral (select p.lpphoto, p.lpmflag from laborphoto p "
+    "where p.member_mid = $1 and p.lpcomcode = $4 and k.seek <> '' "
+    "and replace(p.lpjuno, '-', '') = k.seek order by p.lpjuno limit 1) lp on true "
+    "order by k.i");
 
 }  // namespace
 
@@ -115,8 +108,8 @@ bool LowRateStore::openSites(remote::DataSet& set, const QString& mid, const QSt
 void LowRateStore::openReads(remote::DataSet& set, const QString& mid, const QString& comcode,
                              const QString& scode, const QString& d1, const QString& d2) {
     set.close();
-    set.setResult(m_connection.open(kReadProvider, kReadsSql,
-                                    {m_termLink, mid, fsReadSiteCode(scode), d1, d2, comcode}));
+    set.setResult(
+        m_connection.open(kReadProvider, kReadsSql, {mid, fsReadSiteCode(scode), d1, d2, comcode}));
 }
 
 std::vector<LowRatePhotos> LowRateStore::photos(const QString& mid, const QString& comcode,
@@ -130,7 +123,7 @@ std::vector<LowRatePhotos> LowRateStore::photos(const QString& mid, const QStrin
     }
     const remote::QueryResult r = m_connection.open(
         kReadProvider, kPhotosSql,
-        {m_termLink, mid, fsReadSiteCode(scode),
+        {mid, fsReadSiteCode(scode),
          QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)), comcode});
     for (const remote::Row& row : r.rows) {
         const qsizetype i = row[0].toLongLong() - 1;

@@ -2,8 +2,8 @@
 // The questions of "근로자 얼굴인식율 낮은 자료": the member's face-recognition
 // sites, and the face-tablet reads of one of them that the tablet recognised
 // with too little certainty, with both photos of a page of reads fetched
-// only when its cards show.  Values are bound parameters; inside the link the
-// terminal database quotes them.
+// only when its cards show.  Values are bound parameters; the reads come from
+// the member database's views of the terminal database.
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -40,8 +40,11 @@ struct LowRateKey {
 
 class LowRateStore {
 public:
-    LowRateStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    LowRateStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The face-recognition sites in progress (`onlyScode` not null: that one
     // site), by name and code.  False when the open failed.
@@ -61,7 +64,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 }  // namespace pomini::daily

@@ -13,7 +13,6 @@ namespace {
 
 const QString kRead = QStringLiteral("dstpOpen1");
 const QString kWrite = QStringLiteral("dstpOpen4");
-const QString kTermLink = QStringLiteral("pomini_term");
 
 // Cell text of a result row ("" for null).
 QString cell(const remote::QueryResult& r, const remote::Row& row, int column) {
@@ -186,19 +185,17 @@ QStringList WageRunStore::pendingReadDates(const QString& mid, const QString& si
     // A departure read may belong to the day before (a night shift).
     const auto r = m_connection.open(
         kRead,
-        QStringLiteral(
-            "select distinct d from ("
-            " select t.nal as d from dblink($1::text, format("
-            "  'select plinal from plrfin where member_mid = %L and pliscode = %L "
-            "   and plinal >= %L and plinal < %L "
-            "   and coalesce(btrim(plichk), '''') in ('''', ''5'', ''6'', ''7'', ''8'') "
-            "   union select plonal from plrfout where member_mid = %L and ploscode = %L "
-            "   and plonal >= %L and plonal < %L "
-            "   and coalesce(btrim(plochk), '''') in ('''', ''5'', ''6'', ''7'', ''8'')', "
-            "  $2::text, $3::text, $4::text, $5::text, $2::text, $3::text, $4::text, $5::text)) "
-            "  as t(nal text)"
-            ") x where d ~ '^[0-9]{8}$' and left(d, 6) = $4 order by d"),
-        {kTermLink, mid, site, month, nextMonth(month)});
+        QStringLiteral("select distinct d from ("
+                       " select plinal::text as d from term_plrfin where member_mid = $1 "
+                       " and pliscode = $2 and plinal >= $3 and plinal < $4 "
+                       " and (plichk is null or plichk < '1' or (plichk >= '5' and plichk < '9')) "
+                       " and coalesce(btrim(plichk), '') in ('', '5', '6', '7', '8') "
+                       " union select plonal from term_plrfout where member_mid = $1 "
+                       " and ploscode = $2 and plonal >= $3 and plonal < $4 "
+                       " and (plochk is null or plochk < '1' or (plochk >= '5' and plochk < '9')) "
+                       " and coalesce(btrim(plochk), '') in ('', '5', '6', '7', '8')"
+                       ") x where d ~ '^[0-9]{8}$' and left(d, 6) = $3 order by d"),
+        {mid, site, month, nextMonth(month)});
     QStringList out;
     for (const auto& row : r.rows) out << cell(r, row, 0);
     // The day before a departure-only date is prepared too (its night shift).

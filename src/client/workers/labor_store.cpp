@@ -73,35 +73,33 @@ const WorkerTable kWorkerTables[] = {
     {"labor", "member_mid", "lcomcode", "ljuno"},
 };
 
-// The reads of one site and day in the terminal database, both kinds, the
-// excluded card numbers left out; the inner text is quoted by the database.
-// %1 member, %2 site, %3 date, %4 card ('' for all).
+// The reads of one site and day in the terminal database's views, both kinds,
+// the excluded card numbers left out. $1 member, $2 site, $3 date, $4 card
+// ('' for all).
 const QString kReadsInner = QStringLiteral(
-    "select distinct ''1'', plirfcode, to_char(plintime, ''YYYYMMDD HH24MISS''), plinal "
-    "from plrfin where member_mid = %1$L and pliscode = %2$L and plinal = %3$L "
-    "and plirfcode not in (''00000000'', ''ZZZZZZZZ'') and (%4$L = '''' or plirfcode = %4$L) "
+    "select distinct '1' as kind, plirfcode as rfcode, "
+    "to_char(plintime, 'YYYYMMDD HH24MISS') as rkey, plinal as rnal "
+    "from term_plrfin where member_mid = $1 and pliscode = $2 and plinal = $3 "
+    "and plirfcode not in ('00000000', 'ZZZZZZZZ') and ($4::text = '' or plirfcode = $4) "
     "union "
-    "select distinct ''2'', plorfcode, to_char(plouttime, ''YYYYMMDD HH24MISS''), plonal "
-    "from plrfout where member_mid = %1$L and ploscode = %2$L and plonal = %3$L "
-    "and plorfcode not in (''00000000'', ''ZZZZZZZZ'') and (%4$L = '''' or plorfcode = %4$L)");
+    "select distinct '2', plorfcode, to_char(plouttime, 'YYYYMMDD HH24MISS'), plonal "
+    "from term_plrfout where member_mid = $1 and ploscode = $2 and plonal = $3 "
+    "and plorfcode not in ('00000000', 'ZZZZZZZZ') and ($4::text = '' or plorfcode = $4)");
 
-// The photo of one read: %1 member, %2 site, %3 date, %4 card, %5 time.
-const QString kReadPhotoInner = QStringLiteral(
-    "select pic from (select plinpic as pic, plintime as at from plrfin "
-    "where member_mid = %1$L and pliscode = %2$L and plinal = %3$L and plirfcode = %4$L "
-    "and to_char(plintime, ''YYYYMMDD HH24MISS'') = %5$L "
-    "union all select ploutpic, plouttime from plrfout "
-    "where member_mid = %1$L and ploscode = %2$L and plonal = %3$L and plorfcode = %4$L "
-    "and to_char(plouttime, ''YYYYMMDD HH24MISS'') = %5$L) r "
-    "where pic is not null order by at limit 1");
-
+// The photo of one read, from parameter `first` on: member, site, date, card,
+// time "yyyyMMdd HHmmss".
 QString readPhotoSelect(int first) {
-    auto p = [first](int i) { return QStringLiteral("$") + QString::number(first + i); };
-    return QStringLiteral("select pic from dblink(") + p(0) +
-           QStringLiteral("::text, format('") + kReadPhotoInner + QStringLiteral("', ") + p(1) +
-           QStringLiteral("::text, ") + p(2) + QStringLiteral("::text, ") + p(3) +
-           QStringLiteral("::text, ") + p(4) + QStringLiteral("::text, ") + p(5) +
-           QStringLiteral("::text)) as r(pic bytea)");
+    QString sql = QStringLiteral(
+        "select pic from (select plinpic as pic, plintime as at from term_plrfin "
+        "where member_mid = {1} and pliscode = {2} and plinal = {3} and plirfcode = {4} "
+        "and to_char(plintime, 'YYYYMMDD HH24MISS') = {5} "
+        "union all select ploutpic, plouttime from term_plrfout "
+        "where member_mid = {1} and ploscode = {2} and plonal = {3} and plorfcode = {4} "
+        "and to_char(plouttime, 'YYYYMMDD HH24MISS') = {5}) r "
+        "where pic is not null order by at limit 1");
+    for (int i = 1; i <= 5; ++i)
+        sql.replace(QStringLiteral("{%1}").arg(i), QStringLiteral("$%1::text").arg(first + i - 1));
+    return sql;
 }
 
 QString numberOrZero(const QString& value) {
@@ -286,8 +284,7 @@ void LaborStore::save(const QString& mid, const QString& comcode, const QString&
             {QStringLiteral("update laborphoto set lpphoto = p.pic from (%1) p "
                             "where member_mid = $1 and lpcomcode = $2 and lpjuno = $3")
                  .arg(readPhotoSelect(4)),
-             {mid, comcode, ljuno, m_termLink, mid, scode, v.photo->date, v.photo->card,
-              v.photo->time}});
+             {mid, comcode, ljuno, mid, scode, v.photo->date, v.photo->card, v.photo->time}});
     }
     m_connection.executeBatch(kProvider, batch);
 }
@@ -337,24 +334,22 @@ bool LaborStore::openReads(remote::DataSet& set, const QString& mid, const QStri
             "select case r.kind when '1' then '출근' else '퇴근' end as gubun, r.rfcode, "
             "to_char(to_timestamp(r.rkey, 'YYYYMMDD HH24MISS'), 'YYYY-MM-DD HH24:MI:SS') "
             "as rtime, r.rkey, r.rnal "
-            "from dblink($1::text, format('%1', $2::text, $3::text, $4::text, $5::text)) "
-            "as r(kind text, rfcode text, rkey text, rnal text) "
-            "where not ($6::boolean and exists (select 1 from labor l where l.member_mid = $2 "
-            "and l.lcomcode = $7 and l.lscode = $3 and coalesce(l.lonal, '') = '' "
+            "from (%1) r "
+            "where not ($5::boolean and exists (select 1 from labor l where l.member_mid = $1 "
+            "and l.lcomcode = $6 and l.lscode = $2 and coalesce(l.lonal, '') = '' "
             "and coalesce(l.laboruse, '') in ('', ' ') and coalesce(l.rfcode, '') <> '' "
             "and l.rfcode = r.rfcode)) "
             "order by r.rfcode, r.rnal, r.rkey")
             .arg(kReadsInner);
-    return remote::fbTableOpen(m_connection, set, kReadProvider, sql,
-                               {m_termLink, mid, scode, date, card.trimmed(),
-                                withoutCards ? QStringLiteral("true") : QStringLiteral("false"),
-                                comcode});
+    return remote::fbTableOpen(
+        m_connection, set, kReadProvider, sql,
+        {mid, scode, date, card.trimmed(),
+         withoutCards ? QStringLiteral("true") : QStringLiteral("false"), comcode});
 }
 
 QByteArray LaborStore::readPhoto(const QString& mid, const QString& scode, const CardPick& read) {
-    const remote::QueryResult r = m_connection.open(
-        kReadProvider, readPhotoSelect(1),
-        {m_termLink, mid, scode, read.date, read.card, read.time});
+    const remote::QueryResult r = m_connection.open(kReadProvider, readPhotoSelect(1),
+                                                    {mid, scode, read.date, read.card, read.time});
     if (r.rows.empty()) return {};
     return r.rows[0][0].toByteArray();
 }

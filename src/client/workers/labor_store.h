@@ -2,8 +2,8 @@
 // The SQL of the worker register: the list, one worker's row with its lookups
 // and attachment summary, the save and the delete each as one transaction, the checks the
 // save asks first, the worker's photo and the terminal reads of a day (card
-// and photo search) through the terminal database's link.  Every value
-// travels as a bound parameter; inside the link the database quotes it.
+// and photo search) through the member database's views of the terminal
+// database.  Every value travels as a bound parameter.
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -52,8 +52,11 @@ struct LaborSave {
 
 class LaborStore {
 public:
-    LaborStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    LaborStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The register's list (step "조회"); `onlyScode` restricts it to a site.
     bool openList(remote::DataSet& set, const QString& mid, const QString& comcode,
@@ -93,7 +96,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 }  // namespace pomini::workers

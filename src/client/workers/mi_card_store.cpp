@@ -10,24 +10,33 @@ const QString kFindProvider = QStringLiteral("dstpFind1");
 
 // The day's reads of one table, grouped on every column the terminal writes
 // twice (duplicates removed), the check state the largest of the group.
-// %1$L member, %2$L site, %3$L date.
+// $1 member, $2 site, $3 date.
 QString readsOf(bool arrival, bool pendingOnly) {
     QString sql =
-        arrival
-            ? QStringLiteral(
-                  "select ''I'', plirfcode, plbigo, to_char(plintime, ''YYYY-MM-DD HH24:MI:SS''), "
-                  "max(coalesce(btrim(plichk), '''')), plinpic from plrfin "
-                  "where member_mid = %1$L and pliscode = %2$L and plinal = %3$L "
-                  "and plirfcode <> ''00000000''")
-            : QStringLiteral(
-                  "select ''O'', plorfcode, plbigo, to_char(plouttime, ''YYYY-MM-DD HH24:MI:SS''), "
-                  "max(coalesce(btrim(plochk), '''')), ploutpic from plrfout "
-                  "where member_mid = %1$L and ploscode = %2$L and plonal = %3$L "
-                  "and plorfcode <> ''00000000''");
+        arrival ? QStringLiteral(
+                      "select 'I' as kind, plirfcode as card, plbigo as bigo, "
+                      "to_char(plintime, 'YYYY-MM-DD HH24:MI:SS') as tm, "
+                      "max(coalesce(btrim(plichk), '')) as chk, plinpic as pic from term_plrfin "
+                      "where member_mid = $1 and pliscode = $2 and plinal = $3 "
+                      "and plirfcode <> '00000000'")
+                : QStringLiteral(
+                      "select 'O' as kind, plorfcode as card, plbigo as bigo, "
+                      "to_char(plouttime, 'YYYY-MM-DD HH24:MI:SS') as tm, "
+                      "max(coalesce(btrim(plochk), '')) as chk, ploutpic as pic from term_plrfout "
+                      "where member_mid = $1 and ploscode = $2 and plonal = $3 "
+                      "and plorfcode <> '00000000'");
     if (pendingOnly) {
-        sql += arrival ? QStringLiteral(" and coalesce(btrim(plichk), '''') in ")
-                       : QStringLiteral(" and coalesce(btrim(plochk), '''') in ");
-        sql += QStringLiteral("('''', ''5'', ''6'', ''7'', ''8'')");
+        // The plain comparisons let the terminal database leave the taken
+        // reads there; the trimmed test decides.
+        sql += arrival ? QStringLiteral(
+                             " and (plichk is null or plichk < '1' or "
+                             "(plichk >= '5' and plichk < '9')) "
+                             "and coalesce(btrim(plichk), '') in ")
+                       : QStringLiteral(
+                             " and (plochk is null or plochk < '1' or "
+                             "(plochk >= '5' and plochk < '9')) "
+                             "and coalesce(btrim(plochk), '') in ");
+        sql += QStringLiteral("('', '5', '6', '7', '8')");
     }
     sql += arrival ? QStringLiteral(
                          " group by member_mid, plinal, plirfcode, pliscode, plinpic, plintime, "
@@ -39,7 +48,7 @@ QString readsOf(bool arrival, bool pendingOnly) {
 }
 
 // The reads of the question as rows x(kind, card, bigo, tm, chk, pic) with
-// the shown card and identifier; $1 link, $2 member, $3 site, $4 date.
+// the shown card and identifier; $1 member, $2 site, $3 date.
 QString readsSql(MiCardMode mode, MiCardKinds kinds) {
     const bool pending = mode == MiCardMode::Unregistered;
     const bool in = pending || kinds != MiCardKinds::Departures;
@@ -53,11 +62,10 @@ QString readsSql(MiCardMode mode, MiCardKinds kinds) {
                "select x.kind, x.card, x.tm, x.chk, x.pic, "
                "case when c.cardless then left(c.f7 || c.f6, 20) else x.card end as shown, "
                "case when c.cardless then c.f6 else '' end as ident "
-               "from dblink($1::text, format('") +
+               "from (") +
            inner +
            QStringLiteral(
-               "', $2::text, $3::text, $4::text)) "
-               "as x(kind text, card text, bigo text, tm text, chk text, pic bytea) "
+               ") x "
                "cross join lateral (select btrim(split_part(x.bigo, '/', 6)) as f6, "
                "btrim(split_part(x.bigo, '/', 7)) as f7, x.card = 'ZZZZZZZZ' "
                "and btrim(split_part(x.bigo, '/', 7)) in ('M', 'J') as cardless) c");
@@ -76,10 +84,9 @@ void MiCardStore::openList(remote::DataSet& set, const QString& mid, const QStri
             "select r.kind, case r.kind when 'I' then '출근' else '퇴근' end as gubun, r.card, "
             "r.ident, r.shown, r.tm as pltime, r.chk, r.pic from (") +
         readsSql(mode, kinds) + QStringLiteral(") r order by ") + order +
-        QStringLiteral(" limit $5");
+        QStringLiteral(" limit $4");
     set.close();
-    set.setResult(
-        m_connection.open(kListProvider, sql, {m_termLink, mid, scode, date, qint64(limit)}));
+    set.setResult(m_connection.open(kListProvider, sql, {mid, scode, date, qint64(limit)}));
 }
 
 qint64 MiCardStore::count(const QString& mid, const QString& scode, const QString& date,
@@ -87,7 +94,7 @@ qint64 MiCardStore::count(const QString& mid, const QString& scode, const QStrin
     const remote::QueryResult r = m_connection.open(
         kFindProvider,
         QStringLiteral("select count(*) from (") + readsSql(mode, kinds) + QStringLiteral(") r"),
-        {m_termLink, mid, scode, date});
+        {mid, scode, date});
     return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
 }
 
@@ -98,7 +105,7 @@ qint64 MiCardStore::unregisteredCards(const QString& mid, const QString& scode,
                           QStringLiteral("select count(distinct r.shown) from (") +
                               readsSql(MiCardMode::Unregistered, MiCardKinds::Both) +
                               QStringLiteral(") r where btrim(r.shown) <> ''"),
-                          {m_termLink, mid, scode, date});
+                          {mid, scode, date});
     return r.rows.empty() ? 0 : r.rows[0][0].toLongLong();
 }
 

@@ -20,8 +20,11 @@ inline constexpr int kMiCardPage = 30;
 
 class MiCardStore {
 public:
-    MiCardStore(remote::Connection& connection, QString termLink)
-        : m_connection(connection), m_termLink(std::move(termLink)) {}
+    // Terminal reads come from the member database's views of them
+    // (term_plrfin, term_plrfout), which keep to the session's member and
+    // scope; the link name is not used.
+    MiCardStore(remote::Connection& connection, const QString& /*termLink*/)
+        : m_connection(connection) {}
 
     // The first `limit` reads of site `scode` on `date`: fields kind ("I"/"O"),
     // gubun ("출근"/"퇴근"), card (as read), ident (6th remark field of a read
@@ -43,7 +46,6 @@ public:
 
 private:
     remote::Connection& m_connection;
-    QString m_termLink;
 };
 
 // A card shown for a read without a card whose 7th remark field is "J" is a
