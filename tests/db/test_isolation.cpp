@@ -160,58 +160,48 @@ TEST(SessionEscape, NoChangeOfRoleOrSettingReachesAnotherMember) {
     }
 }
 
-TEST(SessionEscape, DatabaseLinksOnlyActAsTheMemberItself) {
-    auto adm = admin("pomini_term");
-    adm.exec(
-        "insert into plrfin (member_mid, plinal, plirfcode, pliscode, plintime) "
-        "values ('MEMB', '20260103', 'LINK0001', '000001', now())");
+// A member session runs no statement text on another database: no link
+// function is its to call, with a link's name or a connection text of its own.
+TEST(SessionEscape, MembersRunNoStatementOnAnotherDatabase) {
     auto conn = asMember(A, "pomini_member");
     const std::string where = env().baseConninfo() + " dbname=pomini_term";
     const struct {
         std::string name, sql;
-        bool refused;
     } cases[] = {
-        {"named link",
-         "select n from dblink('pomini_term', 'select count(*) from plrfin where "
-         "member_mid = ''MEMB''') as t(n bigint)",
-         false},
+        {"named link", "select n from dblink('pomini_term', 'select 1') as t(n int)"},
+        {"named link, setting", "select dblink_exec('pomini_base', 'set work_mem = ''1GB''')"},
+        {"named link, role",
+         "select dblink_exec('pomini_face', 'alter role m_mema set statement_timeout = 0')"},
+        {"own text", "select n from dblink('" + where + " user=m_mema', 'select 1') as t(n int)"},
         {"own text, other member",
-         "select n from dblink('" + where + " user=m_memb', 'select 1') as t(n int)", true},
-        {"own text, guessed password",
-         "select n from dblink('" + where + " user=m_memb password=guess', 'select 1') as t(n int)",
-         true},
-        {"own text, owner",
-         "select n from dblink('" + where +
-             " user=pomini_admin password=x', 'select 1') as t(n int)",
-         true},
-        {"unchecked connect", "select dblink_connect_u('x', '" + where + " user=pomini_admin')",
-         true},
+         "select n from dblink('" + where + " user=m_memb password=guess', 'select 1') as t(n int)"},
+        {"unchecked connect", "select dblink_connect_u('x', '" + where + " user=pomini_admin')"},
+        {"named connection", "select dblink_connect('x', 'pomini_term')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.refused) {
-            EXPECT_NE(failure(conn, c.sql), "");
-        } else {
-            EXPECT_EQ(conn.exec(c.sql).text(0, 0), "0");
-        }
+        EXPECT_EQ(failure(conn, c.sql), "42501");
     }
-    // The link arrives as A's own role on the other side.
-    EXPECT_EQ(
-        conn.exec("select u from dblink('pomini_term', 'select session_user::text') as t(u text)")
-            .text(0, 0),
-        "m_mema");
-    adm.exec("delete from plrfin where plirfcode = 'LINK0001'");
+    // Nor from the directory's side.
+    auto base = asMember(A, "pomini_base");
+    EXPECT_EQ(failure(base, "select n from dblink('pomini_member', 'select 1') as t(n int)"),
+              "42501");
 }
 
-// The member database reaches the terminal and face databases as a role of
-// its own: no login of the servers or of a member, connecting to those two
-// databases only, changing the rows of the tables it is given and nothing
-// else; in the member database only the owner of its views maps to it.
+// The member database reaches the terminal and face databases, and the
+// directory's copies, as a role of its own: no login of the servers or of a
+// member, changing the rows of the tables it is given and nothing else; in the
+// member database only the owner of its views maps to it.
 TEST(SessionEscape, TheLinkRoleIsNoLoginOfTheServersAndReachesItsTablesOnly) {
-    for (const char* db : {"pomini_base", "pomini_member"}) {
-        SCOPED_TRACE(db);
-        EXPECT_THROW(as(db::kLinkRole, db), DbError);
-    }
+    EXPECT_THROW(as(db::kLinkRole, "pomini_member"), DbError);
+    // In the directory it keeps the member database's copies, nothing else.
+    auto directory = as(db::kLinkRole, "pomini_base");
+    EXPECT_EQ(failure(directory, "select count(*) from member_password"), "");
+    EXPECT_EQ(failure(directory, "select eno, everified from enter"), "");
+    EXPECT_EQ(failure(directory, "select count(*) from member"), "42501");
+    EXPECT_EQ(failure(directory, "select count(*) from pomini_session"), "42501");
+    EXPECT_EQ(failure(directory, "update enter set member_mid = 'X'"), "42501");
+    EXPECT_EQ(failure(directory, "delete from member_password"), "42501");
     auto term = as(db::kLinkRole, "pomini_term");
     EXPECT_EQ(failure(term, "select count(*) from plrfin"), "");
     EXPECT_EQ(failure(term, "select count(*) from member_role"), "42501");
@@ -231,14 +221,14 @@ TEST(SessionEscape, TheLinkRoleIsNoLoginOfTheServersAndReachesItsTablesOnly) {
     EXPECT_EQ(member
                   .exec("select count(*) from pg_user_mappings m join pg_namespace n "
                         "on n.nspname = 'pomini_link' "
-                        "where m.srvname in ('link_term', 'link_face') and m.umuser <> n.nspowner")
+                        "where m.srvname like 'link\\_%' and m.umuser <> n.nspowner")
                   .text(0, 0),
               "0");
     EXPECT_EQ(member
                   .exec("select count(*) from pg_user_mappings "
-                        "where srvname in ('link_term', 'link_face')")
+                        "where srvname in ('link_term', 'link_face', 'link_base')")
                   .text(0, 0),
-              "2");
+              "3");
 }
 
 TEST(SessionEscape, MembersHaveNoDdlNorHiddenTables) {

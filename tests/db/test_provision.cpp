@@ -78,10 +78,9 @@ TEST(Provision, SignUpCreatesAWorkingMemberAndRemovalLeavesNothing) {
     EXPECT_EQ(m.exec("select comname from company where comcode = '00'").text(0, 0), "시험건설");
     EXPECT_EQ(m.exec("select ncdate2 from nmconf").text(0, 0), "31");
     EXPECT_EQ(m.exec("select pomini_check_admin_password('Adm-Ok1')").text(0, 0), "t");
-    EXPECT_EQ(
-        m.exec("select n from dblink('pomini_base', 'select count(*) from member') as t(n bigint)")
-            .text(0, 0),
-        "1");
+    // The directory row the new member reaches in the base database itself.
+    auto directoryRow = asMember(mid, "pomini_base");
+    EXPECT_EQ(count(directoryRow, "select count(*) from member"), 1);
     auto anon = as(db::kAnonRole, "pomini_base");
     EXPECT_EQ(count(anon, "select count(*) from enter where eno = '111-22-33332'"), 1);
 
@@ -245,10 +244,9 @@ TEST(Migrate, SecondRunChangesNothing) {
         EXPECT_TRUE(result.definitions.empty());
     }
     EXPECT_EQ(countApplied(), before);
-    // Logins and links still work after the run.
+    // Logins and the member database's links still work after the run.
     auto a = asMember("MEMA", "pomini_member");
-    EXPECT_EQ(a.exec("select n from dblink('pomini_face', 'select 1') as t(n int)").text(0, 0),
-              "1");
+    EXPECT_EQ(failure(a, "select count(*) from face_minigface"), "");
     EXPECT_EQ(count(a, "select count(*) from member"), 1);
 }
 

@@ -317,9 +317,9 @@ TEST_F(Attack, NoRequestLeavesAnythingBehind) {
         EXPECT_EQ(s.body["rows"], json::parse(R"([["1500ms","m_srvn","\"$user\", public"]])"))
             << "after: " << sql << s.body;
     }
-    // The one-call link still works for members (screens read other databases).
+    // Nor does a link to another database.
     const Reply link = a.open("select n from dblink('pomini_base', 'select 1') as t(n int)");
-    EXPECT_EQ(link.status, 200) << link.body;
+    EXPECT_EQ(link.body["error"]["sqlstate"], "42501") << link.body;
     EXPECT_LE(db.backends(role), 2);
 }
 
@@ -491,36 +491,30 @@ TEST_F(Attack, MemberIsServedWhileSlowClientsAndSleepersRun) {
     EXPECT_TRUE(sleepers.statuses().contains(401));
 }
 
-// A linked database's session heeds no cancel of the request's own, and the
-// link text may turn its timeout off: what such a request leaves is ended, in
-// every database, within a few seconds of the request's deadline.
-TEST_F(Attack, LinkedStatementsEndSoonAfterTheirRequest) {
+// A statement text for another database was the one way a member's request
+// could leave a session behind that heeds no cancel (the link's own, with its
+// timeout turned off): no member runs one now, and ending sessions stays the
+// servers' own right.
+TEST_F(Attack, LinkedStatementsAreNoMembersToRun) {
     const char* mid = "SRVL";
     ensureOwnMember(mid, "SrvL-pw6");
-    RunningServer app(testConfig(Role::App));  // the request ends at 2 s
+    RunningServer app(testConfig(Role::App));
     Client l(app.port(), "TServerMethods2");
     ASSERT_FALSE(l.authenticate(mid, "SrvL-pw6").empty());
     Observer db;
     const std::string role = db::memberRole(mid);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     const Reply r = l.open(
         "select x from dblink('pomini_term', 'set statement_timeout = 0; "
         "select pg_sleep(100)') as t(x text)");
-    EXPECT_EQ(r.status, 504) << r.body;
-    long busy = db.busyBackends(role);
-    while (busy > 0 && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(5)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        busy = db.busyBackends(role);
-    }
-    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(r.body["error"]["sqlstate"], "42501") << r.body;
     EXPECT_EQ(db.backendsIn(role, db::kTermDb), 0);
-
-    // Ending sessions is the servers' own right; the member's links still work.
     const Reply end = l.open("select pomini_end_overdue(array['m_srvk'], '1 second')");
     EXPECT_EQ(end.body["error"]["sqlstate"], "42501") << end.body;
-    const Reply link = l.open("select n from dblink('pomini_term', 'select 1') as t(n int)");
-    EXPECT_EQ(link.status, 200) << link.body;
+    // What the member's screens read of the terminal database, they read
+    // through the member database's own views.
+    const Reply reads = l.open("select count(*) from term_plrfin");
+    EXPECT_EQ(reads.status, 200) << reads.body;
 }
 
 // A token lasts until its session ends: Logout ends one, a new password or

@@ -1,6 +1,6 @@
 -- Sign-up and removal of a member, callable by the server's own login. The
 -- login role itself is created by the caller (CREATE ROLE cannot run inside a
--- function of another database); these record it and give it its links.
+-- function of another database); these record it.
 create or replace function pomini_register_member(p_mid text, p_link_password text) returns void
     language plpgsql security definer
     set search_path = pg_catalog, public
@@ -8,7 +8,6 @@ as $$
 declare
     rol text;
     r record;
-    s record;
     taken boolean;
 begin
     if p_mid !~ '^[A-Z0-9]{1,10}$' then
@@ -29,11 +28,10 @@ begin
        or not pg_has_role(rol, 'pomini_members', 'member') then
         raise exception 'role % is not a plain member role', rol using errcode = '42501';
     end if;
+    -- No link of its own: what a member's session reads and writes of the other
+    -- databases goes through the owner's links (p_link_password is no longer
+    -- used; callers still pass it).
     insert into member_role (rolname, mid) values (rol, p_mid);
-    for s in select srvname from pg_foreign_server where srvname like 'pomini\_%' loop
-        execute format('create user mapping for %I server %I options (user %L, password %L)',
-                       rol, s.srvname, rol, p_link_password);
-    end loop;
 end
 $$;
 
