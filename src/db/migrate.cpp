@@ -269,6 +269,14 @@ MigrateResult applyOnce(Connection& conn, const DatabaseFiles& files) {
     MigrateResult result;
     Transaction tx(conn);
     conn.exec(std::string("select pg_advisory_xact_lock(") + kLockKey + ")");
+    // The run yields to the work of a database in use: it is the one that
+    // gives up when it meets a deadlock (it looks for one sooner than any
+    // session), and it does not wait long for a table's lock, since a session
+    // holding one may itself wait on another database (a link's transaction
+    // ends with its caller's) where no deadlock check sees both. It then
+    // starts again (applyMigrations).
+    conn.exec("set local deadlock_timeout = '100ms'");
+    conn.exec("set local lock_timeout = '3s'");
     const bool earlier = installedEarlier(conn);
     if (earlier) checkEarlierNames(conn, files);
     conn.exec(
@@ -346,13 +354,14 @@ MigrateResult applyOnce(Connection& conn, const DatabaseFiles& files) {
 MigrateResult applyMigrations(Connection& conn, const DatabaseFiles& files) {
     // The run locks every member-keyed table in turn (its policies), so on a
     // database in use it can meet a transaction that locks two of them in the
-    // other order. PostgreSQL then ends one of the two; the run, being one
-    // transaction, left nothing behind and starts again.
+    // other order, or one that holds a table while it waits on a link. The
+    // run then gives up (deadlock, or a lock not had in time); being one
+    // transaction, it left nothing behind and starts again.
     for (int attempt = 1;; ++attempt) {
         try {
             return applyOnce(conn, files);
         } catch (const DbError& e) {
-            if (e.sqlstate() != "40P01" || attempt == 5) throw;
+            if ((e.sqlstate() != "40P01" && e.sqlstate() != "55P03") || attempt == 10) throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
         }
     }

@@ -124,7 +124,7 @@ TEST(Provision, BusinessNumbersAreCheckedWhereverWritten) {
         db::removeMember(serverAccess(), mid);
     }
     const std::pair<std::string, std::string> members[] = {
-        {a, "220-81-62517"}, {b, "105-87-12345"}, {c, "617-81-04569"}};
+        {a, "318-04-72650"}, {b, "507-39-11425"}, {c, "629-73-05187"}};
     for (const auto& [mid, eno] : members) {
         auto input = sample(mid);
         input.enter["eno"] = eno;
@@ -145,10 +145,10 @@ TEST(Provision, BusinessNumbersAreCheckedWhereverWritten) {
         const char* eno;
         const char* outcome;
     } cases[] = {
-        {"220-81-62518", "22023"},  // check digit wrong
-        {"22081625", "22023"},      // not a number
-        {"105-87-12345", "23505"},  // verified for B
-        {"617-81-04569", "ok"},     // only claimed by C: a claim of A too
+        {"318-04-72651", "22023"},  // check digit wrong
+        {"31804726", "22023"},      // not a number
+        {"507-39-11425", "23505"},  // verified for B
+        {"629-73-05187", "ok"},     // only claimed by C: a claim of A too
     };
     for (const auto& k : cases) EXPECT_EQ(update(k.eno), k.outcome) << k.eno;
     const auto verifiedOf = [&base](const std::string& mid) {
@@ -156,7 +156,7 @@ TEST(Provision, BusinessNumbersAreCheckedWhereverWritten) {
             .text(0, 0);
     };
     EXPECT_EQ(base.exec("select eno from enter where member_mid = $1", {a}).text(0, 0),
-              "617-81-04569");
+              "629-73-05187");
     // The member's own session cannot verify its claim, through the member
     // screen's copy or the directory directly.
     m.exec("update enter set ename = '바뀐건설' where ecode = '00'");
@@ -164,7 +164,7 @@ TEST(Provision, BusinessNumbersAreCheckedWhereverWritten) {
     own.exec("update enter set everified = now() where ecode = '00'");
     EXPECT_EQ(verifiedOf(a), "f");
     // A verified member that changes its number makes a new, unverified claim.
-    asMember(b, "pomini_member").exec("update enter set eno = '220-81-62517' where ecode = '00'");
+    asMember(b, "pomini_member").exec("update enter set eno = '318-04-72650' where ecode = '00'");
     EXPECT_EQ(verifiedOf(b), "f");
     for (const auto& mid : {a, b, c}) db::removeMember(serverAccess(), mid);
 }

@@ -1263,7 +1263,11 @@ TEST_F(Attack, RefusedSignUpsDoNotCloseSignUp) {
     // The sign-ups' own budget is whole.
     const std::string eno = freshBusinessNumber();
     EXPECT_EQ(anon.post("SignUp", form(eno)).status, 200);
-    EXPECT_EQ(anon.post("SignUp", form(eno)).status, 409) << "taken business number";
+    db::Connection directory(env().adminDsn(), {{"dbname", db::kBaseDb}});
+    directory.exec(
+        "update enter set everified = now() where replace(eno, '-', '') = replace($1, '-', '')",
+        {eno});
+    EXPECT_EQ(anon.post("SignUp", form(eno)).status, 409) << "verified business number";
     EXPECT_EQ(anon.post("SignUp", form(freshBusinessNumber())).status, 200);
 
     // Refused forms have a limit of their own, per address.
