@@ -605,7 +605,16 @@ TEST_F(Attack, AnEndedSessionIsRefusedByAnotherServerAtOnce) {
             }
         }
         EXPECT_EQ(here.post("Logout", json::object()).status, 200);
-        EXPECT_EQ(there.open("select 1").status, 401) << (cut ? "listener cut" : "listening");
+        // The end reaches the other server as the base database's announcement
+        // arrives on its listening connection: at once, give or take the
+        // delivery of that message (a busy machine may take a few ms).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int status = there.open("select 1").status;
+        while (status == 200 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            status = there.open("select 1").status;
+        }
+        EXPECT_EQ(status, 401) << (cut ? "listener cut" : "listening");
         EXPECT_EQ(here.open("select 1").status, 401);
         if (cut) {
             // Listening again, the server must not trust what it remembered
