@@ -12,6 +12,12 @@ create or replace function pomini_attach_reads(p_mid text, p_comcode text, p_dat
     returns integer
     language plpgsql
     set search_path = pg_catalog, public
+    -- Planned for each call with its own values (the rules it calls inherit
+    -- this): the read arrays' lengths are what the joins below are chosen by.
+    -- After a few calls a session would otherwise keep one plan for every
+    -- array length, with nested loops over the day's rows and the terminal
+    -- database's mark sent row by row.
+    set plan_cache_mode = force_custom_plan
 as $$
 declare
     pending constant text[] := array['', '5', '6', '7', '8'];

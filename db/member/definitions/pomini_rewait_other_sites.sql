@@ -11,6 +11,8 @@ create or replace function pomini_rewait_other_sites(p_comcode text, p_date text
     returns integer
     language plpgsql volatile security definer
     set search_path = pg_catalog, public
+    -- Planned with the call's own arrays each time (see pomini_attach_reads).
+    set plan_cache_mode = force_custom_plan
 as $$
 declare
     me varchar := pomini_mid();
