@@ -31,13 +31,18 @@ using Progress = std::function<void(int done, int total, const QString& text)>;
 
 struct RunResult {
     int rows = 0;              // daily wage rows written
-    bool nothingToDo = false;  // no arrivals: nothing deleted, "작업할 내용이 없습니다."
+    int deleted = 0;           // daily wage rows of the month the run deleted first
+    // No arrival of the month at the site at all: nothing deleted, "작업할
+    // 내용이 없습니다.". Arrivals of workers no longer registered are arrivals:
+    // the month's rows are deleted and none written.
+    bool nothingToDo = false;
     int preparedReads = 0;     // terminal reads the run first turned into arrivals
 };
 
 // Runs the aggregation as one transaction. Throws the remote errors; a run of
-// the same site-month already in progress raises remote::RemoteError with a
-// Korean message.
+// the same site-month already in progress, or a terminal database that cannot
+// be reached (msgTerminalUnreachable(), before anything is written), raises
+// remote::RemoteError with a Korean message.
 RunResult runAggregation(remote::Connection& conn, const RunRequest& request,
                          const Progress& progress = {});
 
@@ -56,5 +61,6 @@ QJsonObject explainDay(remote::Connection& conn, const QString& member, const QS
 QString msgNothingToDo();  // "작업할 내용이 없습니다."
 QString msgDone();         // "집계작업이 완료되었습니다."
 QString msgBusy();         // another run of the same site-month holds it
+QString msgTerminalUnreachable();  // the terminal reads could not be read
 
 }  // namespace pomini::wagerun
