@@ -48,7 +48,10 @@ RunResult runAggregation(remote::Connection& conn, const RunRequest& request,
 
 // Everything that made the daily wage row of (site, date yyyymmdd, worker ljuno):
 // times used, day type and settings, bands, units, rate, tax row, the wage
-// steps and whether the row was edited by hand after the run. An empty object
+// steps, what the run used for the row ("recorded": its rate, units per kind,
+// tax table and the wage from them) and whether the row was edited by hand
+// after the run (the stored row against that recorded wage, so that a later
+// rate or settings change alone is no hand edit). An empty object
 // when the worker has no arrival there that day. The company is the row's own
 // (the first when a worker has rows under several).
 QJsonObject explainDay(remote::Connection& conn, const QString& member, const QString& site,
