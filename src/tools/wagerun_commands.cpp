@@ -1,6 +1,8 @@
 // pomini-tool aggregate | explain: the labour cost aggregation run of a
 // site-month and the explanation of one daily wage row, for support staff and
-// scripts, through the same code as the statement screen. They sign in like
+// scripts, through the same code as the statement screen. aggregate prints
+// "deleted N, wrote M" (exit 0), or "nothing to do: …" (exit 3) for a month
+// without arrivals, where nothing was deleted. They sign in like
 // the client: the base server of the client configuration names the member's
 // application server (or its backup), which checks the member password.
 #include <QCoreApplication>
@@ -51,6 +53,9 @@ Options parse(const Args& args, const std::vector<std::string>& required,
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// pomini-tool aggregate: the site-month has no arrival, nothing was done.
+constexpr int kExitNothingToDo = 3;
 
 // The event loop the connections wait in.
 void ensureApplication() {
@@ -130,7 +135,13 @@ int runAggregate(const Args& args, std::istream&, std::ostream& out) {
     if (o.values.count("--company")) request.company = q(o.values.at("--company"));
     try {
         const wagerun::RunResult r = wagerun::runAggregation(session.app(), request);
-        out << "rows " << r.rows << '\n';
+        // No arrival in the month: nothing deleted, its own line and exit
+        // code, so that a script tells it from a month rebuilt with no rows.
+        if (r.nothingToDo) {
+            out << "nothing to do: " << wagerun::msgNothingToDo().toStdString() << '\n';
+            return kExitNothingToDo;
+        }
+        out << "deleted " << r.deleted << ", wrote " << r.rows << '\n';
     } catch (const remote::RemoteError& e) {
         throw UsageError(e.message().toStdString());
     }

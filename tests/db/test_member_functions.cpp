@@ -73,6 +73,7 @@ TEST(MemberFunctions, EveryCallableRoutineIsAReviewedOne) {
              "pomini_day_waiting(text,text,text,text,integer)",
              "pomini_site_defaults(character varying,character varying,character varying)",
              "pomini_wagerun_begin(text,text,text,text,text,text,text,integer)",
+             "pomini_wagerun_hold(text,text,text,text,text,text,text,text,text)",
              "pomini_chooser_workers(text,text,text)",
              "pomini_move_worker(text,text,text,text,text)",
              "pomini_term_site_reads(text,text,text,timestamp without time zone,"

@@ -19,6 +19,12 @@ QString msgBusy() {
     return QStringLiteral("같은 현장과 월의 집계작업이 진행 중입니다. 잠시 후 다시 하세요.");
 }
 
+QString msgTerminalUnreachable() {
+    return QStringLiteral(
+        "단말기 자료 서버에 연결할 수 없습니다. 집계작업을 하지 않았으며 해당 월의 자료는 "
+        "바뀌지 않았습니다.\n잠시 후 다시 하세요.");
+}
+
 namespace {
 
 const QString kOpening = QStringLiteral("자료 여는 중");
@@ -35,6 +41,20 @@ void checkRequest(const QString& site, const QString& month) {
     if (!monthShape.match(month).hasMatch() ||
         !QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).isValid()) {
         throw remote::RemoteError(QStringLiteral("작업년월을 확인하세요."));
+    }
+}
+
+// The terminal reads live in the terminal database, reached through the
+// member database's links: a link that cannot connect fails with a
+// connection exception (SQLSTATE class 08).
+template <typename Fn>
+auto readingTerminal(Fn&& fn) {
+    try {
+        return fn();
+    } catch (const remote::DatabaseError& e) {
+        if (e.sqlstate().startsWith(QLatin1String("08")))
+            throw remote::RemoteError(msgTerminalUnreachable());
+        throw;
     }
 }
 
@@ -63,19 +83,23 @@ RunResult runAggregation(remote::Connection& conn, const RunRequest& request,
     // Days whose terminal reads have not been turned into arrivals yet are
     // prepared first, as the daily screens do, so that no worker-day with
     // reads misses the statement.
-    const QStringList pending = store.pendingReadDates(mid, request.site, month);
+    const QStringList pending =
+        readingTerminal([&] { return store.pendingReadDates(mid, request.site, month); });
     if (!pending.isEmpty()) {
         QStringList starts;
         for (const QString& d : pending) {
             const auto& row = bands.settingsOf(d);
             starts << QString::fromStdString(core::fsPlTimeStart(row ? &*row : nullptr));
         }
-        result.preparedReads = store.prepareDays(mid, request.company, request.site, pending, starts);
+        result.preparedReads = readingTerminal(
+            [&] { return store.prepareDays(mid, request.company, request.site, pending, starts); });
     }
 
     const std::vector<Arrival> arrivals =
         store.arrivals(mid, request.company, request.site, month);
-    if (arrivals.empty()) {
+    // Arrivals of workers who are not in the register give no row, but the
+    // month is still rebuilt: its earlier rows go, as the question warned.
+    if (arrivals.empty() && !store.anyArrival(mid, request.company, request.site, month)) {
         result.nothingToDo = true;
         report(0, 0, QString());
         return result;
@@ -102,7 +126,7 @@ RunResult runAggregation(remote::Connection& conn, const RunRequest& request,
 
     report(done, total, kSaving);
     try {
-        store.write(mid, request.company, request.site, month,
+        result.deleted = store.write(mid, request.company, request.site, month,
                     request.source == TimeSource::Terminal ? QStringLiteral("Y")
                                                            : QStringLiteral("N"),
                     tax, request.user, rows);
@@ -216,8 +240,12 @@ QJsonObject explainDay(remote::Connection& conn, const QString& member, const QS
     }
     out[QStringLiteral("computed")] = money(row.wage);
 
-    // The stored row against the run's computation: a different value or a
-    // write after the run means the row was changed by hand.
+    // The stored row against what its run wrote, from what the run recorded
+    // for the row (its rate, units per kind and tax table; the settings row
+    // as today): a different value or a write after the run means the row
+    // was changed by hand. A later change of the worker's rate or of the
+    // bands changes "computed" only. A row without that record (written
+    // before it was kept) is compared with today's computation.
     QJsonObject run;
     if (record) {
         run = QJsonObject{{QStringLiteral("answer"), record->answer},
@@ -230,12 +258,39 @@ QJsonObject explainDay(remote::Connection& conn, const QString& member, const QS
     out[QStringLiteral("run")] = record ? QJsonValue(run) : QJsonValue(QJsonValue::Null);
     const auto stored = store.workday(member, company, site, date, ljuno);
     if (stored) {
+        core::WageRow ran = row.wage;
+        const QString runRate = QString::fromStdString(stored->text("wdrunupr"));
+        if (!runRate.isEmpty()) {
+            const std::array<double, 3> runUnits{stored->number("wdwor11"),
+                                                 stored->number("wdwor12"),
+                                                 stored->number("wdwor13")};
+            const QString runBydate = QString::fromStdString(stored->text("wdrunbydate"));
+            const QString runBycode = QString::fromStdString(stored->text("wdrunbycode"));
+            const TaxChoice runTax = runBydate.isEmpty() ? TaxChoice{}
+                                                         : store.taxRow(runBydate, runBycode, month);
+            if (row.timed) {
+                ran = dayWage(runRate, runUnits, runTax.row, nmconf);
+            } else {
+                ran = core::WageRow{};  // a time missing: the rate only
+                ran.at("wdupr") = runRate.toDouble();
+            }
+            out[QStringLiteral("recorded")] = QJsonObject{
+                {QStringLiteral("rate"), runRate},
+                {QStringLiteral("units"), QJsonArray{runUnits[0], runUnits[1], runUnits[2]}},
+                {QStringLiteral("tax"),
+                 QJsonObject{{QStringLiteral("bydate"), runBydate},
+                             {QStringLiteral("bycode"), runBycode}}},
+                {QStringLiteral("wage"), money(ran)},
+            };
+        } else {
+            out[QStringLiteral("recorded")] = QJsonValue::Null;
+        }
         QJsonObject s;
         QStringList changed;
         for (const auto& c : core::WageRow::columns()) {
             const double v = stored->number(c);
             s[QString::fromStdString(c)] = v;
-            if (std::abs(v - row.wage.at(c)) > 1e-9) changed << QString::fromStdString(c);
+            if (std::abs(v - ran.at(c)) > 1e-9) changed << QString::fromStdString(c);
         }
         for (int k = 0; k < 3; ++k) {
             const std::string c = "wdwor1" + std::to_string(k + 1);

@@ -31,19 +31,27 @@ using Progress = std::function<void(int done, int total, const QString& text)>;
 
 struct RunResult {
     int rows = 0;              // daily wage rows written
-    bool nothingToDo = false;  // no arrivals: nothing deleted, "작업할 내용이 없습니다."
+    int deleted = 0;           // daily wage rows of the month the run deleted first
+    // No arrival of the month at the site at all: nothing deleted, "작업할
+    // 내용이 없습니다.". Arrivals of workers no longer registered are arrivals:
+    // the month's rows are deleted and none written.
+    bool nothingToDo = false;
     int preparedReads = 0;     // terminal reads the run first turned into arrivals
 };
 
 // Runs the aggregation as one transaction. Throws the remote errors; a run of
-// the same site-month already in progress raises remote::RemoteError with a
-// Korean message.
+// the same site-month already in progress, or a terminal database that cannot
+// be reached (msgTerminalUnreachable(), before anything is written), raises
+// remote::RemoteError with a Korean message.
 RunResult runAggregation(remote::Connection& conn, const RunRequest& request,
                          const Progress& progress = {});
 
 // Everything that made the daily wage row of (site, date yyyymmdd, worker ljuno):
 // times used, day type and settings, bands, units, rate, tax row, the wage
-// steps and whether the row was edited by hand after the run. An empty object
+// steps, what the run used for the row ("recorded": its rate, units per kind,
+// tax table and the wage from them) and whether the row was edited by hand
+// after the run (the stored row against that recorded wage, so that a later
+// rate or settings change alone is no hand edit). An empty object
 // when the worker has no arrival there that day. The company is the row's own
 // (the first when a worker has rows under several).
 QJsonObject explainDay(remote::Connection& conn, const QString& member, const QString& site,
@@ -56,5 +64,6 @@ QJsonObject explainDay(remote::Connection& conn, const QString& member, const QS
 QString msgNothingToDo();  // "작업할 내용이 없습니다."
 QString msgDone();         // "집계작업이 완료되었습니다."
 QString msgBusy();         // another run of the same site-month holds it
+QString msgTerminalUnreachable();  // the terminal reads could not be read
 
 }  // namespace pomini::wagerun

@@ -63,6 +63,17 @@ const core::BandTable& DayBands::table(const QString& date) {
     return it->second;
 }
 
+core::WageRow dayWage(const QString& rate, const std::array<double, 3>& units,
+                      const core::TaxRow& tax, const core::ColumnRow& nmconf,
+                      core::WageSteps* steps) {
+    core::WageRow wage;
+    QString values = rate.isEmpty() ? QStringLiteral("0") : rate;
+    for (double u : units) values += u';' + QString::number(u, 'g', 15);
+    core::pSumWDay(wage, "wdupr;wdwor1;wdwor2;wdwor3", values.toStdString(), {}, tax, nmconf,
+                   steps);
+    return wage;
+}
+
 DayRow computeRow(const Arrival& a, TimeSource source, const core::BandTable& bands,
                   const core::TaxRow& tax, const core::ColumnRow& nmconf,
                   core::WageSteps* steps) {
@@ -73,10 +84,7 @@ DayRow computeRow(const Arrival& a, TimeSource source, const core::BandTable& ba
     const UsedTimes t = usedTimes(a, source);
     if (t.arrival.isEmpty() || t.departure.isEmpty()) return d;
     const core::DayUnits u = core::dayUnits(bands, point(t.arrival), point(t.departure));
-    QString values = rate;
-    for (double units : u.units) values += u';' + QString::number(units, 'g', 15);
-    core::pSumWDay(d.wage, "wdupr;wdwor1;wdwor2;wdwor3", values.toStdString(), {}, tax, nmconf,
-                   steps);
+    d.wage = dayWage(rate, u.units, tax, nmconf, steps);
     d.runUnits = u.units;
     d.minutes = u.minutes;
     d.timed = true;

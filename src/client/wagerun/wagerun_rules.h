@@ -34,6 +34,12 @@ private:
     std::map<QString, core::BandTable> m_tables;
 };
 
+// The wage of a day at a rate (text as stored) and units per kind, by the
+// core calculation (wage steps filled when given).
+core::WageRow dayWage(const QString& rate, const std::array<double, 3>& units,
+                      const core::TaxRow& tax, const core::ColumnRow& nmconf,
+                      core::WageSteps* steps = nullptr);
+
 // The row the run writes for the arrival (wage steps filled when given).
 DayRow computeRow(const Arrival& a, TimeSource source, const core::BandTable& bands,
                   const core::TaxRow& tax, const core::ColumnRow& nmconf,

@@ -103,6 +103,17 @@ std::vector<Arrival> WageRunStore::arrivals(const QString& mid, const QString& c
     return out;
 }
 
+bool WageRunStore::anyArrival(const QString& mid, const QString& comcode, const QString& site,
+                              const QString& month) {
+    const auto r = m_connection.open(
+        kRead,
+        QStringLiteral("select 1 from pliworkday where member_mid = $1 and pliwdcomcode = $2 "
+                       "and pliwdscode = $3 and pliwdnal >= $4 and pliwdnal < $5 "
+                       "and left(pliwdnal, 6) = $4 limit 1"),
+        {mid, comcode, site, month, nextMonth(month)});
+    return !r.rows.empty();
+}
+
 std::optional<core::ColumnRow> WageRunStore::plday(const QString& mid, const QString& month) {
     const auto r = m_connection.open(
         kRead, QStringLiteral("select * from plday where member_mid = $1 and bdyyyymm = $2"),
@@ -225,7 +236,7 @@ int WageRunStore::prepareDays(const QString& mid, const QString& comcode, const 
     return n;
 }
 
-void WageRunStore::write(const QString& mid, const QString& comcode, const QString& site,
+int WageRunStore::write(const QString& mid, const QString& comcode, const QString& site,
                          const QString& month, const QString& answer, const TaxChoice& tax,
                          const QString& user, const std::vector<DayRow>& rows) {
     // Columns of the insert as parallel arrays: one statement for the month.
@@ -261,8 +272,10 @@ void WageRunStore::write(const QString& mid, const QString& comcode, const QStri
     for (const auto* v : {&nal, &juno, &sucode, &ccode, &ocode, &secno, &dumy})
         insertParams << textArray(*v);
     for (const auto& v : money) insertParams << textArray(v);
+    // What the run used for each row: its rate (as wdupr), the tax table.
+    insertParams << textArray(money[0]) << tax.bydate << tax.bycode;
     QString unnestArgs;
-    for (int i = 5; i <= 4 + 7 + 21; ++i) {
+    for (int i = 5; i <= 4 + 7 + 21 + 1; ++i) {
         if (i > 5) unnestArgs += QStringLiteral(", ");
         unnestArgs += QStringLiteral("$%1::%2[]").arg(i).arg(i <= 11 ? QStringLiteral("text")
                                                                    : QStringLiteral("numeric"));
@@ -272,8 +285,10 @@ void WageRunStore::write(const QString& mid, const QString& comcode, const QStri
             "insert into workday (member_mid, wdcomcode, wdscode, wdupdateid, wdupdatedate, "
             "wdbigo, wddt, wdchk, wdnal, wdjuno, wdsucode, wdccode, wdocode, wdsecno, wddumy, "
             "wdupr, wdwor1, wdwor2, wdwor3, wdwor4, wdwor5, wdwor6, wdwor7, wdwor8, "
-            "wdwor11, wdwor12, wdwor13, wdkum, wdsd1, wdsd2, wdsd3, wdgj1, wdgj2, wdgj3, wdgab, wdju) "
-            "select $1, $2, $3, $4, current_timestamp, '', '1', '', r.* "
+            "wdwor11, wdwor12, wdwor13, wdkum, wdsd1, wdsd2, wdsd3, wdgj1, wdgj2, wdgj3, wdgab, wdju, "
+            "wdrunupr, wdrunbydate, wdrunbycode) "
+            "select $1, $2, $3, $4, current_timestamp, '', '1', '', r.*, nullif($34, ''), "
+            "nullif($35, '') "
             "from unnest(%1) as r").arg(unnestArgs);
 
     const QString next = nextMonth(month);
@@ -303,7 +318,8 @@ void WageRunStore::write(const QString& mid, const QString& comcode, const QStri
              {mid, comcode, site, user, textArray(mNal), textArray(mJuno), textArray(mMin)}});
     }
     try {
-        m_connection.executeBatch(kWrite, batch);
+        const auto affected = m_connection.executeBatch(kWrite, batch);
+        return affected.size() > 2 ? static_cast<int>(affected[2]) : 0;  // the workday delete
     } catch (const remote::DatabaseError& e) {
         // 55P03: the lock wait of pomini_wagerun_begin ran out.
         if (e.sqlstate() == QLatin1String("55P03")) throw remote::RemoteError(msgBusy());
@@ -332,7 +348,8 @@ std::optional<core::ColumnRow> WageRunStore::workday(const QString& mid, const Q
         kRead,
         QStringLiteral("select wdupr, wdwor1, wdwor2, wdwor3, wdwor4, wdwor5, wdwor6, wdwor7, "
                        "wdwor8, wdwor11, wdwor12, wdwor13, wdkum, wdsd1, wdsd2, wdsd3, wdgj1, "
-                       "wdgj2, wdgj3, wdgab, wdju, wdupdateid, "
+                       "wdgj2, wdgj3, wdgab, wdju, wdupdateid, wdrunupr::text as wdrunupr, "
+                       "wdrunbydate, wdrunbycode, "
                        "to_char(wdupdatedate, 'YYYY-MM-DD HH24:MI:SS.US') as wdupdatedate "
                        "from workday where member_mid = $1 and wdcomcode = $2 and wdscode = $3 "
                        "and wdnal = $4 and wdjuno = $5"),

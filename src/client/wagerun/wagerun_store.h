@@ -63,6 +63,9 @@ public:
     std::vector<Arrival> arrivals(const QString& mid, const QString& comcode, const QString& site,
                                   const QString& month, const QString& onlyDate = {},
                                   const QString& onlyJuno = {});
+    // Whether the site-month has any arrival, of a registered worker or not.
+    bool anyArrival(const QString& mid, const QString& comcode, const QString& site,
+                    const QString& month);
     std::optional<core::ColumnRow> plday(const QString& mid, const QString& month);
     SettingsRows settings(const QString& mid, const QString& site);
     core::ColumnRow nmconf(const QString& mid);
@@ -81,16 +84,18 @@ public:
     int prepareDays(const QString& mid, const QString& comcode, const QString& site,
                     const QStringList& dates, const QStringList& starts);
 
-    // The run's one write. Raises the remote errors; a run of the same
-    // site-month in progress raises the Korean msgBusy() once the wait is over.
-    void write(const QString& mid, const QString& comcode, const QString& site,
+    // The run's one write; the daily wage rows it deleted. Raises the remote
+    // errors; a run of the same site-month in progress raises the Korean
+    // msgBusy() once the wait is over.
+    int write(const QString& mid, const QString& comcode, const QString& site,
                const QString& month, const QString& answer, const TaxChoice& tax,
                const QString& user, const std::vector<DayRow>& rows);
 
     std::optional<RunRecord> runRecord(const QString& mid, const QString& comcode,
                                        const QString& site, const QString& month);
-    // The stored daily wage row (money columns and wdwor11..13, wdupdatedate)
-    // of a worker's date at the site; empty when there is none.
+    // The stored daily wage row (money columns, wdwor11..13, wdupdatedate and
+    // what the run used: wdrunupr, wdrunbydate, wdrunbycode) of a worker's
+    // date at the site; empty when there is none.
     std::optional<core::ColumnRow> workday(const QString& mid, const QString& comcode,
                                            const QString& site, const QString& date,
                                            const QString& juno);

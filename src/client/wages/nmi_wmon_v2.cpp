@@ -773,12 +773,15 @@ void TfrmNMIWMonV2::openEdit() {
     WageMonth loaded;
     core::TaxRow tax;
     core::ColumnRow settings;
+    QString runSeen;
     const bool ok = runGuarded(kFailQuery, [&] {
         settings = m_store.loadSettings(g.gsMId);
         tax = m_store.loadTaxRow(ym);
         loaded = m_store.loadDays(g.gsMId, g.gsEcode, ym, key);
+        runSeen = m_store.runStamp(g.gsMId, g.gsEcode, key.scode, ym);
     });
     if (!ok) return;
+    m_editRunSeen = runSeen;
     m_editKey = key;
     m_editMonth = ym;
     m_editName = m_wmon.asString(QStringLiteral("lname"));
@@ -891,6 +894,7 @@ void TfrmNMIWMonV2::saveEdit() {
     s.yyyymm = m_editMonth;
     s.user = g.gsUser;
     s.key = m_editKey;
+    s.runSeen = m_editRunSeen;
     QStringList newDates;
     for (int d = 1; d <= daysInMonth(); ++d) {
         const int i = d - 1;
@@ -914,12 +918,23 @@ void TfrmNMIWMonV2::saveEdit() {
     s.laborRate = m_chkLabor->isChecked();
     if (s.laborRate) s.upr = upr;
     QStringList replaced;
+    QString refused;
     const bool ok = runGuarded(kFailSave, [&] {
         replaced = m_store.rowsElsewhere(s.mid, s.ecode, s.key, newDates);
-        m_store.save(s);
+        try {
+            m_store.save(s);
+        } catch (const StatementRebuilt& e) {
+            refused = e.message();
+        }
     });
     if (!ok) return;
-    ui::fnMsgBox(fsSavedMessage(replaced), kCaption);
+    // Rebuilt by a run meanwhile: nothing was written; the panel closes on
+    // the rows as the run left them.
+    if (!refused.isEmpty()) {
+        ui::fnMsgBox(refused, kCaption, QMessageBox::Ok, QMessageBox::Warning);
+    } else {
+        ui::fnMsgBox(fsSavedMessage(replaced), kCaption);
+    }
     const WmonKey key = m_editKey;
     closeEdit();
     query();

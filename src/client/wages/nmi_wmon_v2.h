@@ -203,6 +203,7 @@ private:
     // being edited (vdOldWor, vdOldUpr).
     WmonKey m_editKey;
     QString m_editMonth;
+    QString m_editRunSeen;  // the run stamp when the days were read
     QString m_editName;
     QString m_loadedUpr;
     WageMonth m_loaded;

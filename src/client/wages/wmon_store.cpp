@@ -1,5 +1,6 @@
 #include "wages/wmon_store.h"
 
+#include "remote/remote_error.h"
 #include "remote/remote_sql.h"
 
 namespace pomini::wages {
@@ -281,9 +282,26 @@ QStringList WmonStore::rowsElsewhere(const QString& mid, const QString& ecode, c
     return lines;
 }
 
+QString WmonStore::runStamp(const QString& mid, const QString& ecode, const QString& scode,
+                            const QString& yyyymm) {
+    const auto r = m_connection.open(
+        kFind,
+        QStringLiteral("select to_char(wrat, 'YYYY-MM-DD HH24:MI:SS.US') from wagerun "
+                       "where member_mid = $1 and wrcomcode = $2 and wrscode = $3 "
+                       "and wrmonth = $4"),
+        {mid, ecode, scode, yyyymm});
+    if (r.rows.empty() || r.rows.front()[0].isNull()) return {};
+    return r.rows.front()[0].toString();
+}
+
 void WmonStore::save(const StatementSave& s) {
     std::vector<remote::Statement> batch;
     const WmonKey& k = s.key;
+    // The statement row first: a run of the month waits for this save, and a
+    // run since the days were read (or one running now) stops it here.
+    batch.push_back({QStringLiteral("select pomini_wagerun_hold($1, $2, $3, $4, $5, $6, $7, $8, $9)"),
+                     {s.ecode, monthFirst(s.yyyymm), k.juno, k.scode, k.sucode, k.ccode, k.ocode,
+                      s.yyyymm, s.runSeen}});
     for (const DaySave& day : s.days) {
         remote::Params key{s.mid, s.ecode, k.juno, k.scode, k.sucode, k.ccode, k.ocode, day.date};
         if (day.existed && day.remove) {
@@ -353,7 +371,22 @@ void WmonStore::save(const StatementSave& s) {
                                         "and lcomcode = $2 and ljuno = $3"),
                          {s.mid, s.ecode, k.juno, s.upr}});
     }
-    m_connection.executeBatch(kFind, batch);
+    try {
+        m_connection.executeBatch(kFind, batch);
+    } catch (const remote::DatabaseError& e) {
+        // P0002: rebuilt by a run; 55P03: a run held the row past the wait.
+        if (e.sqlstate() == QLatin1String("P0002")) {
+            throw StatementRebuilt(QStringLiteral(
+                "저장하지 못했습니다. 그 사이 집계작업으로 이 월의 자료가 다시 만들어졌습니다.\n"
+                "변경한 내용은 저장되지 않았습니다. 다시 만들어진 자료에서 수정하세요."));
+        }
+        if (e.sqlstate() == QLatin1String("55P03")) {
+            throw StatementRebuilt(QStringLiteral(
+                "저장하지 못했습니다. 이 월의 집계작업이 진행 중입니다.\n"
+                "변경한 내용은 저장되지 않았습니다. 집계작업이 끝난 자료에서 수정하세요."));
+        }
+        throw;
+    }
 }
 
 }  // namespace pomini::wages

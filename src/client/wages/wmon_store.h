@@ -11,6 +11,7 @@
 
 #include "core/wage.h"
 #include "core/worktime.h"
+#include "remote/remote_error.h"
 #include "remote/connection.h"
 #include "remote/dataset.h"
 
@@ -63,6 +64,16 @@ struct StatementSave {
     QString ykum;
     QString gkum;
     bool laborRate = false;  // "근로자 등록": the worker's lupr takes `upr` too
+    // The stamp of the site-month's last run when the days were read
+    // (runStamp), so that a save after a new run writes nothing.
+    QString runSeen;
+};
+
+// A save refused because an aggregation run rebuilt (or is rebuilding) the
+// month's rows since the edit panel read them; the message says so.
+class StatementRebuilt : public remote::RemoteError {
+public:
+    using remote::RemoteError::RemoteError;
 };
 
 // The money and unit columns of a daily wage row as the save writes them.
@@ -99,7 +110,14 @@ public:
     // own: "yyyy-mm-dd 현장/외주/직종" each, in date order.  Raises.
     QStringList rowsElsewhere(const QString& mid, const QString& ecode, const WmonKey& key,
                               const QStringList& dates);
-    // The save in one transaction: each changed day updated or deleted by the
+    // The stamp of the site-month's last aggregation run ("" without one), read
+    // with the days the edit panel shows.  Raises.
+    QString runStamp(const QString& mid, const QString& ecode, const QString& scode,
+                     const QString& yyyymm);
+    // The save in one transaction: first the statement row is taken and the
+    // run stamp compared with `runSeen` (a run that rebuilt the month since, or
+    // is rebuilding it now, makes the save raise StatementRebuilt and
+    // write nothing); then each changed day updated or deleted by the
     // statement row's full key, each new day replacing the worker's rows of
     // that date and inserted, then the statement row's rate and insurance
     // amounts and, when asked, the worker's rate.  Raises.

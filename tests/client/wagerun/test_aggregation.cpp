@@ -48,6 +48,9 @@ private slots:
     void answerChoosesTheTimesAndExplanationNamesTheBand();
     void failedWriteLeavesTheMonthAsItWas();
     void noArrivalsDeletesNothing();
+    void unregisteredArrivalsEmptyTheMonth();
+    void laterRateAndBandsAreNoHandEdit();
+    void unreachableTerminalNamesTheCause();
     void secondRunWaitsForTheFirst();
     void terminalReadsArePreparedFirst();
     void taxTableInForce();
@@ -346,6 +349,97 @@ void TestAggregation::noArrivalsDeletesNothing() {
     QCOMPARE(value("select count(*) from wagerun where member_mid = $1", {kMidW}), QStringLiteral("0"));
 }
 
+// Arrivals only of workers no longer in the register: the run is no "nothing
+// to do"; the month's earlier rows go, none are written.
+void TestAggregation::unregisteredArrivalsEmptyTheMonth() {
+    arrival(kA, "20260303", "07:55:00", "18:02:00");
+    arrival(kB, "20260304", "07:55:00", "18:02:00");
+    QCOMPARE(run().rows, 2);
+    sql("delete from labor where member_mid = $1", {kMidW});
+    const auto result = run();
+    QVERIFY(!result.nothingToDo);
+    QCOMPARE(result.rows, 0);
+    QCOMPARE(result.deleted, 2);
+    QCOMPARE(value("select count(*) from workday where member_mid = $1", {kMidW}), QStringLiteral("0"));
+    QCOMPARE(value("select count(*) from workmon where member_mid = $1", {kMidW}), QStringLiteral("0"));
+    QCOMPARE(value("select wrrows from wagerun where member_mid = $1", {kMidW}), QStringLiteral("0"));
+}
+
+// The explanation compares the stored row with what its own run used: a
+// later rate or band change shows in "computed" but is no hand edit; a hand
+// edit still is.
+void TestAggregation::laterRateAndBandsAreNoHandEdit() {
+    arrival(kA, "20260303", "07:55:00", "18:02:00");
+    run();
+    const auto explain = [&] {
+        return wagerun::explainDay(*m_conn, QString::fromLatin1(kMidW), QString::fromLatin1(kSite),
+                                   QStringLiteral("20260303"), QString::fromLatin1(kA));
+    };
+    struct Change {
+        const char* what;
+        const char* sql;
+    };
+    const Change changes[] = {
+        {"rate", "update labor set lupr = 250000 where member_mid = $1"},
+        {"bands", "update plsitetime set wrgong11 = 0.7 where member_mid = $1"},
+    };
+    for (const Change& c : changes) {
+        sql(c.sql, {kMidW});
+        const QJsonObject e = explain();
+        QVERIFY2(!e[QStringLiteral("changedByHand")].toBool(), c.what);
+        QVERIFY2(e[QStringLiteral("changedColumns")].toArray().isEmpty(), c.what);
+        const QJsonObject recorded = e[QStringLiteral("recorded")].toObject();
+        QCOMPARE(recorded[QStringLiteral("rate")].toString(), QStringLiteral("200000"));
+        QCOMPARE(recorded[QStringLiteral("units")].toArray().first().toDouble(), 1.0);
+        QCOMPARE(recorded[QStringLiteral("tax")].toObject()[QStringLiteral("bydate")].toString(),
+                 QStringLiteral("20000101"));
+        QCOMPARE(recorded[QStringLiteral("wage")].toObject()[QStringLiteral("wdkum")].toDouble(),
+                 200000.0);
+    }
+    // Today's computation follows the new rate.
+    QCOMPARE(explain()[QStringLiteral("computed")].toObject()[QStringLiteral("wdupr")].toDouble(),
+             250000.0);
+    // A hand edit of the amount alone, stamped as the run's own write.
+    sql("update workday set wdkum = 190000 where member_mid = $1", {kMidW});
+    const QJsonObject e = explain();
+    QVERIFY(e[QStringLiteral("changedByHand")].toBool());
+    QCOMPARE(e[QStringLiteral("changedColumns")].toArray(), QJsonArray{QStringLiteral("wdkum")});
+}
+
+// The terminal database out of reach (its link pointed at a database that
+// is not there): the run names the cause and writes nothing. The link is the
+// cluster's, so this case runs only on a cluster of its own
+// (client_wagerun_terminal_down).
+void TestAggregation::unreachableTerminalNamesTheCause() {
+    if (qEnvironmentVariableIsEmpty("POMINI_WRUN_OWN_CLUSTER"))
+        QSKIP("runs on a cluster of its own: client_wagerun_terminal_down");
+    arrival(kA, "20260303", "07:55:00", "18:02:00");
+    run();
+    sql("update workday set wdkum = 123450 where member_mid = $1", {kMidW});
+    const QString before = snapshot(true);
+    const auto link = [&](const std::string& dbname) {
+        m_stack->admin(db::kMemberDb,
+                       "alter server link_term options (set dbname " + db::quoteLiteral(dbname) + ")");
+    };
+    const QString dbname = QString::fromStdString(m_stack->admin(
+        db::kMemberDb,
+        "select option_value from pg_options_to_table((select srvoptions from pg_foreign_server "
+        "where srvname = 'link_term')) where option_name = 'dbname'").text(0, 0));
+    link("pomini_term_gone");
+    QString message;
+    try {
+        run();
+    } catch (const remote::RemoteError& e) {
+        message = e.message();
+    }
+    link(dbname.toStdString());
+    QCOMPARE(message, wagerun::msgTerminalUnreachable());
+    QVERIFY(message.startsWith(QStringLiteral("단말기 자료 서버에 연결할 수 없습니다")));
+    QCOMPARE(snapshot(true), before);
+    // Reached again: the run goes through.
+    QCOMPARE(run().rows, 1);
+}
+
 // A run that finds the site-month taken waits until the other commits, then
 // rebuilds the month as a whole.
 void TestAggregation::secondRunWaitsForTheFirst() {
@@ -451,7 +545,7 @@ void TestAggregation::commandLine() {
                      QStringList{QStringLiteral("--month"), QString::fromLatin1(kMonth),
                                  QStringLiteral("--corrected")});
     QCOMPARE(o.code, 0);
-    QCOMPARE(o.out, QStringLiteral("rows 1\n"));
+    QCOMPARE(o.out, QStringLiteral("deleted 0, wrote 1\n"));
     QCOMPARE(value("select wdkum::float8::text from workday where member_mid = $1", {kMidW}),
              QStringLiteral("140000"));
 
@@ -463,6 +557,31 @@ void TestAggregation::commandLine() {
     QCOMPARE(e[QStringLiteral("minutes")].toInt(), 300);
     QCOMPARE(e[QStringLiteral("times")].toObject()[QStringLiteral("source")].toString(),
              QStringLiteral("corrected"));
+
+    // Run again: the row it wrote is deleted and written anew.
+    o = tool(QStringList{QStringLiteral("aggregate")} + who + where +
+             QStringList{QStringLiteral("--month"), QString::fromLatin1(kMonth)});
+    QCOMPARE(o.code, 0);
+    QCOMPARE(o.out, QStringLiteral("deleted 1, wrote 1\n"));
+    // Arrivals of no registered worker: the month's row deleted, none written;
+    // a month without arrivals: nothing to do, its own exit code.
+    sql("delete from labor where member_mid = $1 and ljuno = $2", {kMidW, kA});
+    o = tool(QStringList{QStringLiteral("aggregate")} + who + where +
+             QStringList{QStringLiteral("--month"), QString::fromLatin1(kMonth)});
+    QCOMPARE(o.code, 0);
+    QCOMPARE(o.out, QStringLiteral("deleted 1, wrote 0\n"));
+    o = tool(QStringList{QStringLiteral("aggregate")} + who + where +
+             QStringList{QStringLiteral("--month"), QStringLiteral("202604")});
+    QCOMPARE(o.code, 3);
+    QCOMPARE(o.out, QStringLiteral("nothing to do: 작업할 내용이 없습니다.\n"));
+    QCOMPARE(o.err, QString());
+    sql("insert into labor (member_mid, lcomcode, ljuno, lname, rfcode, lupr, lscode) "
+        "values ($1, '00', $2, '근로자1', 'CARD0001', 200000, $3)",
+        {kMidW, kA, kSite});
+    o = tool(QStringList{QStringLiteral("aggregate")} + who + where +
+             QStringList{QStringLiteral("--month"), QString::fromLatin1(kMonth),
+                         QStringLiteral("--corrected")});
+    QCOMPARE(o.out, QStringLiteral("deleted 0, wrote 1\n"));
 
     // Refused or bad: one error line, exit 2, the month as it was.
     const QString before = snapshot(true);

@@ -13,10 +13,15 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/progress.h"
+#include "db/connection.h"
+#include "db/roles.h"
+#include "fixtures/pg_env.h"
 #include "screen_kit.h"
 #include "wages/nmi_wmon_v2.h"
 #include "wages/wmon_rules.h"
@@ -456,6 +461,67 @@ private slots:
         QCOMPARE(shown(screen, "wmil"), QStringLiteral("20"));
         QCOMPARE(shown(screen, "wortotal"), QStringLiteral("19.500"));
         QCOMPARE(screen->statement().asString(QStringLiteral("wmsd1")), QStringLiteral("20000"));
+        closeScreen(screen);
+    }
+
+    // A new "집계작업" of the month between reading the days and saving them
+    // (finished, or still running when the save starts): the save writes
+    // nothing and says that the rows were rebuilt, never "저장이 완료되었습니다.".
+    void saveAfterANewRunWritesNothing() {
+        TfrmNMIWMonV2* screen = openMarch(kRunSite);
+        QVERIFY(screen);
+        m_msg.answers = {QMessageBox::Yes};
+        screen->runAggregation();
+        QCOMPARE(m_msg.last(), wages::kMsgRunDone);
+        testing::PgEnv env;
+        db::Connection other(env.adminDsn(), {{"dbname", db::kMemberDb}});
+        other.exec("create temp table kept as select * from workday where member_mid = $1 "
+                   "and wdscode = $2",
+                   {kMid, kRunSite});
+        // What a run does to the month: its record, then the rows deleted and
+        // written again.
+        const char* const rebuild[] = {
+            "update wagerun set wrat = wrat + interval '1 second' where member_mid = $1 "
+            "and wrscode = $2",
+            "delete from workmon where member_mid = $1 and wmscode = $2",
+            "delete from workday where member_mid = $1 and wdscode = $2",
+            "insert into workday select * from kept where member_mid = $1 and wdscode = $2"};
+        const auto day10 = [&] {
+            return value("select wdwor1::float8::text || '/' || wdkum::float8::text from workday "
+                         "where member_mid = $1 and wdscode = $2 and wdnal = '20260310'",
+                         {kMid, kRunSite});
+        };
+        for (const bool running : {false, true}) {
+            QVERIFY(toRow(screen, kE, kRunSite));
+            screen->openEdit();
+            typeDay(screen->dayUnits(10), QStringLiteral("0.5"), screen->dayRate(10));
+            other.exec("begin");
+            for (const char* q : rebuild) other.exec(q, {kMid, kRunSite});
+            std::thread finish;
+            if (running) {
+                finish = std::thread([&other] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                    other.exec("commit");
+                });
+            } else {
+                other.exec("commit");
+            }
+            m_msg.clear();
+            screen->saveEdit();
+            if (finish.joinable()) finish.join();
+            QVERIFY2(m_msg.last().startsWith(
+                         QStringLiteral("저장하지 못했습니다. 그 사이 집계작업으로")),
+                     qPrintable(m_msg.last()));
+            QCOMPARE(day10(), QStringLiteral("1/200000"));
+            QVERIFY(screen->pnlUpdate()->width() <= 10);
+        }
+        // Read again after the run: the same edit saves.
+        QVERIFY(toRow(screen, kE, kRunSite));
+        screen->openEdit();
+        typeDay(screen->dayUnits(10), QStringLiteral("0.5"), screen->dayRate(10));
+        screen->saveEdit();
+        QCOMPARE(m_msg.last(), QStringLiteral("저장이 완료되었습니다."));
+        QCOMPARE(day10(), QStringLiteral("0.5/100000"));
         closeScreen(screen);
     }
 };
