@@ -272,6 +272,10 @@ void TfrmNMIBMonPic::enlarge(int h, int v) {
 
 void TfrmNMIBMonPic::clearCalendar() {
     m_daySet.close();
+    clearCells();
+}
+
+void TfrmNMIBMonPic::clearCells() {
     m_label7->clear();
     m_image2->clear();
     m_image3->clear();
@@ -320,7 +324,7 @@ void TfrmNMIBMonPic::load() {
         })) {
         return;
     }
-    clearCalendar();
+    clearCells();
     loadPhoto();
     m_year = m_yearMonth->year()->value();
     m_month = m_yearMonth->month()->value();
