@@ -134,9 +134,13 @@ void BM_MonthSheet_Server(benchmark::State& state) {
     pomini::remote::DataSet sheet;
     const QString mid = QString::fromStdString(member());
     for (auto _ : state) {
-        if (!store.openSheet(sheet, mid, QStringLiteral("00"), QString::fromLatin1(kSite),
-                             QString::fromLatin1(kMonth), pomini::monthly::SheetOrder::ByName) ||
-            sheet.recordCount() != kWorkers) {
+        try {
+            store.openSheet(sheet, mid, QStringLiteral("00"), QString::fromLatin1(kSite),
+                            QString::fromLatin1(kMonth), pomini::monthly::SheetOrder::ByName);
+        } catch (const std::exception&) {
+            sheet.close();
+        }
+        if (!sheet.active() || sheet.recordCount() != kWorkers) {
             state.SkipWithError("the sheet did not open");
             break;
         }
@@ -169,9 +173,13 @@ void BM_WeekTime_Server(benchmark::State& state) {
     const QString mid = QString::fromStdString(member());
     const auto weeks = pomini::core::monthWeeks(2026, 3);
     for (auto _ : state) {
-        if (!store.openWeekly(weekly, mid, QStringLiteral("00"), QString::fromLatin1(kSite), weeks,
-                              false) ||
-            weekly.recordCount() != kWorkers) {
+        try {
+            store.openWeekly(weekly, mid, QStringLiteral("00"), QString::fromLatin1(kSite), weeks,
+                             false);
+        } catch (const std::exception&) {
+            weekly.close();
+        }
+        if (!weekly.active() || weekly.recordCount() != kWorkers) {
             state.SkipWithError("the weekly hours did not open");
             break;
         }

@@ -53,6 +53,18 @@ void DiagnosticLog::clear() {
     s.lines.clear();
 }
 
+namespace {
+
+void logFailedOpen(Connection& connection, const QString& provider, const QString& sql,
+                   const std::exception& e) {
+    // Only the SQL text: parameter values may hold passwords or personal numbers.
+    DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
+                              .arg(connection.name(), provider, sql,
+                                   QString::fromStdString(e.what())));
+}
+
+}  // namespace
+
 bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
                  const Params& params,
                  const std::function<QueryResult(const QueryResult&)>& shape) {
@@ -64,13 +76,29 @@ bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, 
         set.setResult(shape ? shape(answer) : std::move(answer));
         return true;
     } catch (const std::exception& e) {
-        // Only the SQL text: parameter values may hold passwords or personal numbers.
-        DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
-                                  .arg(connection.name(), provider, set.commandText,
-                                       QString::fromStdString(e.what())));
+        logFailedOpen(connection, provider, set.commandText, e);
         set.close();
         return false;
     }
+}
+
+void pTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
+                const Params& params,
+                const std::function<QueryResult(const QueryResult&)>& shape) {
+    const QString text = sql.isEmpty() ? set.commandText : sql;
+    QueryResult rows;
+    try {
+        QueryResult answer = connection.open(provider, text, params);
+        rows = shape ? shape(answer) : std::move(answer);
+    } catch (const std::exception& e) {
+        logFailedOpen(connection, provider, text, e);
+        throw;
+    }
+    // Only a full answer replaces what the set held.
+    if (set.active()) set.close();
+    set.providerName = provider;
+    set.commandText = text;
+    set.setResult(std::move(rows));
 }
 
 bool fbNamedOpen(Connection& connection, DataSet& set, const QString& provider,
@@ -82,9 +110,7 @@ bool fbNamedOpen(Connection& connection, DataSet& set, const QString& provider,
         set.setResult(connection.openNamed(provider, query, params));
         return true;
     } catch (const std::exception& e) {
-        DiagnosticLog::append(QStringLiteral("[%1/%2] %3\n%4")
-                                  .arg(connection.name(), provider, set.commandText,
-                                       QString::fromStdString(e.what())));
+        logFailedOpen(connection, provider, set.commandText, e);
         set.close();
         return false;
     }

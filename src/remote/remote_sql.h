@@ -34,6 +34,14 @@ bool fbTableOpen(Connection& connection, DataSet& set, const QString& provider, 
                  const Params& params = {},
                  const std::function<QueryResult(const QueryResult&)>& shape = {});
 
+// Open query that raises: as fbTableOpen, but a failure propagates
+// (ConnectionError, SessionError, DatabaseError, …) after the diagnostic log
+// line, and `set` keeps what it held, so a screen's one error policy can say
+// why and leave the screen as it was.
+void pTableOpen(Connection& connection, DataSet& set, const QString& provider, const QString& sql,
+                const Params& params = {},
+                const std::function<QueryResult(const QueryResult&)>& shape = {});
+
 // The same for a named query of the base server (no SQL text is sent).
 bool fbNamedOpen(Connection& connection, DataSet& set, const QString& provider,
                  const QString& query, const Params& params = {});

@@ -20,22 +20,29 @@ bool HolidayStore::yearExists(const QString& mid, int year) {
            !january.isEmpty();
 }
 
-bool HolidayStore::loadMonth(const QString& mid, const QString& yyyymm, QString& flags) {
+bool HolidayStore::readMonth(const QString& mid, const QString& yyyymm, QString& flags) {
     flags = QString(31, QLatin1Char('0'));
     remote::DataSet set;
-    if (!remote::fbTableOpen(m_connection, set, kProvider,
-                             QStringLiteral("select * from plday where member_mid = $1 "
-                                            "and bdyyyymm = $2"),
-                             {mid, yyyymm}) ||
-        set.isEmpty()) {
-        return false;
-    }
+    remote::pTableOpen(m_connection, set, kProvider,
+                       QStringLiteral("select * from plday where member_mid = $1 "
+                                      "and bdyyyymm = $2"),
+                       {mid, yyyymm});
+    if (set.isEmpty()) return false;
     for (int d = 1; d <= 31; ++d) {
         if (set.asString(QStringLiteral("bdd%1").arg(d)) == QLatin1String("1")) {
             flags[d - 1] = QLatin1Char('1');
         }
     }
     return true;
+}
+
+bool HolidayStore::loadMonth(const QString& mid, const QString& yyyymm, QString& flags) {
+    try {
+        return readMonth(mid, yyyymm, flags);
+    } catch (const std::exception&) {
+        flags = QString(31, QLatin1Char('0'));
+        return false;
+    }
 }
 
 void HolidayStore::saveMonth(const QString& mid, const QString& yyyymm, const QString& flags) {

@@ -25,7 +25,8 @@ bool SiteListStore::open(remote::DataSet& set, const QString& mid, SiteFilter fi
                        "case when snuse = '0' then '진행' else '마감' end as magam "
                        "from site where member_mid = $1") +
         siteListWhere(filter, onlyScode, params) + QStringLiteral(" order by sname");
-    return remote::fbTableOpen(m_connection, set, QStringLiteral("dstpOpen1"), sql, params);
+    remote::pTableOpen(m_connection, set, QStringLiteral("dstpOpen1"), sql, params);
+    return true;
 }
 
 }  // namespace pomini::ui

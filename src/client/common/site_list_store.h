@@ -19,7 +19,7 @@ class SiteListStore {
 public:
     explicit SiteListStore(remote::Connection& connection) : m_connection(connection) {}
 
-    // False when the open failed (the set is left closed).
+    // True when opened; raises the remote errors, the set left as it was.
     bool open(remote::DataSet& set, const QString& mid, SiteFilter filter,
               const QString& onlyScode);
 

@@ -86,8 +86,21 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
 bool SitePicker::query() {
     const SessionGlobals& g = globals();
     const QString only = g.gHyunchk ? g.gsScode : QString();
-    const bool ok = m_opener ? m_opener(m_sites, m_filter, only)
-                             : m_store.open(m_sites, g.gsMId, m_filter, only);
+    bool ok = false;
+    // A list that could not be read says why and stays as it was.
+    const auto read = [&] {
+        ok = m_opener ? m_opener(m_sites, m_filter, only)
+                      : m_store.open(m_sites, g.gsMId, m_filter, only);
+    };
+    TfrmBaseScreen* screen = nullptr;
+    for (QObject* o = parent(); o && !screen; o = o->parent()) {
+        screen = qobject_cast<TfrmBaseScreen*>(o);
+    }
+    if (screen) {
+        screen->runGuarded(kMsgSiteListFailed, read);
+    } else {
+        pRunGuarded(kMsgSiteListFailed, window()->windowTitle(), read);
+    }
     if (ok) {
         m_sites.setIndexFieldNames(QStringLiteral("sname"));
         m_sites.first();

@@ -21,6 +21,8 @@ namespace pomini::ui {
 
 class TfrmBaseScreen;
 
+inline const QString kMsgSiteListFailed = QStringLiteral("현장 조회 실패");
+
 class SitePicker : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +38,9 @@ public:
     // While this says no, typing in the search box does not move the list.
     void setSearchAllowed(std::function<bool()> allowed) { m_searchAllowed = std::move(allowed); }
 
-    // "조회": opens the list on its first row.  False when the open failed.
+    // "조회": opens the list on its first row.  False when the open failed;
+    // a remote error is then said by the screen's one error policy and the
+    // list stays as it was.
     bool query();
     SiteFilter filter() const { return m_filter; }
     // Another choice of sites closes the list until the next "조회".

@@ -150,8 +150,9 @@ void TfrmInpReMem::load() {
     const auto& g = ui::globals();
     m_lblMid->setText(g.gsMId);
     m_lblAid->setText(g.gsAid);
-    runGuarded(kMsgSaveFailed, [this, &g] {
-        if (!m_store.open(m_row, g.gsMId) || m_row.isEmpty()) return;
+    runGuarded(kMsgInfoFailed, [this, &g] {
+        m_store.open(m_row, g.gsMId);
+        if (m_row.isEmpty()) return;
         CompanyValues v;
         for (const QString& c : companyColumns()) v.insert(c, m_row.asString(c));
         m_storedEno = v.value(QStringLiteral("eno"));

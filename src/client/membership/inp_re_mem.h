@@ -16,6 +16,7 @@ namespace pomini::membership {
 inline const QString kMsgSaved = QStringLiteral("저장이 완료 되었습니다.");
 inline const QString kMsgSaveFailed =
     QStringLiteral("저장 실패.\r\r입력하신 내용을 확인하신 후 재시도 하세요.");
+inline const QString kMsgInfoFailed = QStringLiteral("회원정보 조회 실패");
 inline const QString kMsgPasswordChanged = QStringLiteral("암호가 변경되었습니다.");
 
 class TfrmInpReMem : public ui::TfrmBaseScreen {

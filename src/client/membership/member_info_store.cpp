@@ -49,8 +49,8 @@ const QStringList& companyColumns() {
     return columns;
 }
 
-bool MemberInfoStore::open(remote::DataSet& set, const QString& mid) {
-    return remote::fbTableOpen(
+void MemberInfoStore::open(remote::DataSet& set, const QString& mid) {
+    remote::pTableOpen(
         m_app, set, kProvider,
         QStringLiteral("select e.*, m.mmsid from enter e join member m on m.mid = e.member_mid "
                        "where e.member_mid = $1 and e.ecode = '00'"),

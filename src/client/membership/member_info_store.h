@@ -27,7 +27,8 @@ public:
     // (fields ddname, ddno, as the sign-up's).
     static ui::HelpCodeArgs areaCodeLookup();
     // The member's enter row "00" joined with its member row (no passwords).
-    bool open(remote::DataSet& set, const QString& mid);
+    // Raises the remote errors, `set` left as it was.
+    void open(remote::DataSet& set, const QString& mid);
     // True when another member's company holds the business number (asked of
     // the directory, which alone sees every member).
     bool enoTakenByOther(const QString& eno);

@@ -103,16 +103,16 @@ remote::Params monthSheetParams(const QString& mid, const QString& ecode, const 
     return {mid, ecode, scode, yyyymm + QStringLiteral("01"), yyyymm + QStringLiteral("31")};
 }
 
-bool MonthSheetStore::openSheet(remote::DataSet& set, const QString& mid, const QString& ecode,
+void MonthSheetStore::openSheet(remote::DataSet& set, const QString& mid, const QString& ecode,
                                 const QString& scode, const QString& yyyymm, SheetOrder order) {
-    return remote::fbTableOpen(m_connection, set, kProvider, monthSheetSql(order),
-                               monthSheetParams(mid, ecode, scode, yyyymm), spreadSheetDays);
+    remote::pTableOpen(m_connection, set, kProvider, monthSheetSql(order),
+                       monthSheetParams(mid, ecode, scode, yyyymm), spreadSheetDays);
 }
 
-bool MonthSheetStore::openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,
+void MonthSheetStore::openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,
                                     const QString& scode, const QString& yyyymm) {
-    return remote::fbTableOpen(m_connection, set, kProvider, kCountsSql,
-                               monthSheetParams(mid, ecode, scode, yyyymm));
+    remote::pTableOpen(m_connection, set, kProvider, kCountsSql,
+                       monthSheetParams(mid, ecode, scode, yyyymm));
 }
 
 }  // namespace pomini::monthly

@@ -29,13 +29,14 @@ class MonthSheetStore {
 public:
     explicit MonthSheetStore(remote::Connection& connection) : m_connection(connection) {}
 
-    // The sheet of site `scode` for yyyymm.  False when the open failed.
-    bool openSheet(remote::DataSet& set, const QString& mid, const QString& ecode,
+    // The sheet of site `scode` for yyyymm.  Raises the remote errors, `set`
+    // left as it was.
+    void openSheet(remote::DataSet& set, const QString& mid, const QString& ecode,
                    const QString& scode, const QString& yyyymm, SheetOrder order);
     // One row per day with arrivals at the site: pliwdnal, tcnt (arrival
     // records), incnt (with an arrival time), outcnt (with the worker's
-    // departure time that day).  False when the open failed.
-    bool openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,
+    // departure time that day).  Raises the remote errors.
+    void openDayCounts(remote::DataSet& set, const QString& mid, const QString& ecode,
                        const QString& scode, const QString& yyyymm);
 
 private:

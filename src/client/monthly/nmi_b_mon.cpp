@@ -154,8 +154,15 @@ void TfrmNMIBMon::closeSheet() {
 void TfrmNMIBMon::rebuildDayHeads() {
     const QString yyyymm = m_yearMonth->yyyymm();
     QString flags;
-    const bool hasRow =
-        ui::HolidayStore(m_connection).loadMonth(ui::globals().gsMId, yyyymm, flags);
+    bool hasRow = false;
+    // A calendar that could not be read is said so and marks no day as a
+    // holiday: without it nobody knows which are.
+    if (!runGuarded(kMsgCalendarFailed, [&] {
+            hasRow = ui::HolidayStore(m_connection).readMonth(ui::globals().gsMId, yyyymm, flags);
+        }, kCaption)) {
+        hasRow = true;
+        flags = QString(31, QLatin1Char('0'));
+    }
     m_heads = fsDayHeads(yyyymm, hasRow, flags);
     m_model->setDayHeads(m_heads);
 }
@@ -173,8 +180,10 @@ void TfrmNMIBMon::query() {
         return;
     }
     const ui::SessionGlobals& g = ui::globals();
-    if (!m_store.openSheet(m_sheet, g.gsMId, g.gsEcode, scode, m_yearMonth->yyyymm(), order())) {
-        closeSheet();
+    // A failed read says why and leaves the sheet as it was.
+    if (!runGuarded(kMsgSheetFailed, [&] {
+            m_store.openSheet(m_sheet, g.gsMId, g.gsEcode, scode, m_yearMonth->yyyymm(), order());
+        })) {
         return;
     }
     resort();

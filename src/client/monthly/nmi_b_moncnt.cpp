@@ -181,11 +181,16 @@ void TfrmNMIBMoncnt::query() {
         ui::fnMsgBox(kMsgAddSiteFirst, kCaption);
         return;
     }
-    layOutMonth();
     const ui::SessionGlobals& g = ui::globals();
     const QString yyyymm = m_yearMonth->yyyymm();
     remote::DataSet counts;
-    if (!m_store.openDayCounts(counts, g.gsMId, g.gsEcode, scode, yyyymm)) return;
+    // A failed read says why and leaves the calendar as it was.
+    if (!runGuarded(kMsgDayCountsFailed, [&] {
+            m_store.openDayCounts(counts, g.gsMId, g.gsEcode, scode, yyyymm);
+        })) {
+        return;
+    }
+    layOutMonth();
     QMap<int, std::pair<QString, QString>> byDay;
     for (counts.first(); !counts.eof(); counts.next()) {
         byDay.insert(

@@ -272,6 +272,10 @@ void TfrmNMIBMonPic::enlarge(int h, int v) {
 
 void TfrmNMIBMonPic::clearCalendar() {
     m_daySet.close();
+    clearCells();
+}
+
+void TfrmNMIBMonPic::clearCells() {
     m_label7->clear();
     m_image2->clear();
     m_image3->clear();
@@ -311,16 +315,17 @@ void TfrmNMIBMonPic::load() {
         ui::fnMsgBox(kMsgQueryWorkersFirst, windowTitle());
         return;
     }
-    clearCalendar();
-    loadPhoto();
     const ui::SessionGlobals& g = ui::globals();
     const QString juno = m_workers->juno();
     const QString yyyymm = m_yearMonth->yyyymm();
-    bool ok = false;
-    runGuarded(kMsgQueryFailed, [&] {
-        ok = m_store.openPhotoMonth(m_daySet, g.gsMId, g.gsEcode, juno, yyyymm);
-    });
-    if (!ok) return;
+    // A failed read says why and leaves the calendar and the photo as they were.
+    if (!runGuarded(kMsgQueryFailed, [&] {
+            m_store.openPhotoMonth(m_daySet, g.gsMId, g.gsEcode, juno, yyyymm);
+        })) {
+        return;
+    }
+    clearCells();
+    loadPhoto();
     m_year = m_yearMonth->year()->value();
     m_month = m_yearMonth->month()->value();
     m_daySet.setIndexFieldNames(QStringLiteral("pliwdnal"));

@@ -71,6 +71,8 @@ protected:
 private:
     QWidget* buildCalendar();
     void clearCalendar();
+    // The calendar's cells and the enlarged view emptied, the month's rows kept.
+    void clearCells();
     void clearPhoto();
     void loadPhoto();
     void applySiteFilter();

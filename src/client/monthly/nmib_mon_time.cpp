@@ -148,11 +148,12 @@ void TfrmNMIBMonTime::load() {
     const QString juno = m_workers->juno();
     const QString from = m_timDate1->date().toString(kDateFormat);
     const QString to = m_timDate2->date().toString(kDateFormat);
-    bool ok = false;
-    runGuarded(kMsgQueryFailed, [&] {
-        ok = m_store.openTimes(m_daySet, g.gsMId, g.gsEcode, juno, from, to);
-    });
-    if (ok) applySiteFilter();
+    // A failed read says why and leaves the day list as it was.
+    if (runGuarded(kMsgQueryFailed, [&] {
+            m_store.openTimes(m_daySet, g.gsMId, g.gsEcode, juno, from, to);
+        })) {
+        applySiteFilter();
+    }
 }
 
 void TfrmNMIBMonTime::exportExcel() {

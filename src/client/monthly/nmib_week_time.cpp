@@ -197,16 +197,18 @@ void TfrmNMIBWeekTime::queryWeeks() {
         ui::fnMsgBox(kMsgAddSiteFirst, windowTitle());
         return;
     }
-    m_weeks = core::monthWeeks(year, m_yearMonth->month()->value());
+    const core::MonthWeeks weeks = core::monthWeeks(year, m_yearMonth->month()->value());
     const ui::SessionGlobals& g = ui::globals();
     const QString scode = m_picker->scode();
-    bool ok = false;
-    runGuarded(kMsgQueryFailed, [&] {
-        ok = m_store.openWeekly(m_weekSet, g.gsMId, g.gsEcode, scode, m_weeks,
-                                m_cbSearch->currentIndex() == 1);
-    });
+    // A failed read says why and leaves the list and its week columns as they were.
+    if (!runGuarded(kMsgQueryFailed, [&] {
+            m_store.openWeekly(m_weekSet, g.gsMId, g.gsEcode, scode, weeks,
+                               m_cbSearch->currentIndex() == 1);
+        })) {
+        return;
+    }
+    m_weeks = weeks;
     bindWeekColumns();
-    if (!ok) return;
     applyOrder();
     m_weekSet.first();
     syncGrid(m_dgWday);
@@ -225,19 +227,24 @@ void TfrmNMIBWeekTime::hideDetail() {
 }
 
 void TfrmNMIBWeekTime::loadDays() {
-    m_daySet.close();
-    m_lblWorker->clear();
-    if (!m_weekSet.active() || m_weekSet.isEmpty()) return;
+    if (!m_weekSet.active() || m_weekSet.isEmpty()) {
+        m_daySet.close();
+        m_lblWorker->clear();
+        return;
+    }
     const QString juno = m_weekSet.asString(QStringLiteral("pliwdjuno"));
-    m_lblWorker->setText(m_weekSet.asString(QStringLiteral("lname")) + QStringLiteral("  ") +
-                         ui::fsJunoShown(juno));
     const ui::SessionGlobals& g = ui::globals();
     const QString scode = m_picker->scode();
-    runGuarded(kMsgQueryFailed, [&] {
-        m_store.openDays(m_daySet, g.gsMId, g.gsEcode, scode, juno,
-                         QString::fromStdString(m_weeks.vsDate1),
-                         QString::fromStdString(m_weeks.vsDate2));
-    });
+    // The worker's name goes with his days: a failed read keeps both as they were.
+    if (!runGuarded(kMsgQueryFailed, [&] {
+            m_store.openDays(m_daySet, g.gsMId, g.gsEcode, scode, juno,
+                             QString::fromStdString(m_weeks.vsDate1),
+                             QString::fromStdString(m_weeks.vsDate2));
+        })) {
+        return;
+    }
+    m_lblWorker->setText(m_weekSet.asString(QStringLiteral("lname")) + QStringLiteral("  ") +
+                         ui::fsJunoShown(juno));
 }
 
 void TfrmNMIBWeekTime::exportExcel() {

@@ -42,6 +42,7 @@ public:
     QLineEdit* edtSearch() const { return m_edtSearch; }
     remote::DataSet& weeks() { return m_weekSet; }
     remote::DataSet& days() { return m_daySet; }
+    QLabel* lblWorker() const { return m_lblWorker; }
     QTableView* dgWday() const { return m_dgWday; }
     QTableView* dayGrid() const { return m_dayGrid; }
     QWidget* panel4() const { return m_panel4; }

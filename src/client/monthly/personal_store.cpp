@@ -15,7 +15,7 @@ QString hourMinuteSql(const QString& minutes) {
     return QStringLiteral("(%1 / 60)::text || ':' || lpad(mod(%1, 60)::text, 2, '0')").arg(m);
 }
 
-bool PersonalStore::openWorkers(remote::DataSet& set, const QString& mid, const QString& ecode,
+void PersonalStore::openWorkers(remote::DataSet& set, const QString& mid, const QString& ecode,
                                 WorkerFilter filter, const QString& onlyScode, WorkerOrder order) {
     remote::Params params{mid, ecode};
     QString sql = QStringLiteral(
@@ -33,10 +33,10 @@ bool PersonalStore::openWorkers(remote::DataSet& set, const QString& mid, const 
     }
     sql += order == WorkerOrder::ByName ? QStringLiteral(" order by l.lname, l.ljuno")
                                         : QStringLiteral(" order by l.ljuno");
-    return remote::fbTableOpen(m_connection, set, kFindProvider, sql, params);
+    remote::pTableOpen(m_connection, set, kFindProvider, sql, params);
 }
 
-bool PersonalStore::openTimes(remote::DataSet& set, const QString& mid, const QString& ecode,
+void PersonalStore::openTimes(remote::DataSet& set, const QString& mid, const QString& ecode,
                               const QString& juno, const QString& from, const QString& to) {
     const QString sql =
         QStringLiteral(
@@ -57,10 +57,10 @@ bool PersonalStore::openTimes(remote::DataSet& set, const QString& mid, const QS
             "where i.member_mid = $1 and i.pliwdcomcode = $2 and i.pliwdnal between $3 and $4 "
             "and i.pliwdjuno = $5 order by i.pliwdnal, i.pliwdscode")
             .arg(hourMinuteSql(QStringLiteral("i.pliwdworkmin")));
-    return remote::fbTableOpen(m_connection, set, kDayProvider, sql, {mid, ecode, from, to, juno});
+    remote::pTableOpen(m_connection, set, kDayProvider, sql, {mid, ecode, from, to, juno});
 }
 
-bool PersonalStore::openPhotoMonth(remote::DataSet& set, const QString& mid, const QString& ecode,
+void PersonalStore::openPhotoMonth(remote::DataSet& set, const QString& mid, const QString& ecode,
                                    const QString& juno, const QString& yyyymm) {
     const QString sql = QStringLiteral(
         "select i.member_mid, i.pliwdcomcode, i.pliwdnal, i.pliwdjuno, i.pliwdscode, "
@@ -73,8 +73,8 @@ bool PersonalStore::openPhotoMonth(remote::DataSet& set, const QString& mid, con
         "where i.member_mid = $1 and i.pliwdcomcode = $2 "
         "and i.pliwdnal between $3 and $4 and i.pliwdjuno = $5 "
         "order by i.pliwdnal, i.pliwdscode");
-    return remote::fbTableOpen(m_connection, set, kDayProvider, sql,
-                               {mid, ecode, yyyymm + QStringLiteral("01"),
+    remote::pTableOpen(m_connection, set, kDayProvider, sql,
+                       {mid, ecode, yyyymm + QStringLiteral("01"),
                                 yyyymm + QStringLiteral("31"), juno});
 }
 

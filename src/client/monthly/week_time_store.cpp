@@ -13,7 +13,7 @@ const QString kDayProvider = QStringLiteral("dstpOpen3");
 
 }  // namespace
 
-bool WeekTimeStore::openWeekly(remote::DataSet& set, const QString& mid, const QString& ecode,
+void WeekTimeStore::openWeekly(remote::DataSet& set, const QString& mid, const QString& ecode,
                                const QString& scode, const core::MonthWeeks& weeks, bool byJuno) {
     remote::Params params{mid, ecode, scode, QString::fromStdString(weeks.vsDate1),
                           QString::fromStdString(weeks.vsDate2)};
@@ -48,10 +48,10 @@ bool WeekTimeStore::openWeekly(remote::DataSet& set, const QString& mid, const Q
             .arg(shown.join(QStringLiteral(", ")), sums.join(QStringLiteral(", "))) +
         (byJuno ? QStringLiteral("order by w.pliwdjuno, l.lname")
                 : QStringLiteral("order by l.lname, w.pliwdjuno"));
-    return remote::fbTableOpen(m_connection, set, kWeekProvider, sql, params);
+    remote::pTableOpen(m_connection, set, kWeekProvider, sql, params);
 }
 
-bool WeekTimeStore::openDays(remote::DataSet& set, const QString& mid, const QString& ecode,
+void WeekTimeStore::openDays(remote::DataSet& set, const QString& mid, const QString& ecode,
                              const QString& scode, const QString& juno, const QString& from,
                              const QString& to) {
     const QString sql =
@@ -73,8 +73,7 @@ bool WeekTimeStore::openDays(remote::DataSet& set, const QString& mid, const QSt
             "where i.member_mid = $1 and i.pliwdcomcode = $2 and i.pliwdnal between $4 and $5 "
             "and i.pliwdscode = $3 and i.pliwdjuno = $6 order by i.pliwdnal")
             .arg(hourMinuteSql(QStringLiteral("i.pliwdworkmin")));
-    return remote::fbTableOpen(m_connection, set, kDayProvider, sql,
-                               {mid, ecode, scode, from, to, juno});
+    remote::pTableOpen(m_connection, set, kDayProvider, sql, {mid, ecode, scode, from, to, juno});
 }
 
 }  // namespace pomini::monthly

@@ -9,6 +9,7 @@
 
 namespace pomini::monthly {
 
+// Each open raises the remote errors and leaves its set as it was.
 class WeekTimeStore {
 public:
     explicit WeekTimeStore(remote::Connection& connection) : m_connection(connection) {}
@@ -16,13 +17,13 @@ public:
     // One row per worker with arrivals at `scode` within the weeks' range:
     // pliwdjuno, lname, sname, cname, oname and bminsum1 … bminsum6 as "h:mm"
     // ("0:00" for a missing week).  `byJuno` orders by number first.
-    bool openWeekly(remote::DataSet& set, const QString& mid, const QString& ecode,
+    void openWeekly(remote::DataSet& set, const QString& mid, const QString& ecode,
                     const QString& scode, const core::MonthWeeks& weeks, bool byJuno);
 
     // The worker's arrivals at `scode` from `from` to `to`, with the departure
     // of the same day: pliwdnal, pliwdnaly "yyyy-mm-dd(요일)", pliwdintime and
     // plowdouttime "MM-DD HH24:MI" (corrected time first), gubun, pliwdworkmin.
-    bool openDays(remote::DataSet& set, const QString& mid, const QString& ecode,
+    void openDays(remote::DataSet& set, const QString& mid, const QString& ecode,
                   const QString& scode, const QString& juno, const QString& from,
                   const QString& to);
 

@@ -100,18 +100,17 @@ void WorkerPanel::applyOrder() {
 
 bool WorkerPanel::query() {
     const ui::SessionGlobals& g = ui::globals();
-    bool ok = false;
-    m_screen->runGuarded(kMsgWorkerFailed, [&] {
-        ok = m_store.openWorkers(m_workers, g.gsMId, g.gsEcode, filter(),
-                                 g.gHyunchk ? g.gsScode : QString(), order());
+    const bool ok = m_screen->runGuarded(kMsgWorkerFailed, [&] {
+        m_store.openWorkers(m_workers, g.gsMId, g.gsEcode, filter(),
+                            g.gHyunchk ? g.gsScode : QString(), order());
     });
-    if (ok) {
-        applyOrder();
-        m_workers.first();
-        ui::TfrmBaseScreen::syncGrid(m_grid);
-    }
+    // A failed read leaves the list, the chosen worker and what the screen shows of him.
+    if (!ok) return false;
+    applyOrder();
+    m_workers.first();
+    ui::TfrmBaseScreen::syncGrid(m_grid);
     emit workerChanged();
-    return ok;
+    return true;
 }
 
 QString WorkerPanel::juno() const {

@@ -10,6 +10,7 @@
 
 #include "common/edits.h"
 #include "common/globals.h"
+#include "common/msgbox.h"
 #include "remote/servers.h"
 #include "session/remembered.h"
 
@@ -151,7 +152,10 @@ void TfrmMemlogin::storeRemembered() {
         r.pwd = m_edtMpw->text();
     }
     if (m_ckUserRemember->isChecked()) r.uid = m_edtPuid->text();
-    session::storeRemembered(r);
+    if (!session::storeRemembered(r) && session::takeUnkeptPasswordNotice()) {
+        ui::fnMsgBox(kMsgPasswordNotKept, m_ckRemember->text(), QMessageBox::Ok,
+                     QMessageBox::Information);
+    }
 }
 
 QLineEdit* TfrmMemlogin::fieldFor(MemLogin::Field field) const {

@@ -11,6 +11,12 @@
 
 namespace pomini::session {
 
+// Said once on a computer when "아이디/비밀번호 저장" is ticked and the
+// password cannot be kept there (no keyring, or it refused).
+inline const QString kMsgPasswordNotKept = QStringLiteral(
+    "이 컴퓨터에서는 비밀번호를 저장할 수 없습니다.\n"
+    "아이디만 저장되며, 비밀번호는 접속할 때마다 입력해야 합니다.");
+
 class TfrmMemlogin : public QDialog {
     Q_OBJECT
 public:
@@ -30,7 +36,8 @@ public:
 
     // "접속".
     void connectClicked();
-    // Stores or clears the remembered values as the boxes say.
+    // Stores or clears the remembered values as the boxes say; a password
+    // that cannot be kept is said once (kMsgPasswordNotKept).
     void storeRemembered();
 
 protected:

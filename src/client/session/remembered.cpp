@@ -50,22 +50,30 @@ Remembered readRemembered() {
     return r;
 }
 
-void storeRemembered(const Remembered& values) {
+bool storeRemembered(const Remembered& values) {
     auto s = settings();
     s->setValue(QStringLiteral("ID"), values.id.trimmed().toUpper());
     s->setValue(QStringLiteral("UID"), values.uid.trimmed().toUpper());
     s->sync();
-    if (keyringDisabled()) return;
+    if (keyringDisabled()) return values.pwd.isEmpty();
     if (values.pwd.isEmpty()) {
         QKeychain::DeletePasswordJob job(kService);
         job.setKey(kPwdKey);
         runJob(job);
-    } else {
-        QKeychain::WritePasswordJob job(kService);
-        job.setKey(kPwdKey);
-        job.setTextData(values.pwd);
-        runJob(job);
+        return true;
     }
+    QKeychain::WritePasswordJob job(kService);
+    job.setKey(kPwdKey);
+    job.setTextData(values.pwd);
+    return runJob(job);
+}
+
+bool takeUnkeptPasswordNotice() {
+    auto s = settings();
+    if (s->value(kUnkeptPasswordToldKey).toBool()) return false;
+    s->setValue(kUnkeptPasswordToldKey, true);
+    s->sync();
+    return true;
 }
 
 }  // namespace pomini::session

@@ -14,7 +14,15 @@ struct Remembered {
 };
 
 Remembered readRemembered();
-// Empty values clear what was stored.
-void storeRemembered(const Remembered& values);
+// Empty values clear what was stored.  False when a password was given and
+// could not be kept (no keyring on this computer, or it refused); the IDs
+// are kept all the same.
+bool storeRemembered(const Remembered& values);
+
+// The per-user setting that records that the user was told a password
+// cannot be kept on this computer (said once, not at every login).
+inline const QString kUnkeptPasswordToldKey = QStringLiteral("PwdNotKeptTold");
+// True the first time it is asked on this computer, and records the telling.
+bool takeUnkeptPasswordNotice();
 
 }  // namespace pomini::session

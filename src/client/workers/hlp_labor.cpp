@@ -65,7 +65,7 @@ void TfrmHlpLabor::query() {
         ui::fnMsgBox(kMsgChooseSite, kCaption);
         return;
     }
-    ui::pRunGuarded(QStringLiteral("조회할 내용이 없습니다."), kCaption, [&] {
+    ui::pRunGuarded(kMsgWorkersQueryFailed, kCaption, [&] {
         m_store.clearTargets(m_chooser->target(), QStringLiteral("tm_labor"), owner());
         m_store.openWorkers(m_chooser->source(), owner(), scode,
                             scode.isEmpty() ? ui::globals().gsScode : QString());

@@ -124,7 +124,7 @@ ChooserOwner TfrmHlpLaborApp::owner() const {
 }
 
 void TfrmHlpLaborApp::query() {
-    ui::pRunGuarded(QStringLiteral("조회할 내용이 없습니다."), kCaption, [&] {
+    ui::pRunGuarded(kMsgWorkersQueryFailed, kCaption, [&] {
         m_store.clearTargets(m_chooser->target(), QStringLiteral("tm_laborapp"), owner());
         m_store.openWorkers(m_chooser->source(), owner(), m_scode, QString());
         m_chooser->queried();

@@ -64,7 +64,7 @@ void TfrmHlpLaborPass::query() {
         return;
     }
     const QString scode = !bound.isEmpty() ? bound : bySite ? m_site->scode() : QString();
-    ui::pRunGuarded(QStringLiteral("조회할 내용이 없습니다."), kCaption, [&] {
+    ui::pRunGuarded(kMsgWorkersQueryFailed, kCaption, [&] {
         m_store.clearTargets(m_chooser->target(), QStringLiteral("tm_labor"), owner());
         m_store.openWorkers(m_chooser->source(), owner(), scode, QString());
         m_chooser->queried();
@@ -104,7 +104,12 @@ void TfrmHlpLaborPass::print() {
     QWidget* owner = parentWidget();
     hide();
     TfrmNMQ11000 report(m_connection, owner);
-    if (report.open()) report.preview();
+    if (!report.open()) {
+        // Said by the report; the choice stays for another try.
+        show();
+        return;
+    }
+    report.preview();
     accept();
 }
 

@@ -21,6 +21,9 @@ QString stayStatusText(const QString& stored);
 using ui::junoDisplayMask;
 
 inline const QString kMsgChooseSite = QStringLiteral("현장을 선택하세요.");
+// What failed when a read did not come back (an outage's cause follows it).
+inline const QString kMsgWorkersQueryFailed = QStringLiteral("근로자 조회 실패");
+inline const QString kMsgCardsQueryFailed = QStringLiteral("사원증 자료 조회 실패");
 
 // The inquiry's count in the status bar: right-aligned in 7, then "명  ".
 QString viewCountText(int count);

@@ -23,7 +23,7 @@ const QString kBlankLonal = QStringLiteral("coalesce(trim(l.lonal), '') = ''");
 
 }  // namespace
 
-bool LaborLookupStore::openView(remote::DataSet& set, const QString& mid, const QString& ecode,
+void LaborLookupStore::openView(remote::DataSet& set, const QString& mid, const QString& ecode,
                                 const LaborViewFilter& f) {
     remote::Params p;
     const QString pMid = bind(p, mid);
@@ -138,7 +138,7 @@ bool LaborLookupStore::openView(remote::DataSet& set, const QString& mid, const 
         sql += QStringLiteral(" and not coalesce(li.j1 or li.j2 or li.j3, false)");
     }
     sql += QStringLiteral(" order by l.lname, l.ljuno, s.sname");
-    return remote::fbTableOpen(m_connection, set, kViewProvider, sql, p);
+    remote::pTableOpen(m_connection, set, kViewProvider, sql, p);
 }
 
 void LaborLookupStore::clearTargets(remote::DataSet& target, const QString& table,
@@ -159,11 +159,11 @@ void LaborLookupStore::clearTargets(remote::DataSet& target, const QString& tabl
         {owner.mid, owner.user}));
 }
 
-bool LaborLookupStore::openWorkers(remote::DataSet& set, const ChooserOwner& owner,
+void LaborLookupStore::openWorkers(remote::DataSet& set, const ChooserOwner& owner,
                                    const QString& scode, const QString& exceptScode) {
     // Through the database's chooser function: a site-bound user's session
     // sees no other site's workers in the tables themselves.
-    return remote::fbTableOpen(
+    remote::pTableOpen(
         m_connection, set, kWorkerProvider,
         QStringLiteral("select * from pomini_chooser_workers($1, $2, $3)"),
         {owner.ecode, scode, exceptScode});
@@ -245,8 +245,8 @@ void LaborLookupStore::storeCardChoice(const ChooserOwner& o, const QList<CardCh
     m_connection.executeBatch(kInsertProvider, statements);
 }
 
-bool LaborLookupStore::openCards(remote::DataSet& set, const ChooserOwner& o) {
-    return remote::fbTableOpen(
+void LaborLookupStore::openCards(remote::DataSet& set, const ChooserOwner& o) {
+    remote::pTableOpen(
         m_connection, set, kCardProvider,
         QStringLiteral(
             "select l.member_mid, l.lcomcode, l.lscode, l.ljuno, l.lname, l.rfcode, s.syschk, "

@@ -51,8 +51,9 @@ public:
     explicit LaborLookupStore(remote::Connection& connection) : m_connection(connection) {}
 
     // The inquiry rows: workers with a valid site, sub-construction of their own
-    // site, subcontractor and trade, by name, number and site.
-    bool openView(remote::DataSet& set, const QString& mid, const QString& ecode,
+    // site, subcontractor and trade, by name, number and site.  Like every
+    // open here it raises the remote errors and leaves `set` as it was.
+    void openView(remote::DataSet& set, const QString& mid, const QString& ecode,
                   const LaborViewFilter& filter);
 
     // "조회" of a chooser: the user's rows of `table` (tm_labor or tm_laborapp)
@@ -60,7 +61,7 @@ public:
     void clearTargets(remote::DataSet& target, const QString& table, const ChooserOwner& owner);
     // The chooser's source: workers of the member and company by name, of
     // `scode` only, or of every site but `exceptScode` (either may be empty).
-    bool openWorkers(remote::DataSet& set, const ChooserOwner& owner, const QString& scode,
+    void openWorkers(remote::DataSet& set, const ChooserOwner& owner, const QString& scode,
                      const QString& exceptScode);
 
     // The member's in-progress sites other than `exceptScode`: "현장명칭", 220.
@@ -82,7 +83,7 @@ public:
     // Replaces the user's card choice with `cards`, in one transaction.
     void storeCardChoice(const ChooserOwner& owner, const QList<CardChoice>& cards);
     // The card rows of the user's choice, by site and number.
-    bool openCards(remote::DataSet& set, const ChooserOwner& owner);
+    void openCards(remote::DataSet& set, const ChooserOwner& owner);
 
 private:
     remote::Connection& m_connection;

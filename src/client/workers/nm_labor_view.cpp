@@ -279,14 +279,16 @@ void TfrmNMLaborView::load() {
     if (on("chkLeave") && on("chkMonths")) ui::fnMsgBox(kMsgLeaveAndMonths, kCaption);
 
     const LaborViewFilter f = filter();
-    bool opened = false;
-    // A failed open is reported once, below, as an empty list.
-    runGuarded(QString(), [&] {
-        opened = m_store.openView(m_set, ui::globals().gsMId, ui::globals().gsEcode, f);
-    });
+    // A failed read says what failed, not that nothing was found, and leaves
+    // the list as it was.
+    if (!runGuarded(kMsgWorkersQueryFailed, [&] {
+            m_store.openView(m_set, ui::globals().gsMId, ui::globals().gsEcode, f);
+        }, kCaption)) {
+        return;
+    }
     buildColumns(on("chkForeign"), !m_disability[2]->isChecked());
-    m_lblCount->setText(viewCountText(opened ? m_set.recordCount() : 0));
-    if (!opened || m_set.isEmpty()) {
+    m_lblCount->setText(viewCountText(m_set.recordCount()));
+    if (m_set.isEmpty()) {
         ui::fnMsgBox(kMsgNothingFound, kCaption);
         return;
     }

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include "common/base_screen.h"
 #include "common/globals.h"
 #include "common/photo.h"
 #include "remote/dataset.h"
@@ -11,6 +12,8 @@
 
 namespace pomini::workers {
 namespace {
+
+const QString kCardCaption = QStringLiteral("사원증");
 
 // The elements of a card in mm from the card's top-left corner.
 const QRectF kFrame(2.9, 2.4, 55.0, 78.8);
@@ -72,7 +75,10 @@ bool TfrmNMQ11000::open() {
     m_cards.clear();
     remote::DataSet set;
     LaborLookupStore store(m_connection);
-    if (!store.openCards(set, {g.gsMId, g.gsEcode, g.gsUser})) return false;
+    if (!ui::pRunGuarded(kMsgCardsQueryFailed, kCardCaption,
+                         [&] { store.openCards(set, {g.gsMId, g.gsEcode, g.gsUser}); })) {
+        return false;
+    }
     for (set.first(); !set.eof(); set.next()) {
         IdCard card{set.asString(QStringLiteral("lname")), set.asString(QStringLiteral("sname")),
                     set.asString(QStringLiteral("rfcode")), {}};

@@ -25,7 +25,8 @@ class TfrmNMQ11000 : public QObject {
 public:
     TfrmNMQ11000(remote::Connection& connection, QWidget* parent = nullptr);
 
-    // Reads the card rows of the session's user; false when the read failed.
+    // Reads the card rows of the session's user; false when the read failed,
+    // after the message that says so.
     bool open();
     const QList<IdCard>& cards() const { return m_cards; }
     void setCards(QList<IdCard> cards, QString company);

@@ -10,6 +10,7 @@
 #include "db/roles.h"
 #include "fixtures/pg_env.h"
 #include "session/auth_file.h"
+#include "session/remembered.h"
 
 namespace pomini::clienttest {
 
@@ -17,6 +18,9 @@ void setUpClientEnvironment(const QTemporaryDir& home) {
     qputenv("POMINI_HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     qputenv("POMINI_NO_KEYRING", "1");
+    // Without a keyring the login window tells once that the password is not
+    // kept; the tests of other things are past that telling.
+    ui::foPominiSettings()->setValue(session::kUnkeptPasswordToldKey, true);
     app::applyLook(*qApp);
     app::registerScreens();
 }

@@ -113,6 +113,26 @@ private slots:
         QVERIFY(!ui::foFormByName(QStringLiteral("frmInpReMem")));
     }
 
+    // A record that cannot be read says so (not that a save failed) and the
+    // form keeps what it showed.
+    void failedOpenSaysSo() {
+        auto main = loginAdmin();
+        QVERIFY(main);
+        auto* s = openScreen<membership::TfrmInpReMem>(*main, QStringLiteral("TfrmInpReMem"));
+        QVERIFY(s);
+        QCOMPARE(s->company()->edit(QStringLiteral("eowner"))->text(), QStringLiteral("최대표"));
+        m_msg.clear();
+        m_stack->stopApp();
+        s->load();
+        m_stack->startApp();
+        QCOMPARE(m_msg.texts, QStringList{membership::kMsgInfoFailed + "\n" +
+                                          ui::kMsgOutageUnreachable + "\n" + ui::kMsgOutageKept});
+        QCOMPARE(s->company()->edit(QStringLiteral("eowner"))->text(), QStringLiteral("최대표"));
+        QCOMPARE(s->lblEno()->text(), QString::fromLatin1(kEno));
+        s->closeScreen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // A program user reaches the screen through the administrator's password.
     void programUserConfirmsFirst() {
         auto main =

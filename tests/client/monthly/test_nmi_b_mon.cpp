@@ -386,6 +386,66 @@ private slots:
         ui::globals().gsScode.clear();
         closeScreen(screen);
     }
+
+    // With the server gone every read of the screen says what failed and why,
+    // and the screen keeps what it showed: the sheet stays open for the
+    // export, and a month whose calendar could not be read shows no holiday.
+    void readsThroughAnOutage() {
+        TfrmNMIBMon* screen = openMarch();
+        QVERIFY(screen);
+        QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
+        QCOMPARE(screen->sheet().recordCount(), 3);
+        const QString status = screen->statusText()->text();
+        const QString kept = QStringLiteral("\n") + ui::kMsgOutageUnreachable + "\n" +
+                             ui::kMsgOutageKept;
+
+        m_msg.clear();
+        m_stack->stopApp();
+        QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
+        QCOMPARE(m_msg.texts, QStringList{monthly::kMsgSheetFailed + kept});
+        QCOMPARE(m_msg.captions, QStringList{screen->windowTitle()});
+        QVERIFY(screen->sheet().active());
+        QCOMPARE(screen->sheet().recordCount(), 3);
+        QCOMPARE(screen->statusText()->text(), status);
+        QVERIFY(rowOf(screen, QStringLiteral("김철수")) >= 0);
+        // The export still has the sheet: it asks, it does not send the user to "조회".
+        m_msg.clear();
+        m_msg.answers.push_back(QMessageBox::No);
+        QTest::mouseClick(screen->btnExcel(), Qt::LeftButton);
+        QCOMPARE(m_msg.texts.size(), 1);
+        QVERIFY2(m_msg.texts[0].startsWith(monthly::kAskMonthSheetExcel), qPrintable(m_msg.texts[0]));
+
+        // The site list's "조회" says so too; the list and the sheet stay.
+        const int sites = screen->picker()->sites().recordCount();
+        m_msg.clear();
+        QTest::mouseClick(screen->picker()->btnView(), Qt::LeftButton);
+        QCOMPARE(m_msg.texts, QStringList{ui::kMsgSiteListFailed + kept});
+        QCOMPARE(screen->picker()->sites().recordCount(), sites);
+        QCOMPARE(screen->picker()->scode(), QString::fromLatin1(kSite));
+        QCOMPARE(screen->sheet().recordCount(), 3);
+
+        // April's calendar cannot be read: said once, and its Sundays are not
+        // claimed as holidays (Saturdays stay Saturdays).
+        m_msg.clear();
+        screen->yearMonth()->month()->setValue(4);
+        QCOMPARE(m_msg.texts, QStringList{monthly::kMsgCalendarFailed + kept});
+        QCOMPARE(screen->dayHead(5).caption, QStringLiteral("5 일"));
+        for (int sunday : {5, 12, 19, 26}) {
+            QCOMPARE(screen->dayHead(sunday).font, QColor(Qt::black));
+            QCOMPARE(screen->dayHead(sunday).fill, QColor(Qt::white));
+        }
+        QCOMPARE(screen->dayHead(4).font, QColor(Qt::blue));
+        m_stack->startApp();
+
+        // Back again, the same month reads as before.
+        m_msg.clear();
+        screen->yearMonth()->month()->setValue(3);
+        QCOMPARE(m_msg.texts, QStringList{});
+        QCOMPARE(screen->dayHead(1).font, QColor(Qt::red));
+        QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
+        QCOMPARE(screen->sheet().recordCount(), 3);
+        closeScreen(screen);
+    }
 };
 
 QTEST_MAIN(NmiBMonTest)

@@ -101,6 +101,30 @@ private slots:
         screen->closeScreen();
         QTRY_VERIFY(!ui::foFormByName(QStringLiteral("frmNMIBMoncnt")));
     }
+
+    // With the server gone "조회" says what failed and why, and the calendar
+    // keeps the counts it showed.
+    void queryThroughAnOutage() {
+        TfrmNMIBMoncnt* screen = openMarch();
+        QVERIFY(screen);
+        QVERIFY(screen->picker()->sites().locate(QStringLiteral("scode"),
+                                                 {QString::fromLatin1(kSite)}));
+        QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
+        QCOMPARE(screen->cell(3, 1)->lblIn()->text(), QStringLiteral("출근 : 3"));
+
+        m_msg.clear();
+        m_stack->stopApp();
+        QTest::mouseClick(screen->btnQuery(), Qt::LeftButton);
+        m_stack->startApp();
+        QCOMPARE(m_msg.texts, QStringList{monthly::kMsgDayCountsFailed + "\n" +
+                                          ui::kMsgOutageUnreachable + "\n" + ui::kMsgOutageKept});
+        QCOMPARE(m_msg.captions, QStringList{screen->windowTitle()});
+        QCOMPARE(screen->cell(3, 1)->lblIn()->text(), QStringLiteral("출근 : 3"));
+        QCOMPARE(screen->cell(3, 1)->lblOut()->text(), QStringLiteral("퇴근 : 2"));
+        QCOMPARE(screen->cell(3, 5)->caption(), QStringLiteral("03/31"));
+        screen->closeScreen();
+        QTRY_VERIFY(!ui::foFormByName(QStringLiteral("frmNMIBMoncnt")));
+    }
 };
 
 QTEST_MAIN(NmiBMoncntTest)

@@ -190,6 +190,37 @@ private slots:
         QCOMPARE(screen.cell(3, 1).lbl->text(), QStringLiteral("03-03 07:00"));
         main->close();
     }
+
+    // With the server gone "조회" says what failed and why, and the calendar
+    // and the registered photo stay as they were.
+    void queryThroughAnOutage() {
+        addArrival(kHong, "20260302", "000001", 7, 0, 480, picture("JPG", QColor(40, 120, 200)));
+        addRegisteredPhoto(kHong, picture("PNG", QColor(30, 160, 90)));
+        auto main = mainAs(QStringLiteral("HEADU"));
+        QVERIFY(main);
+        monthly::TfrmNMIBMonPic screen(main->servers().sckiTotal());
+        screen.show();
+        screen.workerPanel()->query();
+        QVERIFY(screen.workerPanel()->workers().locate(QStringLiteral("lname"),
+                                                      {QStringLiteral("홍길동")}));
+        screen.yearMonth()->setYyyymm(QStringLiteral("202603"));
+        screen.load();
+        QCOMPARE(screen.cell(2, 1).lbl->text(), QStringLiteral("03-02 07:00"));
+        QVERIFY(!screen.registeredPhoto().isNull());
+
+        m_msg.clear();
+        m_stack->stopApp();
+        screen.load();
+        m_stack->startApp();
+        QCOMPARE(m_msg.texts, QStringList{QStringLiteral("출/퇴근사진 조회 실패\n") +
+                                          ui::kMsgOutageUnreachable + "\n" + ui::kMsgOutageKept});
+        QVERIFY(screen.days().active());
+        QCOMPARE(screen.cell(2, 1).lbl->text(), QStringLiteral("03-02 07:00"));
+        QVERIFY(screen.cell(2, 1).panel->isVisibleTo(&screen));
+        QVERIFY(!screen.registeredPhoto().isNull());
+        QVERIFY(screen.imgLabor()->isVisibleTo(&screen));
+        main->close();
+    }
 };
 
 QTEST_MAIN(MonPicTest)

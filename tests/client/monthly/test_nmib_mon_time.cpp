@@ -188,6 +188,37 @@ private slots:
         QVERIFY(!screen.days().active());
         main->close();
     }
+
+    // With the server gone the worker list and the day list say what failed
+    // and why, and keep the worker and the days they showed.
+    void readsThroughAnOutage() {
+        auto main = mainAs(QStringLiteral("HEADU"));
+        QVERIFY(main);
+        monthly::TfrmNMIBMonTime screen(main->servers().sckiTotal());
+        screen.show();
+        screen.workerPanel()->query();
+        QVERIFY(screen.workerPanel()->workers().locate(QStringLiteral("lname"),
+                                                      {QStringLiteral("홍길동")}));
+        screen.timDate1()->setDate(QDate(2026, 3, 1));
+        screen.timDate2()->setDate(QDate(2026, 3, 31));
+        screen.load();
+        QCOMPARE(screen.days().recordCount(), 2);
+        const QString kept = QStringLiteral("\n") + ui::kMsgOutageUnreachable + "\n" +
+                             ui::kMsgOutageKept;
+
+        m_msg.clear();
+        m_stack->stopApp();
+        screen.load();
+        screen.workerPanel()->query();
+        m_stack->startApp();
+        QCOMPARE(m_msg.texts, (QStringList{QStringLiteral("출/퇴근 시간 조회 실패") + kept,
+                                           QStringLiteral("근로자 조회 실패") + kept}));
+        QCOMPARE(screen.days().recordCount(), 2);
+        QCOMPARE(cellText(screen.dayGrid(), 0, QStringLiteral("날짜")),
+                 QStringLiteral("2026-03-02"));
+        QCOMPARE(screen.workerPanel()->name(), QStringLiteral("홍길동"));
+        main->close();
+    }
 };
 
 QTEST_MAIN(MonTimeTest)

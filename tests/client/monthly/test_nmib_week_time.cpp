@@ -174,6 +174,39 @@ private slots:
         QCOMPARE(m_msg.texts, QStringList{monthly::kMsgAddSiteFirst});
         main->close();
     }
+
+    // With the server gone the weekly list and the day list say what failed
+    // and why, and keep the month's weeks, rows and the worker they showed.
+    void readsThroughAnOutage() {
+        addArrival(kHong, "20260302", "000001", 7, 0, 480);
+        auto main = mainAs(QStringLiteral("HEADU"));
+        QVERIFY(main);
+        monthly::TfrmNMIBWeekTime screen(main->servers().sckiTotal());
+        screen.show();
+        QVERIFY(screen.picker()->sites().locate(QStringLiteral("scode"), {QStringLiteral("000001")}));
+        screen.yearMonth()->setYyyymm(QStringLiteral("202603"));
+        screen.queryWeeks();
+        screen.showDetail();
+        QCOMPARE(screen.weeks().recordCount(), 1);
+        QCOMPARE(screen.days().recordCount(), 1);
+        const QStringList titles = shownTitles(screen.dgWday());
+        const QString worker = screen.lblWorker()->text();
+        QVERIFY(worker.startsWith(QStringLiteral("홍길동")));
+        const QString failed = QStringLiteral("주간 근무시간 조회 실패\n") +
+                               ui::kMsgOutageUnreachable + "\n" + ui::kMsgOutageKept;
+
+        m_msg.clear();
+        m_stack->stopApp();
+        screen.queryWeeks();
+        screen.showDetail();
+        m_stack->startApp();
+        QCOMPARE(m_msg.texts, (QStringList{failed, failed}));
+        QCOMPARE(screen.weeks().recordCount(), 1);
+        QCOMPARE(shownTitles(screen.dgWday()), titles);
+        QCOMPARE(screen.days().recordCount(), 1);
+        QCOMPARE(screen.lblWorker()->text(), worker);
+        main->close();
+    }
 };
 
 QTEST_MAIN(WeekTimeTest)

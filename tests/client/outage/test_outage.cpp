@@ -10,6 +10,7 @@
 
 #include "common/base_screen.h"
 #include "db/roles.h"
+#include "monthly/nmi_b_mon.h"
 #include "screen_kit.h"
 #include "settings/inp_base.h"
 #include "workers/inp_site.h"
@@ -234,6 +235,42 @@ private slots:
                        "cname = $2",
                        key),
                  code);
+        main->close();
+    }
+
+    // The monthly sheet with the database stopped under the running servers:
+    // "조회" and the day header's calendar say what failed and why; the sheet
+    // stays open (the export asks, it does not send the user to "조회") and
+    // no Sunday is claimed as a holiday.
+    void monthlySheetWithTheDatabaseStopped() {
+        sql("insert into site (member_mid, scode, sname, snuse) values ($1, '000001', '정전현장', "
+            "'0')",
+            {kOutMid});
+        auto main = login();
+        QVERIFY(main);
+        auto* s = openScreen<monthly::TfrmNMIBMon>(*main, "TfrmNMIBMon");
+        QVERIFY(s);
+        s->yearMonth()->setYyyymm(QStringLiteral("202602"));
+        s->yearMonth()->month()->setValue(3);
+        QCOMPARE(s->dayHead(1).font, QColor(Qt::red));  // March 1st, a Sunday
+        QCOMPARE(s->picker()->scode(), QStringLiteral("000001"));
+        QTest::mouseClick(s->btnQuery(), Qt::LeftButton);
+        QVERIFY(s->sheet().active());
+        const QString status = s->statusText()->text();
+        const QString kept = QStringLiteral("\n") + ui::kMsgOutageDbDown + "\n" + ui::kMsgOutageKept;
+
+        m_msg.clear();
+        m_stack->stopDatabase();
+        QTest::mouseClick(s->btnQuery(), Qt::LeftButton);
+        QCOMPARE(m_msg.texts, QStringList{monthly::kMsgSheetFailed + kept});
+        QVERIFY(s->sheet().active());
+        QCOMPARE(s->statusText()->text(), status);
+        shotWithMessage(s, QStringLiteral("month_sheet_db_down"));
+        m_msg.clear();
+        s->yearMonth()->month()->setValue(4);
+        QCOMPARE(m_msg.texts, QStringList{monthly::kMsgCalendarFailed + kept});
+        QCOMPARE(s->dayHead(5).font, QColor(Qt::black));
+        m_stack->startDatabase();
         main->close();
     }
 

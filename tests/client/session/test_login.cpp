@@ -11,6 +11,7 @@
 #include "session/auth_file.h"
 #include "session/frm_memlogin.h"
 #include "session/mem_login.h"
+#include "session/remembered.h"
 #include "session/session_watch.h"
 
 using namespace pomini;
@@ -350,6 +351,41 @@ private slots:
         QSettings settings(QStringLiteral("pomini"), QStringLiteral("pomini"));
         QCOMPARE(settings.value(QStringLiteral("ID")).toString(), QString());
         QCOMPARE(settings.value(QStringLiteral("UID")).toString(), QString());
+    }
+
+    // Without a keyring (as in every test here) a ticked "아이디/비밀번호 저장"
+    // keeps the ID but not the password, and says so once on this computer:
+    // not again at the next click, login or window; never with the box clear
+    // or no password typed.
+    void passwordNotKeptIsSaidOnce() {
+        resetSession();
+        ui::foPominiSettings()->remove(session::kUnkeptPasswordToldKey);
+        remote::Servers servers(m_stack->config());
+        {
+            session::TfrmMemlogin dialog(servers);
+            dialog.edtMid()->setText(QString::fromLatin1(kMid));
+            dialog.edtPuid()->setText(QStringLiteral("HEADU"));
+            // Nothing to keep yet, or nothing asked to be kept: nothing said.
+            dialog.storeRemembered();
+            dialog.ckRemember()->setChecked(false);
+            dialog.edtMpw()->setText(QStringLiteral("typed-pw"));
+            dialog.storeRemembered();
+            QCOMPARE(m_msg.texts, QStringList{});
+
+            dialog.ckRemember()->setChecked(true);
+            dialog.storeRemembered();
+            QCOMPARE(m_msg.texts, QStringList{session::kMsgPasswordNotKept});
+            QCOMPARE(m_msg.captions, QStringList{QStringLiteral("아이디/비밀번호 저장")});
+            dialog.storeRemembered();
+            QCOMPARE(m_msg.texts.size(), 1);
+        }
+        session::TfrmMemlogin reopened(servers);
+        QCOMPARE(reopened.edtMid()->text(), QString::fromLatin1(kMid));
+        QCOMPARE(reopened.edtMpw()->text(), QString());
+        QCOMPARE(login(reopened, QString::fromLatin1(kMid), QString::fromLatin1(clienttest::kMemberPw),
+                       QStringLiteral("HEADU"), QString::fromLatin1(clienttest::kUserPw)),
+                 int(QDialog::Accepted));
+        QCOMPARE(m_msg.texts, QStringList{session::kMsgPasswordNotKept});
     }
 
     void loginWindowScreenshot() {

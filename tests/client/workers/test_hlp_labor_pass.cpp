@@ -6,8 +6,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "common/base_screen.h"
 #include "lookup_member_test.h"
+#include "workers/hlp_labor.h"
+#include "workers/hlp_labor_app.h"
 #include "workers/hlp_labor_pass.h"
+#include "workers/nm_labor_view.h"
 #include "workers/nmq11000.h"
 
 using namespace pomini;
@@ -224,6 +228,61 @@ private slots:
         QVERIFY2(photo.red() > 200 && photo.green() < 80, qPrintable(photo.name()));
         const QColor empty = page1.pixelColor(int((10 + 63.2 + 31.0) * px), int((10 + 40) * px));
         QVERIFY2(empty.red() > 200 && empty.green() > 200, qPrintable(empty.name()));
+    }
+
+    // Every read of the worker inquiry, the three choosers and the card
+    // report that cannot be done says what failed and why, never that there
+    // was nothing to find, and keeps the rows it showed.
+    void failedReadsSayWhatFailed() {
+        auto main = login(kHeadUser);
+        QVERIFY(main);
+        remote::Connection& c = main->servers().sckiTotal();
+        workers::TfrmNMLaborView inquiry(c);
+        workers::TfrmHlpLabor move(c, main.get());
+        workers::TfrmHlpLaborApp add(c, QString::fromLatin1(kOther), main.get());
+        TfrmHlpLaborPass pass(c, main.get());
+        workers::TfrmNMQ11000 cards(c, main.get());
+        // Each first reads once with the server there.
+        inquiry.query();
+        move.query();
+        add.query();
+        pass.query();
+        QVERIFY(cards.open());
+        QVERIFY(inquiry.workers().recordCount() > 0);
+        QVERIFY(pass.chooser()->source().recordCount() > 0);
+
+        const struct {
+            const char* name;
+            std::function<void()> read;
+            QString failed, caption;
+            std::function<int()> rowsShown;
+        } cases[] = {
+            {"worker inquiry", [&] { inquiry.query(); }, workers::kMsgWorkersQueryFailed,
+             QStringLiteral("근로자조회"), [&] { return inquiry.workers().recordCount(); }},
+            {"move chooser", [&] { move.query(); }, workers::kMsgWorkersQueryFailed,
+             QStringLiteral("전체/타현장 근로자 검색"),
+             [&] { return move.chooser()->source().recordCount(); }},
+            {"add chooser", [&] { add.query(); }, workers::kMsgWorkersQueryFailed,
+             QStringLiteral("근로자 추가"), [&] { return add.chooser()->source().recordCount(); }},
+            {"card chooser", [&] { pass.query(); }, workers::kMsgWorkersQueryFailed,
+             QStringLiteral("사원증 출력"),
+             [&] { return pass.chooser()->source().recordCount(); }},
+            {"card report", [&] { QVERIFY(!cards.open()); }, workers::kMsgCardsQueryFailed,
+             QStringLiteral("사원증"), [] { return -1; }},
+        };
+        QList<int> before;
+        for (const auto& k : cases) before << k.rowsShown();
+        m_stack->stopApp();
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const auto& k = cases[i];
+            m_msg.clear();
+            k.read();
+            QCOMPARE(m_msg.texts, QStringList{k.failed + "\n" + ui::kMsgOutageUnreachable + "\n" +
+                                              ui::kMsgOutageKept});
+            QVERIFY2(m_msg.captions == QStringList{k.caption}, k.name);
+            QVERIFY2(k.rowsShown() == before[i], k.name);
+        }
+        m_stack->startApp();
     }
 };
 
