@@ -20,16 +20,20 @@ QString msgDisplayText(const QString& text) {
 }
 
 QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption,
-                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
-    if (handler()) return handler()({text, caption, buttons, icon});
+                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                     QMessageBox::StandardButton defaultButton) {
+    if (handler()) return handler()({text, caption, buttons, icon, defaultButton});
     QMessageBox box(icon, caption.isEmpty() ? kProgramTitle : caption, msgDisplayText(text),
                     buttons, QApplication::activeWindow());
+    if (defaultButton != QMessageBox::NoButton && buttons.testFlag(defaultButton)) {
+        box.setDefaultButton(defaultButton);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-bool fbAsk(const QString& text, const QString& caption) {
-    return fnMsgBox(text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) ==
-           QMessageBox::Yes;
+bool fbAsk(const QString& text, const QString& caption, QMessageBox::StandardButton defaultButton) {
+    return fnMsgBox(text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                    defaultButton) == QMessageBox::Yes;
 }
 
 void setMsgBoxHandler(MsgBoxHandler h) { handler() = std::move(h); }

@@ -13,6 +13,9 @@ struct MsgBoxRequest {
     QString caption;
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon;
+    // The button Enter presses; NoButton leaves the choice to the box (its
+    // first affirmative button).
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 using MsgBoxHandler = std::function<QMessageBox::StandardButton(const MsgBoxRequest&)>;
@@ -22,11 +25,15 @@ inline const QString kProgramTitle = QStringLiteral("펠모라 출퇴근관리")
 
 // Shows a message box and returns the button pressed.  The title is `caption`
 // exactly (kProgramTitle when empty).
-QMessageBox::StandardButton fnMsgBox(const QString& text, const QString& caption = QString(),
-                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                     QMessageBox::Icon icon = QMessageBox::Information);
-// A Yes/No question; true when the answer is Yes.
-bool fbAsk(const QString& text, const QString& caption);
+QMessageBox::StandardButton fnMsgBox(
+    const QString& text, const QString& caption = QString(),
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::Icon icon = QMessageBox::Information,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// A Yes/No question; true when the answer is Yes.  Yes is the default button
+// unless `defaultButton` says No (questions before what cannot be undone).
+bool fbAsk(const QString& text, const QString& caption,
+           QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 // Replaces the real box (an empty handler puts it back).
 void setMsgBoxHandler(MsgBoxHandler handler);
 

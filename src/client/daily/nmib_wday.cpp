@@ -519,7 +519,7 @@ void TfrmNmIBWDay::openHistory(int i, bool arrival) {
     m_historyArrival = arrival;
     m_lblHistoryWorker->setText(name + QStringLiteral("  ") + juno.left(8) +
                                 (g.gbJunoView ? juno.mid(8) : QStringLiteral("******")) +
-                                QStringLiteral(" [") + card + QStringLiteral("]"));
+                                QStringLiteral(" (") + card + QStringLiteral(")"));
     m_lblHistoryTitle->setText(arrival ? QStringLiteral("출근이력") : QStringLiteral("퇴근이력"));
     m_lblHistoryTitle->setStyleSheet(arrival ? QStringLiteral("color: blue; font-weight: bold;")
                                              : QStringLiteral("color: red; font-weight: bold;"));

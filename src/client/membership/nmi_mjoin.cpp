@@ -39,6 +39,18 @@ QPlainTextEdit* termsText(const QString& text, QWidget* parent) {
     return t;
 }
 
+// An ID is made of Latin letters and digits only (the directory keeps no
+// other); the length is checked apart.
+bool latinLettersAndDigits(const QString& id) {
+    for (const QChar c : id) {
+        const bool ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                        (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool userMove(QEvent* event) {
     const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason;
@@ -255,7 +267,14 @@ bool TfrmNMIMjoin::guarded(const std::function<void()>& fn) {
 }
 
 void TfrmNMIMjoin::checkId() {
-    m_idChecked = false;
+    // After a successful check the button gives the ID back to be changed:
+    // a changed ID needs a check of its own.
+    if (m_idChecked) {
+        m_idChecked = false;
+        m_edtMid->setEnabled(true);
+        m_edtMid->setFocus();
+        return;
+    }
     m_edtMid->setEnabled(true);
     const QString id = m_edtMid->text().trimmed();
     auto refuse = [this](const QString& message, const QString& caption, bool clear) {
@@ -263,7 +282,7 @@ void TfrmNMIMjoin::checkId() {
         if (clear) m_edtMid->clear();
         m_edtMid->setFocus();
     };
-    if (core::fbHanExists(id.toStdString())) {
+    if (!latinLettersAndDigits(id)) {
         refuse(kMsgIdLatin, kCaptionInput, true);
         return;
     }
@@ -376,9 +395,11 @@ bool TfrmNMIMjoin::signUpClicked() {
     const CompanyValues values = m_company->values();
     for (auto it = values.cbegin(); it != values.cend(); ++it) form.insert(it.key(), it.value());
     form.insert(QStringLiteral("mid"), m_edtMid->text().trimmed());
-    form.insert(QStringLiteral("mpw"), m_edtMpw->text().trimmed());
+    // The passwords are kept exactly as typed, spaces included: the login
+    // compares what is typed with them, untrimmed.
+    form.insert(QStringLiteral("mpw"), m_edtMpw->text());
     form.insert(QStringLiteral("mmsid"), QStringLiteral("ADMIN"));
-    form.insert(QStringLiteral("mmspw"), m_edtApw->text().trimmed());
+    form.insert(QStringLiteral("mmspw"), m_edtApw->text());
     try {
         m_store.signUp(form);
     } catch (const remote::DatabaseError& e) {

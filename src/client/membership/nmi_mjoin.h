@@ -45,7 +45,8 @@ public:
     void agreeClicked();
     void confirmClicked();
     void backClicked();
-    // "사용여부확인".
+    // "사용여부확인": checks the ID; pressed after a successful check it only
+    // gives the ID back to be changed (and checked again).
     void checkId();
     // Leaving the password inputs and the third business-number part.
     void checkPasswordLeft(bool admin);

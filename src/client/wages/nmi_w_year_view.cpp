@@ -18,14 +18,28 @@ namespace pomini::wages {
 namespace {
 
 const QString kCaption = QStringLiteral("현장별 연집계 조회");
-const QString kCountFormat = QStringLiteral("###,###,###.##");
+// Counts and units with a digit before the point ("0.5"); zero shows empty.
+const QString kCountFormat = QStringLiteral("###,###,##0.##");
 const QString kMoneyShown = QStringLiteral("###,###,###,###");
 constexpr int kLines = 3;
-constexpr int kValueColumns = 15;  // 전년이월, twelve months, 소계, 누계
+constexpr int kValueColumns = 15;  // twelve months, 전년이월, 소계, 누계 on screen
+constexpr int kFirstValue = 2;     // after the name and the line's label
 constexpr int kNameWidth = 150;
+constexpr int kLabelWidth = 44;
 constexpr int kValueWidth = 78;
 
-// The value heads after the name column.
+// What each of a group's three lines holds.
+const char* const kLineLabels[kLines] = {"인원", "공수", "노임"};
+
+// The value heads of the screen: the months, then the carry-over and the sums.
+QStringList shownTitles() {
+    QStringList t;
+    for (int m = 1; m <= 12; ++m) t << QStringLiteral("%1 월").arg(m);
+    t << QStringLiteral("전년이월") << QStringLiteral("소계") << QStringLiteral("누계");
+    return t;
+}
+
+// The value heads of the workbook: the carry-over first.
 QStringList valueTitles() {
     QStringList t{QStringLiteral("전년이월")};
     for (int m = 1; m <= 12; ++m) t << QStringLiteral("%1 월").arg(m);
@@ -33,13 +47,26 @@ QStringList valueTitles() {
     return t;
 }
 
-// The fields of a line: in (headcount), w (work units), kum (gross pay).
+// The fields of a line in the workbook's order: in (headcount), w (work
+// units), kum (gross pay).
 QStringList lineFields(const char* prefix) {
     const QString p = QString::fromLatin1(prefix);
     QStringList f{p + QLatin1Char('0')};
     for (int m = 1; m <= 12; ++m) f << p + QString::number(m);
     f << p + QLatin1Char('s') << p + QStringLiteral("tot");
     return f;
+}
+
+// The same in the screen's order.
+QStringList shownFields(const char* prefix) {
+    QStringList f = lineFields(prefix);
+    f.move(0, 12);
+    return f;
+}
+
+QString shownValue(const QString& value, const QString& format) {
+    if (value.trimmed().isEmpty() || value.toDouble() == 0) return {};
+    return remote::formatNumber(value, format);
 }
 
 const char* const kLinePrefixes[kLines] = {"in", "w", "kum"};
@@ -89,13 +116,14 @@ TfrmNMIWYearView::TfrmNMIWYearView(remote::Connection& connection, QWidget* pare
     for (QPushButton* b : {btnQuery, btnExcel, btnClose}) bar->addWidget(b);
 
     for (QTableWidget* g : {m_grid, m_totalGrid}) {
-        g->setColumnCount(1 + kValueColumns);
-        g->setHorizontalHeaderLabels(QStringList{nameTitle()} + valueTitles());
+        g->setColumnCount(kFirstValue + kValueColumns);
+        g->setHorizontalHeaderLabels(QStringList{nameTitle(), QString()} + shownTitles());
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionMode(QAbstractItemView::NoSelection);
         g->verticalHeader()->hide();
         g->setColumnWidth(0, kNameWidth);
-        for (int c = 1; c <= kValueColumns; ++c) g->setColumnWidth(c, kValueWidth);
+        g->setColumnWidth(1, kLabelWidth);
+        for (int c = 0; c < kValueColumns; ++c) g->setColumnWidth(kFirstValue + c, kValueWidth);
     }
     // The cursor marks a whole group: its three lines.
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
@@ -103,7 +131,8 @@ TfrmNMIWYearView::TfrmNMIWYearView(remote::Connection& connection, QWidget* pare
         const int top = row / kLines * kLines;
         QAbstractItemModel* model = m_grid->model();
         m_grid->selectionModel()->select(
-            QItemSelection(model->index(top, 0), model->index(top + kLines - 1, kValueColumns)),
+            QItemSelection(model->index(top, 0),
+                           model->index(top + kLines - 1, kFirstValue + kValueColumns - 1)),
             QItemSelectionModel::ClearAndSelect);
     });
     m_grid->viewport()->installEventFilter(this);
@@ -167,15 +196,17 @@ void TfrmNMIWYearView::fill(QTableWidget* grid, const remote::DataSet& set) {
         grid->setItem(top, 0, name);
         grid->setSpan(top, 0, kLines, 1);
         for (int line = 0; line < kLines; ++line) {
-            const QStringList fields = lineFields(kLinePrefixes[line]);
+            auto* label = new QTableWidgetItem(QString::fromUtf8(kLineLabels[line]));
+            label->setTextAlignment(Qt::AlignCenter);
+            grid->setItem(top + line, 1, label);
+            const QStringList fields = shownFields(kLinePrefixes[line]);
             const QString& format = line == 2 ? kMoneyShown : kCountFormat;
             for (int c = 0; c < kValueColumns; ++c) {
-                auto* item =
-                    new QTableWidgetItem(remote::formatNumber(s.asString(fields[c]), format));
+                auto* item = new QTableWidgetItem(shownValue(s.asString(fields[c]), format));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 item->setData(Qt::UserRole, s.asString(fields[c]));
                 if (c == kValueColumns - 1) item->setFont(bold);
-                grid->setItem(top + line, 1 + c, item);
+                grid->setItem(top + line, kFirstValue + c, item);
             }
         }
     }

@@ -32,8 +32,8 @@ public:
 
     QSpinBox* spnYear() const { return m_year; }
     GroupingBox* grouping() const { return m_grouping; }
-    // Three rows per group: name (spanning them), "전년이월", "1 월" … "12 월",
-    // "소계", "누계".
+    // Three rows per group: name (spanning them), the line's label ("인원",
+    // "공수", "노임"), "1 월" … "12 월", "전년이월", "소계", "누계".
     QTableWidget* grid() const { return m_grid; }
     QTableWidget* totalGrid() const { return m_totalGrid; }
     remote::DataSet& groups() { return m_set; }

@@ -132,11 +132,12 @@ void LaborFilesPanel::download(int slot) {
 
 void LaborFilesPanel::removeFile(int slot) {
     const FileSlot& s = m_owner.files[slot - 1];
+    // The question comes first, before the slot is looked at.
+    if (!ui::fbAsk(kAskDelete, QStringLiteral("업로드파일 삭제"))) return;
     if (s.storedName.isEmpty()) {
         ui::fnMsgBox(kNothingToDelete, kCaption);
         return;
     }
-    if (!ui::fbAsk(kAskDelete, QStringLiteral("업로드파일 삭제"))) return;
     const ui::FileTransfer t = ui::pFileDelete(workerFolder(s.storedName), nameOf(s.storedName), this);
     if (!t.complete) return;
     const ui::SessionGlobals& g = ui::globals();

@@ -279,7 +279,9 @@ void LaborStore::save(const QString& mid, const QString& comcode, const QString&
                      {mid, comcode, ljuno, v.lforchk, passport}});
 
     if (v.photo) {
-        const QString scode = v.labor.value(QStringLiteral("lscode"));
+        // The chosen read's own site and date: the row's site may have
+        // changed since the choice.
+        const QString& scode = v.photo->scode;
         batch.push_back(
             {QStringLiteral("update laborphoto set lpphoto = p.pic from (%1) p "
                             "where member_mid = $1 and lpcomcode = $2 and lpjuno = $3")
@@ -347,9 +349,9 @@ bool LaborStore::openReads(remote::DataSet& set, const QString& mid, const QStri
          withoutCards ? QStringLiteral("true") : QStringLiteral("false"), comcode});
 }
 
-QByteArray LaborStore::readPhoto(const QString& mid, const QString& scode, const CardPick& read) {
-    const remote::QueryResult r = m_connection.open(kReadProvider, readPhotoSelect(1),
-                                                    {mid, scode, read.date, read.card, read.time});
+QByteArray LaborStore::readPhoto(const QString& mid, const CardPick& read) {
+    const remote::QueryResult r = m_connection.open(
+        kReadProvider, readPhotoSelect(1), {mid, read.scode, read.date, read.card, read.time});
     if (r.rows.empty()) return {};
     return r.rows[0][0].toByteArray();
 }

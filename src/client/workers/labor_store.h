@@ -34,11 +34,13 @@ QString laborListSql(LaborFilter filter, LaborOrder order, bool oneSite);
 QString laborWorkerSql();
 
 // A terminal read chosen in the card and photo search; its photo becomes the
-// worker's at the save.
+// worker's at the save.  The read is named by its own site, date, card and
+// time, whatever the search boxes or the row's site say later.
 struct CardPick {
     QString card;
-    QString time;  // "yyyymmdd hhmmss"
-    QString date;  // "yyyymmdd"
+    QString time;   // "yyyymmdd hhmmss"
+    QString date;   // "yyyymmdd"
+    QString scode;  // the site whose reads were searched
 };
 
 // One save of a worker: the row's values (labor, laborisrnc, lforchk) and
@@ -91,8 +93,8 @@ public:
     bool openReads(remote::DataSet& set, const QString& mid, const QString& comcode,
                    const QString& scode, const QString& date, const QString& card,
                    bool withoutCards);
-    // The photo of one read.
-    QByteArray readPhoto(const QString& mid, const QString& scode, const CardPick& read);
+    // The photo of one read (at its own site and date).
+    QByteArray readPhoto(const QString& mid, const CardPick& read);
 
 private:
     remote::Connection& m_connection;

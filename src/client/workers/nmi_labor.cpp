@@ -467,12 +467,9 @@ QFrame* TfrmNmiLabor::buildCardPanel() {
     connect(&m_reads, &remote::DataSet::currentChanged, this, [this] {
         m_imgRead->clear();
         if (!m_reads.active() || m_reads.isEmpty()) return;
-        const CardPick read{m_reads.asString(QStringLiteral("rfcode")),
-                            m_reads.asString(QStringLiteral("rkey")),
-                            m_reads.asString(QStringLiteral("rnal"))};
+        const CardPick read = currentRead();
         QByteArray bytes;
-        const QString scode = m_edits.value(QStringLiteral("lscode"))->text();
-        runGuarded({}, [&] { bytes = m_store.readPhoto(ui::globals().gsMId, scode, read); });
+        runGuarded({}, [&] { bytes = m_store.readPhoto(ui::globals().gsMId, read); });
         showPicture(m_imgRead, bytes);
     });
     m_imgRead = new QLabel(f);
@@ -805,6 +802,20 @@ void TfrmNmiLabor::save() {
         }
         return;
     }
+    // A card another worker holds is taken from him only when the user says
+    // so (a card chosen in the search was asked about there).
+    const QString card = s.labor.value(QStringLiteral("rfcode")).trimmed();
+    if (!card.isEmpty() && !(m_pick && m_pick->card == card)) {
+        std::optional<QString> holder;
+        if (!runGuarded(kMsgLaborSaveFailed,
+                        [&] { holder = m_store.cardHolder(g.gsMId, g.gsEcode, card, juno); })) {
+            return;
+        }
+        if (holder && !ui::fbAsk(cardHeldBy(*holder), QStringLiteral("카드등록"))) {
+            m_edits.value(QStringLiteral("rfcode"))->setFocus();
+            return;
+        }
+    }
     s.isrnc = isrncValues();
     s.lforchk = m_chkForeign->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     s.photo = m_pick;
@@ -839,7 +850,7 @@ void TfrmNmiLabor::remove() {
     if (!runGuarded({}, [&] { used = m_store.inUse(g.gsMId, g.gsEcode, juno); })) return;
     const QString caption = QStringLiteral("삭제");
     if (used && !ui::fbAsk(kMsgLaborInUse, caption)) return;
-    if (!ui::fbAsk(kMsgLaborDelete, caption)) return;
+    if (!ui::fbAsk(kMsgLaborDelete, caption, QMessageBox::No)) return;
     if (!runGuarded(kMsgLaborDeleteFailed, [&] { m_store.remove(g.gsMId, g.gsEcode, juno); })) {
         return;
     }
@@ -960,6 +971,7 @@ void TfrmNmiLabor::searchReads() {
     const QString scode = m_edits.value(QStringLiteral("lscode"))->text();
     const bool noCard = m_edits.value(QStringLiteral("rfcode"))->text().trimmed().isEmpty();
     m_imgRead->clear();
+    m_readsScode = scode;
     runGuarded({}, [&] {
         m_store.openReads(m_reads, g.gsMId, g.gsEcode, scode,
                           m_dtpCard->date().toString(QStringLiteral("yyyyMMdd")),
@@ -984,13 +996,18 @@ void TfrmNmiLabor::chooseRead() {
     }
     beginEdit();
     m_edits.value(QStringLiteral("rfcode"))->setText(card);
-    m_pick = CardPick{card, m_reads.asString(QStringLiteral("rkey")),
-                      m_dtpCard->date().toString(QStringLiteral("yyyyMMdd"))};
+    m_pick = currentRead();
     if (const QPixmap pm = m_imgRead->pixmap(); !pm.isNull()) {
         m_imgPhoto->setPixmap(
             pm.scaled(m_imgPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     closeCardSearch();
+}
+
+CardPick TfrmNmiLabor::currentRead() const {
+    return CardPick{m_reads.asString(QStringLiteral("rfcode")),
+                    m_reads.asString(QStringLiteral("rkey")),
+                    m_reads.asString(QStringLiteral("rnal")), m_readsScode};
 }
 
 void TfrmNmiLabor::closeCardSearch() {

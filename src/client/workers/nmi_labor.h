@@ -100,6 +100,8 @@ private:
     QWidget* buildRight();
     QWidget* buildBlocks();
     QFrame* buildCardPanel();
+    // The read under the cursor of the card search's list.
+    CardPick currentRead() const;
     QLineEdit* addEdit(const QString& column, int maxLength, bool readOnly = false);
     ui::DateField* addDate(const QString& column);
     QWidget* lookupRow(Lookup which, const QString& nameColumn, const QString& codeColumn);
@@ -128,6 +130,7 @@ private:
     // Set while the list is opened or placed: the row is read once, after.
     bool m_listing = false;
     remote::DataSet m_reads;
+    QString m_readsScode;  // the site the listed reads belong to
     remote::DataSetModel* m_readModel = nullptr;
     LaborFilter m_filter = LaborFilter::InProgress;
     bool m_filling = false;

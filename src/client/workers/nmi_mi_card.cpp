@@ -20,6 +20,11 @@
 namespace pomini::workers {
 namespace {
 
+// A read as the question and the apply panel name it: "time (card)".
+QString timeAndCard(const QString& time, const QString& card) {
+    return time + QStringLiteral(" (") + card + QStringLiteral(")");
+}
+
 const QString kUnregMode = QStringLiteral("출/퇴근 미등록카드");
 const QString kAllMode = QStringLiteral("출/퇴근 체크카드");
 const QString kStatus = QStringLiteral(" 30개 이상일 경우 PageUp/PageDown 으로 증가시켜 조회!!!");
@@ -495,8 +500,7 @@ void TfrmNMIMiCard::openApply(int row) {
     if (!m_reads.active() || row < 0 || row >= m_reads.recordCount()) return;
     m_applyRow = row;
     const QString card = shownCardAt(row);
-    m_lblApplyRead->setText(m_reads.asString(QStringLiteral("pltime")) + QStringLiteral(" [") +
-                            card + QStringLiteral("]"));
+    m_lblApplyRead->setText(timeAndCard(m_reads.asString(QStringLiteral("pltime")), card));
     const bool arrival = m_reads.asString(QStringLiteral("kind")) == QStringLiteral("I");
     m_rbApplyIn->setChecked(arrival);
     m_rbApplyOut->setChecked(!arrival);
@@ -555,7 +559,7 @@ void TfrmNMIMiCard::apply() {
     const ui::TermRead read = readAt(m_applyRow);
     const bool asArrival = m_rbApplyIn->isChecked();
     const QString question =
-        read.time + QStringLiteral("[") + card + QStringLiteral("]") + QStringLiteral("을 ") +
+        timeAndCard(read.time, card) + QStringLiteral("을 ") +
         m_edtName->text() + QStringLiteral("에 ") +
         (asArrival != read.arrival ? QStringLiteral("출/퇴근을 변경하여 ") : QString()) +
         QStringLiteral("적용하시겠습니까? ");

@@ -1,6 +1,7 @@
 // The message box as the program shows it: Korean buttons, the caption as
 // its title (no server).
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +77,45 @@ private slots:
         QCOMPARE(ok, QMessageBox::Ok);
         QCOMPARE(plain.title, ui::kProgramTitle);
         QCOMPARE(plain.buttons, (QStringList{QStringLiteral("취소"), QStringLiteral("확인")}));
+    }
+
+    // A question's default button (the one Enter presses): Yes unless the
+    // caller asks for No, on the real box and as the test hook sees it.
+    void questionDefaultButton() {
+        const struct {
+            const char* name;
+            std::function<bool()> ask;
+            QMessageBox::StandardButton expected;
+        } cases[] = {
+            {"ordinary question", [] { return ui::fbAsk(QStringLiteral("저장하시겠습니까?"), {}); },
+             QMessageBox::Yes},
+            {"No as default",
+             [] {
+                 return ui::fbAsk(QStringLiteral("삭제하시겠습니까?"), {}, QMessageBox::No);
+             },
+             QMessageBox::No},
+        };
+        auto restore = qScopeGuard([&] { m_msg.install(); });
+        for (const auto& c : cases) {
+            // The hook is told the default.
+            m_msg.install();
+            m_msg.clear();
+            c.ask();
+            QVERIFY2(m_msg.defaults == QList<QMessageBox::StandardButton>{c.expected}, c.name);
+
+            // The real box has it as its default; Enter presses it.
+            ui::setMsgBoxHandler({});
+            QMessageBox::StandardButton seen = QMessageBox::NoButton;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                if (QPushButton* d = box->defaultButton()) seen = box->standardButton(d);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            const bool yes = c.ask();
+            QVERIFY2(seen == c.expected, c.name);
+            QVERIFY2(yes == (c.expected == QMessageBox::Yes), c.name);
+        }
     }
 
     // The guard's outage message: the failed action (the caller's, else the

@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(s->cardsShown(), 5);
         QCOMPARE(s->historyTitle()->text(), QStringLiteral("출근이력"));
         QVERIFY(s->historyTitle()->styleSheet().contains(QStringLiteral("blue")));
-        QCOMPARE(s->historyWorker()->text(), QStringLiteral("김철수  800101-1****** [ZZZZZZZZ]"));
+        QCOMPARE(s->historyWorker()->text(), QStringLiteral("김철수  800101-1****** (ZZZZZZZZ)"));
         QCOMPARE(s->historyCount(), 2);
         QCOMPARE(s->historyTile(1).time->text(), QStringLiteral("08:10:00"));
         shot(s, QStringLiteral("nmib_wday_history"));

@@ -11,12 +11,15 @@ namespace pomini::clienttest {
 struct Messages {
     QStringList texts;
     QStringList captions;
+    // The default button of each box, in order (NoButton: the box's own).
+    QList<QMessageBox::StandardButton> defaults;
     std::deque<QMessageBox::StandardButton> answers;  // for questions, in order
 
     void install() {
         ui::setMsgBoxHandler([this](const ui::MsgBoxRequest& r) {
             texts << r.text;
             captions << r.caption;
+            defaults << r.defaultButton;
             if (r.buttons.testFlag(QMessageBox::Yes)) {
                 if (answers.empty()) return QMessageBox::Yes;
                 const auto a = answers.front();
@@ -29,6 +32,7 @@ struct Messages {
     void clear() {
         texts.clear();
         captions.clear();
+        defaults.clear();
         answers.clear();
     }
     QString last() const { return texts.isEmpty() ? QString() : texts.last(); }

@@ -20,6 +20,10 @@ constexpr const char* kTakenMid = "MJOINA";
 constexpr const char* kTakenEno = "123-45-67891";
 // IDs the tests create; removed before each test.
 const char* const kNewIds[] = {"AB12", "FAILJOIN", "TAKEN1"};
+// The passwords typed at sign-up, spaces at the ends included: they are kept
+// exactly as typed, as the login compares them.
+const QString kMemberPassword = QStringLiteral(" Join-Mem1");
+const QString kAdminPassword = QStringLiteral("Join-Adm1 ");
 
 }  // namespace
 
@@ -80,10 +84,10 @@ class NmiMjoinTest : public clienttest::ScreenTest {
         f.edtMid()->setText(QLatin1String(mid));
         f.checkId();
         QVERIFY2(f.idChecked(), qPrintable(m_msg.texts.join('|')));
-        f.edtMpw()->setText(QStringLiteral("Join-Mem1"));
-        f.edtMpw2()->setText(QStringLiteral("Join-Mem1"));
-        f.edtApw()->setText(QStringLiteral("Join-Adm1"));
-        f.edtApw2()->setText(QStringLiteral("Join-Adm1"));
+        f.edtMpw()->setText(kMemberPassword);
+        f.edtMpw2()->setText(kMemberPassword);
+        f.edtApw()->setText(kAdminPassword);
+        f.edtApw2()->setText(kAdminPassword);
         membership::CompanyForm* c = f.company();
         c->setEno(eno);
         const std::pair<const char*, const char*> fields[] = {
@@ -147,7 +151,10 @@ private slots:
     }
 
     // The ID check: letters become capitals, the directory is asked, and the
-    // refusals clear or keep the ID as the form does.
+    // refusals clear or keep the ID as the form does.  An ID of anything but
+    // Latin letters and digits is refused by the form itself.  After a
+    // successful check the button only gives the ID back: a changed ID is
+    // checked anew.
     void idCheck() {
         auto f = openForm();
         QTest::keyClicks(f->edtMid(), QStringLiteral("ab12"));
@@ -173,14 +180,33 @@ private slots:
              QStringLiteral("입력오류"),
              false,
              {}},
+            {QStringLiteral("AB-12"), membership::kMsgIdLatin, QStringLiteral("입력오류"), false,
+             {}},
+            {QStringLiteral("AB 12"), membership::kMsgIdLatin, QStringLiteral("입력오류"), false,
+             {}},
+            {QStringLiteral("AB_12"), membership::kMsgIdLatin, QStringLiteral("입력오류"), false,
+             {}},
+            {QStringLiteral("ÄB12"), membership::kMsgIdLatin, QStringLiteral("입력오류"), false,
+             {}},
+            {QStringLiteral(" AB12 "), membership::kMsgIdFree, QStringLiteral("확인"), true,
+             QStringLiteral("AB12")},
         };
         for (const auto& c : cases) {
+            m_msg.clear();
             f->edtMid()->setText(c.id);
             f->checkId();
-            QCOMPARE(m_msg.last(), c.message);
+            QCOMPARE(m_msg.texts, QStringList{c.message});
             QCOMPARE(m_msg.captions.last(), c.caption);
             QCOMPARE(f->idChecked(), c.checked);
             QCOMPARE(f->edtMid()->isEnabled(), !c.checked);
+            QCOMPARE(f->edtMid()->text(), c.left);
+            if (!c.checked) continue;
+            // Pressed again: the ID is given back unchecked, without a word.
+            m_msg.clear();
+            f->checkId();
+            QCOMPARE(m_msg.texts, QStringList());
+            QVERIFY(!f->idChecked());
+            QVERIFY(f->edtMid()->isEnabled());
             QCOMPARE(f->edtMid()->text(), c.left);
         }
     }
@@ -243,7 +269,8 @@ private slots:
         QCOMPARE(traces("AB12"), 0);
     }
 
-    // A complete form creates every row at once; the new member logs in as ADMIN.
+    // A complete form creates every row at once; the new member logs in as
+    // ADMIN with the passwords as typed.
     void completeSignUp() {
         {
             auto f = openForm();
@@ -278,8 +305,8 @@ private slots:
         steps.removeAuthFile = true;
         steps.firstShow = false;
         auto main = clienttest::loginMain(m_stack->config(), m_msg,
-                                          {QStringLiteral("AB12"), QStringLiteral("Join-Mem1"),
-                                           QStringLiteral("ADMIN"), QStringLiteral("Join-Adm1")},
+                                          {QStringLiteral("AB12"), kMemberPassword,
+                                           QStringLiteral("ADMIN"), kAdminPassword},
                                           steps);
         QVERIFY(main);
         QVERIFY(ui::globals().gbManLogOn);

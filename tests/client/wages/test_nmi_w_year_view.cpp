@@ -64,10 +64,12 @@ private slots:
         screen->load();
         QCOMPARE(m_msg.texts, QStringList());
         QTableWidget* g = screen->grid();
-        const QStringList heads{QStringLiteral("현장"), QStringLiteral("전년이월"),
-                                QStringLiteral("1 월"), QStringLiteral("12 월"),
+        // The months first, then the carry-over and the sums; each line
+        // says what it holds.
+        const QStringList heads{QStringLiteral("현장"), QStringLiteral("1 월"),
+                                QStringLiteral("12 월"), QStringLiteral("전년이월"),
                                 QStringLiteral("소계"), QStringLiteral("누계")};
-        const int headColumns[] = {0, 1, 2, 13, 14, 15};
+        const int headColumns[] = {0, 2, 13, 14, 15, 16};
         for (int i = 0; i < heads.size(); ++i)
             QCOMPARE(g->horizontalHeaderItem(headColumns[i])->text(), heads[i]);
         // 강남 and 부산, three lines each; 대구 worked only in 2024.
@@ -78,22 +80,25 @@ private slots:
             int column;
             const char* shown;
         } cases[] = {
-            {0, 0, "강남현장"}, {0, 1, "2"},       {1, 1, "2"},       {2, 1, "400,000"},
+            {0, 0, "강남현장"}, {0, 1, "인원"},    {1, 1, "공수"},    {2, 1, "노임"},
+            {0, 14, "2"},       {1, 14, "2"},      {2, 14, "400,000"},
             {0, 2, "1"},        {1, 2, "2"},       {2, 2, "400,000"}, {0, 3, ""},
-            {0, 4, "2"},        {2, 4, "360,000"}, {0, 14, "3"},      {1, 14, "4"},
-            {2, 14, "760,000"}, {0, 15, "5"},      {1, 15, "6"},      {2, 15, "1,160,000"},
-            {3, 0, "부산현장"}, {3, 1, ""},        {4, 3, ".5"},      {5, 15, "100,000"},
+            {0, 4, "2"},        {2, 4, "360,000"}, {0, 15, "3"},      {1, 15, "4"},
+            {2, 15, "760,000"}, {0, 16, "5"},      {1, 16, "6"},      {2, 16, "1,160,000"},
+            {3, 0, "부산현장"}, {3, 14, ""},       {4, 3, "0.5"},     {5, 16, "100,000"},
+            {4, 1, "공수"},
         };
         for (const auto& c : cases) QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
         // A site working for the first time this year carries over 0 (shown
-        // empty: the format shows no zero, nor the zero before a point).
-        QCOMPARE(g->item(3, 1)->data(Qt::UserRole).toString(), QStringLiteral("0"));
+        // empty; a fraction keeps its zero before the point).
+        QCOMPARE(g->item(3, 14)->data(Qt::UserRole).toString(), QStringLiteral("0"));
         QTableWidget* t = screen->totalGrid();
         QCOMPARE(at(t, 0, 0), QStringLiteral("계"));
-        QCOMPARE(at(t, 0, 1), QStringLiteral("2"));
-        QCOMPARE(at(t, 1, 14), QStringLiteral("4.5"));
-        QCOMPARE(at(t, 0, 15), QStringLiteral("6"));
-        QCOMPARE(at(t, 2, 15), QStringLiteral("1,260,000"));
+        QCOMPARE(at(t, 0, 1), QStringLiteral("인원"));
+        QCOMPARE(at(t, 0, 14), QStringLiteral("2"));
+        QCOMPARE(at(t, 1, 15), QStringLiteral("4.5"));
+        QCOMPARE(at(t, 0, 16), QStringLiteral("6"));
+        QCOMPARE(at(t, 2, 16), QStringLiteral("1,260,000"));
         shot(screen, QStringLiteral("nmi_w_year_view"));
 
         // The wheel moves a group at a time.
@@ -142,9 +147,9 @@ private slots:
             int column;
             const char* shown;
         } cases[] = {
-            {0, 0, "강남현장\n한빛건설\n철근공"}, {0, 1, "2"},  {2, 15, "1,000,000"},
-            {3, 0, "강남현장\n두리건설\n목공"},   {3, 1, ""},   {5, 4, "160,000"},
-            {6, 0, "부산현장\n한빛건설\n철근공"}, {7, 3, ".5"},
+            {0, 0, "강남현장\n한빛건설\n철근공"}, {0, 14, "2"}, {2, 16, "1,000,000"},
+            {3, 0, "강남현장\n두리건설\n목공"},   {3, 14, ""},  {5, 4, "160,000"},
+            {6, 0, "부산현장\n한빛건설\n철근공"}, {7, 3, "0.5"}, {8, 1, "노임"},
         };
         for (const auto& c : cases) QCOMPARE(at(g, c.row, c.column), QString::fromUtf8(c.shown));
         shot(&screen, QStringLiteral("nmi_w_year_view_sco"));

@@ -211,6 +211,43 @@ private slots:
         main->close();
     }
 
+    // "삭제" asks before it looks at the slot: a slot with nothing stored
+    // says so only after a Yes, and a No says nothing more.
+    void deleteAsksBeforeLookingAtTheSlot() {
+        auto main = login();
+        QVERIFY(main);
+        // Slot 1 empty; slot 2 names a file but keeps no stored name.
+        sql("insert into laboruseradd (member_mid, lucomcode, lujuno, luseq, lufname, lusendfname) "
+            "values ($1, '00', $2, '2', 'named.pdf', '')",
+            {kMid, kJuno.toStdString()});
+        workers::LaborFilesPanel panel(main->servers().sckiTotal());
+        panel.setQueried(true);
+        panel.setOwner(owner());
+        const QString ask = QStringLiteral("업로드된 파일을  삭제하시겠습니까? ");
+        const QString nothing = QStringLiteral("삭제할 파일이 존재하지 않습니다.");
+        const struct {
+            int slot;
+            QMessageBox::StandardButton answer;
+            QStringList shown;
+        } cases[] = {
+            {1, QMessageBox::No, {ask}},
+            {1, QMessageBox::Yes, {ask, nothing}},
+            {2, QMessageBox::No, {ask}},
+            {2, QMessageBox::Yes, {ask, nothing}},
+        };
+        for (const auto& c : cases) {
+            m_msg.clear();
+            m_msg.answers = {c.answer};
+            panel.removeFile(c.slot);
+            QVERIFY2(m_msg.texts == c.shown,
+                     qPrintable(QString::number(c.slot) + ": " + m_msg.texts.join('|')));
+            QCOMPARE(m_msg.captions.first(), QStringLiteral("업로드파일 삭제"));
+        }
+        QCOMPARE(value("select count(*) from laboruseradd where member_mid = 'WRKF'"),
+                 QStringLiteral("1"));
+        main->close();
+    }
+
     // The pages answer the session's own token only, as the application
     // server judges it: none or a forged one is refused, and the member's own
     // token reaches no other member's folder.

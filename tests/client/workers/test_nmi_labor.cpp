@@ -16,6 +16,7 @@
 #include "workers/hlp_labor.h"
 #include "workers/hlp_labor_pass.h"
 #include "workers/labor_files_panel.h"
+#include "workers/labor_rules.h"
 #include "workers/nmi_labor.h"
 
 using namespace pomini;
@@ -385,9 +386,61 @@ private slots:
         m_msg.clear();
         type(s->edit(QStringLiteral("lipassport")), QStringLiteral("P7654321"));
         s->save();
-        QCOMPARE(m_msg.texts, QStringList{workers::kMsgLaborSaved});
+        QCOMPARE(m_msg.texts, (QStringList{workers::cardHeldBy(QStringLiteral("가근로")),
+                                           workers::kMsgLaborSaved}));
         QCOMPARE(one(both, {kLabMid}),
                  QStringLiteral("가근로::: 나외국:CARD0001:P7654321:P7654321"));
+        main->close();
+    }
+
+    // A card typed in that another worker holds is taken from him only after
+    // the question the card search asks; No saves nothing and both keep
+    // their cards.  A free card, or the worker's own, is saved without it.
+    void typedCardOfAnotherAsksFirst() {
+        addWorker(kResident, "가근로", "000001", "CARD0001");
+        addWorker(kForeigner, "나외국", "000002", "CARD0002");
+        auto main = login();
+        QVERIFY(main);
+        TfrmNmiLabor* s = open(*main);
+        QVERIFY(s);
+        s->query();
+        const std::string cards =
+            "select string_agg(lname || ':' || coalesce(rfcode, ''), ' ' order by ljuno) "
+            "from labor where member_mid = $1";
+        const QString asked = workers::cardHeldBy(QStringLiteral("가근로"));
+        const struct {
+            const char* name;
+            const char* typed;
+            QMessageBox::StandardButton answer;
+            QStringList shown;
+            const char* stored;
+        } cases[] = {
+            {"No keeps both", "CARD0001", QMessageBox::No, {asked}, "가근로:CARD0001 나외국:CARD0002"},
+            {"his own card", "CARD0002", QMessageBox::Yes, {workers::kMsgLaborSaved},
+             "가근로:CARD0001 나외국:CARD0002"},
+            {"a free card", "CARD0003", QMessageBox::Yes, {workers::kMsgLaborSaved},
+             "가근로:CARD0001 나외국:CARD0003"},
+            {"Yes takes it", "CARD0001", QMessageBox::Yes, {asked, workers::kMsgLaborSaved},
+             "가근로: 나외국:CARD0001"},
+        };
+        type(s->edtSearch(), QStringLiteral("나"));
+        for (const auto& c : cases) {
+            QCOMPARE(s->edit(QStringLiteral("lname"))->text(), QStringLiteral("나외국"));
+            type(s->edit(QStringLiteral("rfcode")), QString::fromLatin1(c.typed));
+            m_msg.clear();
+            m_msg.answers = {c.answer};
+            s->save();
+            QVERIFY2(m_msg.texts == c.shown,
+                     qPrintable(QString::fromUtf8(c.name) + ": " + m_msg.texts.join('|')));
+            if (!m_msg.texts.isEmpty() && m_msg.texts.first() == asked)
+                QCOMPARE(m_msg.captions.first(), QStringLiteral("카드등록"));
+            QCOMPARE(one(cards, {kLabMid}), QString::fromUtf8(c.stored));
+            if (c.answer == QMessageBox::No) {
+                // The typed row stays on screen, unsaved.
+                QCOMPARE(s->mode(), ui::TfrmBaseScreen::Mode::Edit);
+                QCOMPARE(s->edit(QStringLiteral("rfcode"))->text(), QString::fromLatin1(c.typed));
+            }
+        }
         main->close();
     }
 
@@ -411,6 +464,8 @@ private slots:
         m_msg.answers = {QMessageBox::No};
         s->remove();
         QCOMPARE(m_msg.texts, QStringList{workers::kMsgLaborDelete});
+        // Nothing brings a deleted worker back: Enter answers No.
+        QCOMPARE(m_msg.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         QCOMPARE(one("select count(*) from labor where member_mid = $1", {kLabMid}),
                  QStringLiteral("2"));
         m_msg.clear();
@@ -423,6 +478,8 @@ private slots:
         s->remove();
         QCOMPARE(m_msg.texts, (QStringList{workers::kMsgLaborInUse, workers::kMsgLaborDelete,
                                            workers::kMsgLaborDeleted}));
+        QCOMPARE(m_msg.defaults, (QList<QMessageBox::StandardButton>{
+                                     QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton}));
         QCOMPARE(m_msg.captions.first(), QStringLiteral("삭제"));
         QCOMPARE(one("select (select count(*) from labor where member_mid = $1) + "
                      "(select count(*) from laborisrnc where member_mid = $1) + "
@@ -485,6 +542,9 @@ private slots:
         s->readGrid()->selectRow(1);
         QVERIFY(!s->imgRead()->pixmap().isNull());
         shot(s->pnlCard(), QStringLiteral("nmi_labor_card_search"));
+        // The date box changed after the search does not change which read
+        // is chosen: its own date goes with it.
+        s->dtpCard()->setDate(QDate(2026, 11, 30));
         // The card belongs to a worker of another site: asked first.
         m_msg.answers = {QMessageBox::No};
         s->chooseRead();
@@ -503,6 +563,11 @@ private slots:
         QCOMPARE(one("select coalesce(rfcode, '') from labor where member_mid = $1 and ljuno = $2",
                      {kLabMid, kForeigner}),
                  QString());
+        // Nor does a site chosen for him before the save: the read is the
+        // one of the site it was found at.
+        pickInLookup(QStringLiteral("분당"));
+        s->lookup(TfrmNmiLabor::Lookup::Site);
+        QCOMPARE(s->edit(QStringLiteral("lscode"))->text(), QStringLiteral("000002"));
         s->save();
         QCOMPARE(m_msg.texts, QStringList{workers::kMsgLaborSaved});
         QCOMPARE(one("select coalesce(rfcode, '') from labor where member_mid = $1 and ljuno = $2",

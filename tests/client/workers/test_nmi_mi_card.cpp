@@ -224,7 +224,7 @@ private slots:
         QTest::mouseClick(s->record(0).change, Qt::LeftButton);
         QVERIFY(s->applyPanel()->isVisible());
         QVERIFY(s->applyArrival()->isChecked());
-        QCOMPARE(s->applyRead()->text(), QStringLiteral("2026-03-10 18:05:00 [AAAA0001]"));
+        QCOMPARE(s->applyRead()->text(), QStringLiteral("2026-03-10 18:05:00 (AAAA0001)"));
         QVERIFY(!s->listArea()->isEnabled());
         s->apply();
         QCOMPARE(m_msg.last(), QStringLiteral("적용할 근로자를 선택하세요."));
@@ -240,7 +240,7 @@ private slots:
         m_msg.clear();
         s->apply();
         QCOMPARE(m_msg.texts.value(0),
-                 QStringLiteral("2026-03-10 18:05:00[AAAA0001]을 이영희에 출/퇴근을 변경하여 "
+                 QStringLiteral("2026-03-10 18:05:00 (AAAA0001)을 이영희에 출/퇴근을 변경하여 "
                                 "적용하시겠습니까? "));
         QCOMPARE(m_msg.last(), QStringLiteral(" 변경이 완료되었습니다"));
         QVERIFY(!s->applyPanel()->isVisible());
@@ -304,7 +304,7 @@ private slots:
         m_msg.clear();
         s->apply();
         QCOMPARE(m_msg.texts.value(0),
-                 QStringLiteral("2026-03-10 07:30:00[BBBB0002]을 김철수에 적용하시겠습니까? "));
+                 QStringLiteral("2026-03-10 07:30:00 (BBBB0002)을 김철수에 적용하시겠습니까? "));
         const db::Result in =
             sql("select to_char(pliwdintime, 'HH24:MI'), pliwdtime1, pliwdworkmin, "
                 "pliwdusercalc is null from pliworkday where member_mid = $1 and pliwdjuno = "
