@@ -368,6 +368,8 @@ QWidget* TfrmNMIWMonV2::buildTop() {
     QFont bold = m_lblInwon->font();
     bold.setBold(true);
     m_lblInwon->setFont(bold);
+    // The headcount line wraps rather than widening the bar.
+    m_lblInwon->setWordWrap(true);
 
     // The month and order, the buttons, the column choices: three rows, so
     // that the bar keeps its widths beside the site list and the edit panel
