@@ -5,14 +5,16 @@
 #include "core/holidays.h"
 #include "core/lunar.h"
 #include "tool_common.h"
+#include "tool_options.h"
 
 namespace pomini::tool {
 
 namespace {
 
-const std::string& singleArg(const Args& args, const char* usage) {
-    if (args.size() != 1) throw UsageError(std::string("usage: pomini-tool ") + usage);
-    return args[0];
+std::string singleArg(const Args& args, const char* usage) {
+    const Options o = parseOptions(args, 0, {});
+    if (o.positional.size() != 1) throw usageError(usage);
+    return o.positional[0];
 }
 
 core::SolarDate dateArg(const std::string& text) {
@@ -35,7 +37,7 @@ std::string tableRange() {
 }  // namespace
 
 int runLunar(const Args& args, std::istream&, std::ostream& out) {
-    const std::string& text = singleArg(args, "lunar YYYYMMDD");
+    const std::string text = singleArg(args, usage::kLunar);
     const auto date = dateArg(text);
     const auto lunar = core::solarToLunar(date.year, date.month, date.day);
     if (!lunar) outsideTable(text);
@@ -45,7 +47,7 @@ int runLunar(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runSpecial(const Args& args, std::istream&, std::ostream& out) {
-    const std::string& text = singleArg(args, "special YYYYMMDD");
+    const std::string text = singleArg(args, usage::kSpecial);
     const auto date = dateArg(text);
     const auto info = core::specialDay(date.year, date.month, date.day);
     if (!info) outsideTable(text);
@@ -56,7 +58,7 @@ int runSpecial(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runHolidays(const Args& args, std::istream&, std::ostream& out) {
-    const std::string& text = singleArg(args, "holidays YYYY");
+    const std::string text = singleArg(args, usage::kHolidays);
     const bool fourDigits =
         text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
     if (!fourDigits) throw UsageError("'" + text + "' is not a year YYYY");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tool_common.h"
+#include "tool_options.h"
 
 #if __has_include("db/provision.h")
 #include "db/connection.h"
@@ -17,33 +18,6 @@
 namespace pomini::tool {
 
 namespace {
-
-// "--name value" options; names not listed are refused.
-struct Options {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-
-    std::string get(const std::string& name) const {
-        auto it = values.find(name);
-        return it == values.end() ? std::string() : it->second;
-    }
-};
-
-Options parseOptions(const Args& args, std::size_t from, const std::set<std::string>& known) {
-    Options out;
-    for (std::size_t i = from; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) == 0) {
-            const std::string name = a.substr(2);
-            if (!known.count(name)) throw UsageError("unknown option " + a);
-            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-            out.values[name] = args[++i];
-        } else {
-            out.positional.push_back(a);
-        }
-    }
-    return out;
-}
 
 #ifdef POMINI_TOOL_HAS_DB
 void printNames(const char* what, const std::vector<std::string>& names, std::ostream& out) {
@@ -143,19 +117,16 @@ int verifyBusinessNumber(const std::string& dsn, const std::string& mid, bool un
 }  // namespace
 
 int runDb(const Args& args, std::istream&, std::ostream& out) {
-    static const char* usage =
-        "db migrate|reset [--dsn DSN] [--secret-file FILE] [--migrations DIR] "
-        "[--link-host HOST] [--link-port PORT]\n"
-        "       db status [--dsn DSN] [--migrations DIR]\n"
-        "       db juno-key --key-file FILE [--force yes] [--dsn DSN]\n"
-        "       db verify-eno --mid MID [--undo yes] [--dsn DSN]";
-    if (args.empty()) throw UsageError(std::string("usage: ") + usage);
+    const char* usage = usage::kDb;
+    if (args.empty()) throw usageError(usage);
 #ifdef POMINI_TOOL_HAS_DB
-    const auto opts = parseOptions(
-        args, 1,
-        {"dsn", "secret-file", "migrations", "link-host", "link-port", "key-file", "force",
-         "mid", "undo"});
-    if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
+    const auto opts = parseOptions(args, 1,
+                                   {{"dsn", "secret-file", "migrations", "link-host", "link-port",
+                                     "key-file", "force", "mid", "undo"},
+                                    {},
+                                    {},
+                                    -1});
+    if (!opts.positional.empty()) throw usageError(usage);
     const auto settings = db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"),
                                                    opts.get("migrations"), false);
     db::ClusterOptions cluster{settings.dsn, settings.secret, settings.dbDir, opts.get("link-host"),
@@ -180,7 +151,7 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
     } else if (args[0] == "reset") {
         printReport(db::resetCluster(cluster), out);
     } else {
-        throw UsageError(std::string("usage: ") + usage);
+        throw usageError(usage);
     }
     return 0;
 #else
@@ -190,16 +161,16 @@ int runDb(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runMember(const Args& args, std::istream&, std::ostream& out) {
-    static const char* usage =
-        "member add MID --company NAME --password PW --admin-password PW [--server HOST] "
-        "[--eno NNN-NN-NNNNN] [--owner NAME] [--dsn DSN] [--secret-file FILE]\n"
-        "       member remove MID [--dsn DSN] [--secret-file FILE]";
-    if (args.size() < 2) throw UsageError(std::string("usage: ") + usage);
+    const char* usage = usage::kMember;
+    if (args.size() < 2) throw usageError(usage);
 #ifdef POMINI_TOOL_HAS_DB
     const auto opts = parseOptions(
         args, 2,
-        {"company", "password", "admin-password", "server", "eno", "owner", "dsn", "secret-file"});
-    if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
+        {{"company", "password", "admin-password", "server", "eno", "owner", "dsn", "secret-file"},
+         {},
+         {},
+         -1});
+    if (!opts.positional.empty()) throw usageError(usage);
     const auto settings =
         db::resolveAdminSettings(opts.get("dsn"), opts.get("secret-file"), "", true);
     const db::ProvisionAccess access{settings.dsn, settings.secret};
@@ -220,7 +191,7 @@ int runMember(const Args& args, std::istream&, std::ostream& out) {
         db::removeMember(access, args[1]);
         out << "member " << args[1] << " removed\n";
     } else {
-        throw UsageError(std::string("usage: ") + usage);
+        throw usageError(usage);
     }
     return 0;
 #else

@@ -379,15 +379,9 @@ bool seedMember(const db::AdminSettings& settings, const DemoMember& m, int read
 
 int runDemo(const Args& args, std::istream&, std::ostream& out) {
     using namespace demo;
-    static const char* usage =
-        "demo seed [--reset] [--days N] [--dsn DSN] [--secret-file FILE]\n"
-        "  creates members DEMO (demo1234, administrator ADMIN/admin1234) and DEMO2\n"
-        "  (demo2234 / admin2234) with sites, users, codes, workers, photos, this year's\n"
-        "  holidays and N days of terminal reads up to now (default 7); existing demo\n"
-        "  members are kept unless --reset is given";
-    if (args.empty() || args[0] != "seed") throw UsageError(std::string("usage: ") + usage);
-    const auto opts = parseDemoOptions(args, 1, {"days", "dsn", "secret-file"}, {"reset"});
-    if (!opts.positional.empty()) throw UsageError(std::string("usage: ") + usage);
+    if (args.empty() || args[0] != "seed") throw usageError(usage::kDemo);
+    const auto opts = parseOptions(args, 1, {{"days", "dsn", "secret-file"}, {"reset"}, {}, -1});
+    if (!opts.positional.empty()) throw usageError(usage::kDemo);
     int days = 7;
     try {
         days = std::stoi(opts.get("days", "7"));

@@ -1,6 +1,6 @@
 #pragma once
 // What the demo seed (tool_demo.cpp) and the terminal simulator
-// (tool_terminal.cpp) share: option parsing, dates, repeatable random choices,
+// (tool_terminal.cpp) share: dates, repeatable random choices,
 // and the simulator's entry point that the seed also runs.
 #include <algorithm>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tool_common.h"
+#include "tool_options.h"
 
 #if __has_include("db/provision.h")
 #include "db/connection.h"
@@ -26,40 +27,6 @@
 namespace pomini::tool::demo {
 
 namespace chr = std::chrono;
-
-struct DemoOptions {
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
-    std::vector<std::string> positional;
-
-    std::string get(const std::string& name, const std::string& fallback = {}) const {
-        auto it = values.find(name);
-        return it == values.end() ? fallback : it->second;
-    }
-};
-
-inline DemoOptions parseDemoOptions(const Args& args, std::size_t from,
-                                    const std::set<std::string>& withValue,
-                                    const std::set<std::string>& flags) {
-    DemoOptions out;
-    for (std::size_t i = from; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            out.positional.push_back(a);
-            continue;
-        }
-        const std::string name = a.substr(2);
-        if (flags.count(name)) {
-            out.flags.insert(name);
-        } else if (withValue.count(name)) {
-            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-            out.values[name] = args[++i];
-        } else {
-            throw UsageError("unknown option " + a);
-        }
-    }
-    return out;
-}
 
 // "yyyymmdd" text <-> calendar day.
 inline std::optional<chr::sys_days> parseDate(const std::string& text) {

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "tool_common.h"
+#include "tool_options.h"
 #include "upgrader/signature.h"
 
 namespace pomini::tool {
@@ -40,23 +41,24 @@ void writeFile(const std::string& path, const std::string& bytes, bool ownerOnly
 }  // namespace
 
 int runPublish(const Args& args, std::istream&, std::ostream& out) {
-    if (args.size() == 3 && args[0] == "key") {
+    const Options o = parseOptions(args, 0, {});
+    const Args& words = o.positional;
+    if (words.size() == 3 && words[0] == "key") {
         const upgrade::KeyPair pair = upgrade::makeKeyPair();
-        writeFile(args[1], pair.privatePem, true);
-        writeFile(args[2], pair.publicPem, false);
-        out << "private key " << args[1] << ", public key " << args[2] << '\n';
+        writeFile(words[1], pair.privatePem, true);
+        writeFile(words[2], pair.publicPem, false);
+        out << "private key " << words[1] << ", public key " << words[2] << '\n';
         return 0;
     }
-    if (args.size() >= 3 && args[0] == "sign") {
-        const std::string key = readFile(args[1]);
-        for (size_t i = 2; i < args.size(); ++i) {
-            writeFile(args[i] + ".sig", upgrade::sign(readFile(args[i]), key), false);
-            out << "signed " << args[i] << '\n';
+    if (words.size() >= 3 && words[0] == "sign") {
+        const std::string key = readFile(words[1]);
+        for (size_t i = 2; i < words.size(); ++i) {
+            writeFile(words[i] + ".sig", upgrade::sign(readFile(words[i]), key), false);
+            out << "signed " << words[i] << '\n';
         }
         return 0;
     }
-    throw UsageError(
-        "usage: pomini-tool publish key PRIVATE.pem PUBLIC.pem | publish sign PRIVATE.pem FILE...");
+    throw usageError(usage::kPublish);
 }
 
 }  // namespace pomini::tool

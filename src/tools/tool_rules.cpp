@@ -14,6 +14,7 @@
 #include "core/worktime.h"
 #include "core/workunits.h"
 #include "tool_common.h"
+#include "tool_options.h"
 
 namespace pomini::tool {
 
@@ -113,9 +114,10 @@ void checked(F&& f) {
 }  // namespace
 
 int runCheck(const Args& args, std::istream&, std::ostream& out) {
-    if (args.size() != 2) throw UsageError("usage: pomini-tool check rrn|bizno|tel TEXT");
-    const std::string& kind = args[0];
-    const std::string& text = args[1];
+    const Options o = parseOptions(args, 0, {});
+    if (o.positional.size() != 2) throw usageError(usage::kCheck);
+    const std::string& kind = o.positional[0];
+    const std::string& text = o.positional[1];
     if (kind == "rrn") {
         out << (core::fbJunoChk(text) ? "ok" : "fail") << '\n';
     } else if (kind == "bizno") {
@@ -129,7 +131,7 @@ int runCheck(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runWorktime(const Args& args, std::istream& in, std::ostream& out) {
-    if (!args.empty()) throw UsageError("usage: pomini-tool worktime < JSON");
+    if (!parseOptions(args, 0, {}).positional.empty()) throw usageError(usage::kWorktime);
     const json root = readObject(in);
     const json& dateValue = member(root, "date");
     if (!dateValue.is_string() || !core::isYmd(dateValue.get<std::string>())) {
@@ -169,7 +171,7 @@ int runWorktime(const Args& args, std::istream& in, std::ostream& out) {
 }
 
 int runWage(const Args& args, std::istream& in, std::ostream& out) {
-    if (!args.empty()) throw UsageError("usage: pomini-tool wage < JSON");
+    if (!parseOptions(args, 0, {}).positional.empty()) throw usageError(usage::kWage);
     const json root = readObject(in);
 
     core::WageRow row;

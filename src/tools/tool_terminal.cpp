@@ -182,14 +182,11 @@ void printStats(std::ostream& out, const SimPlan& plan, const SimStats& s) {
 
 int runTerminal(const Args& args, std::istream&, std::ostream& out) {
     using namespace demo;
-    static const char* usage =
-        "terminal simulate --member M --site S --from YYYYMMDD --to YYYYMMDD [--workers N] "
-        "[--seed K] [--dsn DSN] [--secret-file FILE]";
-    if (args.empty() || args[0] != "simulate") throw UsageError(std::string("usage: ") + usage);
-    const auto opts = parseDemoOptions(
-        args, 1, {"member", "site", "from", "to", "workers", "seed", "dsn", "secret-file"}, {});
-    if (!opts.positional.empty() || opts.get("member").empty() || opts.get("site").empty())
-        throw UsageError(std::string("usage: ") + usage);
+    if (args.empty() || args[0] != "simulate") throw usageError(usage::kTerminal);
+    const auto opts = parseOptions(
+        args, 1,
+        {{"member", "site", "from", "to", "workers", "seed", "dsn", "secret-file"}, {}, {}, 0});
+    if (opts.get("member").empty() || opts.get("site").empty()) throw usageError(usage::kTerminal);
     const auto from = parseDate(opts.get("from"));
     const auto to = parseDate(opts.get("to"));
     if (!from || !to) throw UsageError("--from and --to need dates as YYYYMMDD");

@@ -19,36 +19,33 @@
 #include "remote/connection.h"
 #include "remote/servers.h"
 #include "tool_common.h"
+#include "tool_options.h"
 #include "wagerun/aggregation.h"
 
 namespace pomini::tool {
 namespace {
 
-struct Options {
+// The options as these commands read them: by their full name ("--member").
+struct RunOptions {
     std::map<std::string, std::string> values;
     bool corrected = false;
 };
 
-Options parse(const Args& args, const std::vector<std::string>& required,
-              const std::vector<std::string>& optional, bool allowCorrected) {
-    Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (allowCorrected && a == "--corrected") {
-            o.corrected = true;
-            continue;
-        }
-        const auto known = [&](const std::vector<std::string>& names) {
-            return std::find(names.begin(), names.end(), a) != names.end();
-        };
-        if (!known(required) && !known(optional)) throw UsageError("unknown option '" + a + "'");
-        if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-        o.values[a] = args[++i];
+RunOptions parse(const Args& args, const std::vector<std::string>& required,
+                 const std::vector<std::string>& optional, bool allowCorrected) {
+    OptionSpec spec;
+    spec.maxPositional = 0;
+    const auto bare = [](const std::string& name) { return name.substr(2); };
+    for (const auto& n : required) {
+        spec.withValue.insert(bare(n));
+        spec.required.push_back(bare(n));
     }
-    for (const auto& r : required) {
-        if (o.values.find(r) == o.values.end() || o.values[r].empty())
-            throw UsageError("missing " + r);
-    }
+    for (const auto& n : optional) spec.withValue.insert(bare(n));
+    if (allowCorrected) spec.flags.insert("corrected");
+    const Options parsed = parseOptions(args, 0, spec);
+    RunOptions o;
+    for (const auto& [name, value] : parsed.values) o.values["--" + name] = value;
+    o.corrected = parsed.has("corrected");
     return o;
 }
 
@@ -70,7 +67,7 @@ void ensureApplication() {
 // server runs SQL for a person only); throws UsageError for a refused login.
 class Session {
 public:
-    Session(const Options& o) {
+    Session(const RunOptions& o) {
         QString path = o.values.count("--config") ? q(o.values.at("--config")) : QString();
         if (path.isEmpty()) path = qEnvironmentVariable("POMINI_CONFIG");
         if (path.isEmpty()) path = QStringLiteral("var/pomini.ini");
@@ -118,7 +115,7 @@ bool matches(const std::string& text, const char* pattern) {
 }  // namespace
 
 int runAggregate(const Args& args, std::istream&, std::ostream& out) {
-    const Options o =
+    const RunOptions o =
         parse(args, {"--member", "--password", "--admin-password", "--site", "--month"},
               {"--config", "--company", "--user"}, true);
     const std::string& month = o.values.at("--month");
@@ -149,7 +146,7 @@ int runAggregate(const Args& args, std::istream&, std::ostream& out) {
 }
 
 int runExplain(const Args& args, std::istream&, std::ostream& out) {
-    const Options o =
+    const RunOptions o =
         parse(args, {"--member", "--password", "--admin-password", "--site", "--date", "--worker"},
               {"--config", "--company"}, false);
     const std::string& date = o.values.at("--date");

@@ -5,11 +5,13 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/globals.h"
@@ -352,6 +354,79 @@ QString TelEdit::check() {
 void TelEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (!keepsFocusReason(event->reason()) && m_checking && m_checking()) check();
+}
+
+DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {}
+
+DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
+
+void DateBox::keyPressEvent(QKeyEvent* event) {
+    const QString t = event->text();
+    const bool digit = t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9') &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (digit && !isReadOnly()) {
+        typeDigit(t[0]);
+        event->accept();
+        return;
+    }
+    endTyping();
+    QDateEdit::keyPressEvent(event);
+}
+
+void DateBox::focusOutEvent(QFocusEvent* event) {
+    endTyping();
+    QDateEdit::focusOutEvent(event);
+}
+
+void DateBox::typeDigit(QChar digit) {
+    QLineEdit* edit = lineEdit();
+    if (!m_typing) {
+        m_text = edit->text();
+        if (edit->selectedText() == m_text) {
+            m_pos = 0;
+        } else {
+            m_pos = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            m_pos = std::min<int>(m_pos, int(m_text.size()));
+            // The start of the section at the cursor (the one before it when
+            // the cursor stands on a separator).
+            if (m_pos > 0 && (m_pos == m_text.size() || !m_text[m_pos].isDigit())) --m_pos;
+            while (m_pos > 0 && m_text[m_pos - 1].isDigit()) --m_pos;
+        }
+        m_typing = true;
+        m_before = date();
+    }
+    while (m_pos < m_text.size() && !m_text[m_pos].isDigit()) ++m_pos;
+    if (m_pos >= m_text.size()) {
+        endTyping();
+        return;
+    }
+    m_text[m_pos++] = digit;
+    int next = m_pos;
+    while (next < m_text.size() && !m_text[next].isDigit()) ++next;
+    {
+        // The box reads its text as it changes; the date counts when typing ends.
+        const QSignalBlocker quiet(this);
+        edit->setText(m_text);
+        edit->setCursorPosition(m_pos);
+    }
+    if (next >= m_text.size()) endTyping();
+}
+
+void DateBox::endTyping() {
+    if (!m_typing) return;
+    m_typing = false;
+    const QDate typed = QDate::fromString(m_text, displayFormat());
+    const bool taken = typed.isValid() && typed >= minimumDate() && typed <= maximumDate();
+    {
+        // Back to the date before typing without a word, then to the one typed
+        // (which says so when it differs).
+        const QSignalBlocker quiet(this);
+        setDate(m_before);
+    }
+    if (taken) setDate(typed);
+    const QSignalBlocker quiet(this);
+    lineEdit()->setText(textFromDateTime(dateTime()));
+    lineEdit()->setCursorPosition(int(lineEdit()->text().size()));
 }
 
 }  // namespace pomini::ui

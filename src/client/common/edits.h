@@ -2,6 +2,8 @@
 // Edits shared by the screens: amounts, dates with a calendar, mobile and
 // telephone numbers with one set of warnings, and the one formatter of
 // shown dates and amounts.
+#include <QDate>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,6 +124,32 @@ private:
     QPushButton* m_clear;
     QPointer<CalendarPanel> m_panel;
     QList<QWidget*> m_disable;
+};
+
+// The date box of every screen.  The arrows step the section at the cursor;
+// digits overwrite the date from the start of the section at the cursor (from
+// the start when all of it is selected), and the date is taken when the last
+// digit is typed: "20261207" gives 2026-12-07, "15" in the day 15.  Any other
+// key, or leaving the box, takes what was typed when it reads as a date and
+// puts the date back when it does not.  No date changes while typing.
+class DateBox : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateBox(QWidget* parent = nullptr);
+    explicit DateBox(const QDate& date, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void typeDigit(QChar digit);
+    void endTyping();
+
+    bool m_typing = false;
+    QDate m_before;  // the date when typing began
+    QString m_text;  // shown while typing
+    int m_pos = 0;   // where the next digit goes
 };
 
 // A mobile number in three boxes: prefix drop-down, middle and last part.

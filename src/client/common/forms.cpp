@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 namespace pomini::ui {
@@ -19,6 +20,9 @@ QPointer<TfrmLoadMsg>& loader() {
     static QPointer<TfrmLoadMsg> l;
     return l;
 }
+
+constexpr int kScreenLeft = 100;
+constexpr int kScreenTop = 50;
 
 std::map<QString, ScreenEntry>& registry() {
     static std::map<QString, ScreenEntry> r;
@@ -50,7 +54,71 @@ void TfrmLoadMsg::setText(const QString& text) { m_pnlLoadMsg->setText(text); }
 
 QString TfrmLoadMsg::text() const { return m_pnlLoadMsg->text(); }
 
-void setFormHost(QMdiArea* area) { host() = area; }
+void setFormHost(QMdiArea* area) {
+    host() = area;
+    // A screen whose smallest size is larger than the work area is reached by
+    // scrolling the area.
+    if (area) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
+namespace {
+
+// Sizes and moves `sub` so that it lies in its area: `size` bounded by the
+// area and raised to the window's smallest size, at `at` moved left and up
+// as far as it must.
+void fitAt(QMdiSubWindow* sub, QSize size, QPoint at) {
+    QMdiArea* area = sub->mdiArea();
+    if (!area) return;
+    const QSize room = area->viewport()->size();
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    size = size.boundedTo(room).expandedTo(least);
+    if (size != sub->size()) sub->resize(size);
+    at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+    if (at != sub->pos()) sub->move(at);
+}
+
+// Grows a screen's window when what it shows needs more room than it has (a
+// panel opening beside the list), so that nothing in it is squeezed below
+// its smallest size.
+class FitWatch : public QObject {
+public:
+    explicit FitWatch(QMdiSubWindow* sub) : QObject(sub), m_sub(sub) {
+        sub->installEventFilter(this);
+        if (sub->widget()) sub->widget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { grow(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void grow() {
+        m_queued = false;
+        if (m_sub->isMinimized() || m_sub->isMaximized()) return;
+        const QSize least = m_sub->minimumSizeHint();
+        if (m_sub->width() >= least.width() && m_sub->height() >= least.height()) return;
+        fitAt(m_sub, m_sub->size().expandedTo(least), m_sub->pos());
+    }
+
+    QMdiSubWindow* m_sub;
+    bool m_queued = false;
+};
+
+}  // namespace
+
+void placeInWorkArea(QMdiSubWindow* sub) {
+    fitAt(sub, sub->size(), QPoint(kScreenLeft, kScreenTop));
+    if (!sub->findChild<FitWatch*>(QString(), Qt::FindDirectChildrenOnly)) new FitWatch(sub);
+}
 
 QMdiArea* formHost() { return host(); }
 
@@ -147,8 +215,8 @@ QWidget* pRunApp(const FormFactory& create, const QString& formName, const QStri
         form->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = host()->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->move(100, 50);
         sub->show();
+        placeInWorkArea(sub);
     } else {
         form->show();
     }

@@ -47,10 +47,18 @@ TfrmLoadMsg* loadingWindow();
 
 using FormFactory = std::function<QWidget*(QWidget* parent)>;
 
+// Fits a screen's window into the work area of its frame: no larger than the
+// area (yet not below the screen's smallest size; the area scrolls to the
+// rest), at 100, 50 when it fits there, else moved left and up until it does;
+// afterwards the window grows (in the same way) whenever the screen's smallest
+// size outgrows it.
+void placeInWorkArea(QMdiSubWindow* sub);
+
 // Brings the form `formName` forward when it is open (restored when minimised);
 // otherwise shows the loading text followed by ".. 실행중...", creates the form
-// and shows it: a dialog modally, anything else as a child of the frame at
-// 100, 50.  Returns the form (null for a dialog, which is gone when this returns).
+// and shows it: a dialog modally, anything else as a child of the frame,
+// placed by placeInWorkArea.  Returns the form (null for a dialog, which is gone when this
+// returns).
 QWidget* pRunApp(const FormFactory& create, const QString& formName, const QString& loadingText);
 
 // Screens register themselves under their class name; the menu opens what is

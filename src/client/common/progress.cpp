@@ -41,7 +41,9 @@ QMainWindow* mainWindow() {
     return nullptr;
 }
 
-// The second bar sits in the main window's status bar, made on first use.
+// The second bar sits in the main window's status bar, made on first use and
+// shown only while a job runs: the rest of the time the window's full height
+// is the menu's and the screens'.
 QProgressBar* secondBar(bool create) {
     QMainWindow* main = mainWindow();
     if (!main) return nullptr;
@@ -56,10 +58,21 @@ QProgressBar* secondBar(bool create) {
     return bar;
 }
 
+// The main window's own status bar (a screen inside it may have one of its own).
+QStatusBar* ownStatusBar(QMainWindow* main) {
+    return main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void showStatusBar(bool shown) {
+    QMainWindow* main = mainWindow();
+    if (!main) return;
+    if (QStatusBar* status = ownStatusBar(main)) status->setVisible(shown);
+}
+
 void setStatus(const QString& text) {
     QMainWindow* main = mainWindow();
     if (!main) return;
-    if (text.isEmpty() && !main->findChild<QStatusBar*>()) return;
+    if (text.isEmpty() && !ownStatusBar(main)) return;
     main->statusBar()->showMessage(text);
 }
 
@@ -69,7 +82,7 @@ QProgressBar* fpMainProgress2() { return secondBar(false); }
 
 QString fsMainStatusText() {
     QMainWindow* main = mainWindow();
-    if (!main || !main->findChild<QStatusBar*>()) return {};
+    if (!main || !ownStatusBar(main)) return {};
     return main->statusBar()->currentMessage();
 }
 
@@ -79,6 +92,7 @@ MainRunProgress::MainRunProgress() : m_bar(fpMainProgress()), m_bar2(secondBar(t
         m_bar2->setValue(0);
         m_bar2->show();
     }
+    showStatusBar(true);
 }
 
 MainRunProgress::~MainRunProgress() {
@@ -88,6 +102,7 @@ MainRunProgress::~MainRunProgress() {
         m_bar2->hide();
     }
     setStatus(QString());
+    showStatusBar(false);
 }
 
 void MainRunProgress::show(int done, int total, const QString& text, int partDone,

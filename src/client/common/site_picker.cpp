@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/base_screen.h"
+#include "common/edits.h"
 #include "common/globals.h"
 
 namespace pomini::ui {
@@ -41,14 +42,18 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
                      });
     m_grid->setFixedWidth(310);
 
+    // "조회" beside the search line: the radio buttons alone fill the
+    // narrowest site panel.
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_edtSearch, 1);
+    searchRow->addWidget(m_btnView);
     auto* radioRow = new QHBoxLayout;
     for (QRadioButton* rb : {m_rbAll, m_rbIng, m_rbEnd}) radioRow->addWidget(rb);
     radioRow->addStretch(1);
-    radioRow->addWidget(m_btnView);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     if (period != Period::None) {
-        m_period = new QDateEdit(QDate::currentDate(), this);
+        m_period = new DateBox(QDate::currentDate(), this);
         m_period->setObjectName(QStringLiteral("dtpPeriod"));
         m_period->setDisplayFormat(period == Period::Month ? QStringLiteral("yyyy-MM")
                                                            : QStringLiteral("yyyy-MM-dd"));
@@ -59,7 +64,7 @@ SitePicker::SitePicker(remote::Connection& connection, TfrmBaseScreen* screen, P
         connect(m_period, &QDateEdit::dateChanged, this,
                 [this] { emit periodChanged(this->period()); });
     }
-    v->addWidget(m_edtSearch);
+    v->addLayout(searchRow);
     v->addLayout(radioRow);
     v->addWidget(m_grid, 1);
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "common/edits.h"
 #include "common/globals.h"
 #include "common/juno_mask.h"
 #include "common/msgbox.h"
@@ -189,8 +190,8 @@ QWidget* TfrmNMILaborFMgr::buildLeft() {
 QWidget* TfrmNMILaborFMgr::buildRight() {
     auto* p = new QWidget(this);
     p->setObjectName(QStringLiteral("pnlRight"));
-    m_dtpFrom = new QDateEdit(p);
-    m_dtpTo = new QDateEdit(p);
+    m_dtpFrom = new ui::DateBox(p);
+    m_dtpTo = new ui::DateBox(p);
     m_dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
     m_dtpTo->setObjectName(QStringLiteral("dtpTo"));
     for (QDateEdit* d : {m_dtpFrom, m_dtpTo}) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "common/edits.h"
 #include "common/globals.h"
 #include "common/juno_mask.h"
 #include "common/photo.h"
@@ -123,8 +124,8 @@ QWidget* TfrmNMILaborFRec::buildSites() {
 
 QWidget* TfrmNMILaborFRec::buildCards() {
     auto* panel = new QWidget(this);
-    m_dtpFrom = new QDateEdit(panel);
-    m_dtpTo = new QDateEdit(panel);
+    m_dtpFrom = new ui::DateBox(panel);
+    m_dtpTo = new ui::DateBox(panel);
     m_dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
     m_dtpTo->setObjectName(QStringLiteral("dtpTo"));
     for (QDateEdit* d : {m_dtpFrom, m_dtpTo}) {

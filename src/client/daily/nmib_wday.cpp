@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "common/edits.h"
 #include "common/globals.h"
 #include "common/juno_mask.h"
 #include "common/msgbox.h"
@@ -130,7 +131,7 @@ QSize TfrmNmIBWDay::sizeHint() const {
 
 QWidget* TfrmNmIBWDay::buildTop() {
     auto* panel = new QWidget(this);
-    m_dtpDate = new QDateEdit(panel);
+    m_dtpDate = new ui::DateBox(panel);
     m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
     m_dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->setCalendarPopup(true);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/edits.h"
 #include "common/excel_export.h"
 #include "common/globals.h"
 #include "common/juno_mask.h"
@@ -33,7 +34,7 @@ TfrmNMIBWDayState::TfrmNMIBWDayState(remote::Connection& connection, QWidget* pa
     : TfrmBaseScreen(parent),
       m_query(connection, ui::globals().gsMId, ui::globals().gsEcode, ui::globals().gsUser),
       m_picker(new ui::SitePicker(connection, this)),
-      m_dtpDate(new QDateEdit(this)),
+      m_dtpDate(new ui::DateBox(this)),
       m_cbOrder(new QComboBox(this)),
       m_edtSearch(new QLineEdit(this)),
       m_model(new remote::DataSetModel(&m_list, this)),

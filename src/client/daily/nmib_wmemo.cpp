@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "common/edits.h"
 #include "common/excel_export.h"
 #include "common/globals.h"
 #include "common/juno_mask.h"
@@ -66,7 +67,7 @@ QSize TfrmNMIBWMemo::sizeHint() const {
 
 QWidget* TfrmNMIBWMemo::buildTop() {
     auto* panel = new QWidget(this);
-    m_dtpDate = new QDateEdit(panel);
+    m_dtpDate = new ui::DateBox(panel);
     m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
     m_dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->setCalendarPopup(true);

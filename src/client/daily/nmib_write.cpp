@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "common/edits.h"
 #include "common/excel_export.h"
 #include "common/globals.h"
 #include "common/juno_mask.h"
@@ -71,7 +72,7 @@ TfrmNMIBWrite::TfrmNMIBWrite(remote::Connection& connection, QWidget* parent)
       m_store(connection, m_query.times()),
       m_picker(new ui::SitePicker(connection, this)),
       m_topBar(new QWidget(this)),
-      m_dtpDate(new QDateEdit(m_topBar)),
+      m_dtpDate(new ui::DateBox(m_topBar)),
       m_edtScode(new QLineEdit(m_topBar)),
       m_btnChange(button(QStringLiteral("시간변경"), QStringLiteral("btnChange"), m_topBar)),
       m_cbOrder(new QComboBox(m_topBar)),

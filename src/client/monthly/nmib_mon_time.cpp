@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "common/edits.h"
 #include "common/excel_export.h"
 #include "common/globals.h"
 #include "common/msgbox.h"
@@ -26,8 +27,8 @@ TfrmNMIBMonTime::TfrmNMIBMonTime(remote::Connection& connection, QWidget* parent
     : TfrmBaseScreen(parent),
       m_store(connection),
       m_workers(new WorkerPanel(connection, this)),
-      m_timDate1(new QDateEdit(this)),
-      m_timDate2(new QDateEdit(this)),
+      m_timDate1(new ui::DateBox(this)),
+      m_timDate2(new ui::DateBox(this)),
       m_cbHyun(new QCheckBox(QStringLiteral(" 전체 현장 내용보기(타현장 출근내용 모두 보기)"), this)),
       m_cbTime(new QCheckBox(QStringLiteral(" 수기(정정)시간보기"), this)),
       m_lblStatus(new QLabel(this)),

@@ -368,7 +368,12 @@ QWidget* TfrmNMIWMonV2::buildTop() {
     QFont bold = m_lblInwon->font();
     bold.setBold(true);
     m_lblInwon->setFont(bold);
+    // The headcount line wraps rather than widening the bar.
+    m_lblInwon->setWordWrap(true);
 
+    // The month and order, the buttons, the column choices: three rows, so
+    // that the bar keeps its widths beside the site list and the edit panel
+    // in the narrowest work area.
     auto* rows = new QVBoxLayout(top);
     rows->setContentsMargins(0, 0, 0, 0);
     auto* row1 = new QHBoxLayout;
@@ -378,15 +383,18 @@ QWidget* TfrmNMIWMonV2::buildTop() {
     row1->addWidget(m_cbSearch);
     row1->addWidget(m_edtSearch);
     row1->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     for (QPushButton* b : {m_btnQuery, m_btnRun, m_btnEdit, m_btnAdd, m_btnExcel, close}) {
         b->setAutoDefault(false);
-        row1->addWidget(b);
+        buttons->addWidget(b);
     }
     auto* row2 = new QHBoxLayout;
     for (QCheckBox* c : m_chk) row2->addWidget(c);
     row2->addSpacing(12);
     row2->addWidget(m_lblInwon, 1);
     rows->addLayout(row1);
+    rows->addLayout(buttons);
     rows->addLayout(row2);
     return top;
 }
@@ -416,7 +424,8 @@ QWidget* TfrmNMIWMonV2::buildTotals() {
         auto* value = new QLabel(m_pnlTotals);
         value->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(f[0]));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(64);
+        // Twelve of them beside the site list fit the narrowest work area.
+        value->setMinimumWidth(60);
         grid->addWidget(title, 0, col);
         grid->addWidget(value, 1, col);
         ++col;

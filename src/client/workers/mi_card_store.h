@@ -39,6 +39,11 @@ public:
     // The number of distinct cards shown among the unregistered reads.
     qint64 unregisteredCards(const QString& mid, const QString& scode, const QString& date);
 
+    // The statements of openList ($1 member, $2 site, $3 date, $4 limit) and
+    // count ($1..$3): the photos come for the rows of the page only.
+    static QString listSql(MiCardMode mode, MiCardKinds kinds);
+    static QString countSql(MiCardMode mode, MiCardKinds kinds);
+
     // The chooser of the worker a read is put on: in-progress workers of the
     // site, "이름;주민등록번호", with lsucode, lccode, locode.
     static ui::HelpCodeArgs workerLookup(const QString& mid, const QString& comcode,

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/edits.h"
 #include "common/globals.h"
 #include "common/hlp_one.h"
 #include "common/input_mode.h"
@@ -436,7 +437,7 @@ QFrame* TfrmNmiLabor::buildCardPanel() {
     f->setObjectName(QStringLiteral("pnlCard"));
     f->setFrameShape(QFrame::Box);
     f->setAutoFillBackground(true);
-    m_dtpCard = new QDateEdit(f);
+    m_dtpCard = new ui::DateBox(f);
     m_dtpCard->setObjectName(QStringLiteral("dtpCard"));
     m_dtpCard->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpCard->setCalendarPopup(true);

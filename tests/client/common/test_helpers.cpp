@@ -1,19 +1,26 @@
 // Screen helpers that need no server: report photos, the session file, the
-// spreadsheet export and the message text.
+// spreadsheet export, the message text, the date box and the main window's
+// run progress.
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/base_screen.h"
+#include "common/edits.h"
 #include "common/excel_export.h"
 #include "common/input_mode.h"
 #include "common/msgbox.h"
 #include "common/photo.h"
+#include "common/progress.h"
 #include "remote/dataset.h"
 #include "remote/dataset_model.h"
 #include "session/auth_file.h"
@@ -298,6 +305,113 @@ private slots:
         QVERIFY(edit->inputMethodHints().testFlag(Qt::ImhPreferLatin));
         ui::pHanEngMode(1, edit);
         QVERIFY(!edit->inputMethodHints().testFlag(Qt::ImhPreferLatin));
+    }
+
+    // Typing into a date box: digits overwrite the date from the start of the
+    // section at the cursor (all of it when selected); the date is taken with
+    // the last digit, or on the key after a shorter run; what is no date puts
+    // the old one back; the arrows step the section at the cursor.
+    void dateBoxTyping_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("place");  // all, home, year, day
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("after");  // a key after the digits, 0 for none
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("changes");
+        const QString day = QStringLiteral("yyyy-MM-dd");
+        QTest::newRow("all selected, a whole date")
+            << day << "2025-06-03" << "all" << "20261207" << 0 << "2026-12-07" << 1;
+        QTest::newRow("cursor at the start, a whole date")
+            << day << "2025-06-03" << "home" << "20261207" << 0 << "2026-12-07" << 1;
+        QTest::newRow("year section, four digits and Enter")
+            << day << "2025-06-03" << "year" << "2026" << int(Qt::Key_Return) << "2026-06-03"
+            << 1;
+        QTest::newRow("day section, two digits") << day << "2025-06-03" << "day" << "15" << 0
+                                                 << "2025-06-15" << 1;
+        QTest::newRow("no such day puts the date back")
+            << day << "2025-06-03" << "all" << "20261399" << 0 << "2025-06-03" << 0;
+        QTest::newRow("February 30th puts the date back")
+            << day << "2025-06-03" << "all" << "20260230" << 0 << "2025-06-03" << 0;
+        QTest::newRow("a month box") << QStringLiteral("yyyy-MM") << "2025-06-03" << "all"
+                                     << "202612" << 0 << "2026-12-01" << 1;
+    }
+
+    void dateBoxTyping() {
+        QFETCH(QString, format);
+        QFETCH(QString, start);
+        QFETCH(QString, place);
+        QFETCH(QString, typed);
+        QFETCH(int, after);
+        QFETCH(QString, expected);
+        QFETCH(int, changes);
+        QWidget window;
+        auto* box = new ui::DateBox(QDate::fromString(start, Qt::ISODate), &window);
+        box->setDisplayFormat(format);
+        window.show();
+        box->setFocus();
+        QSignalSpy changed(box, &QDateEdit::dateChanged);
+        if (place == QLatin1String("all")) box->selectAll();
+        if (place == QLatin1String("home")) QTest::keyClick(box, Qt::Key_Home);
+        if (place == QLatin1String("year")) box->setSelectedSection(QDateTimeEdit::YearSection);
+        if (place == QLatin1String("day")) box->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(box, typed);
+        if (after) QTest::keyClick(box, Qt::Key(after));
+        QCOMPARE(box->date().toString(Qt::ISODate), expected);
+        // Told when it changed (Enter tells it once more, as every spin box does).
+        QCOMPARE(changed.isEmpty(), changes == 0);
+        if (changes > 0) {
+            QVERIFY(changed.count() >= changes);
+            QCOMPARE(changed.last().value(0).toDate().toString(Qt::ISODate), expected);
+        }
+        QCOMPARE(box->text(), box->date().toString(format));
+        // The arrows go on stepping the section at the cursor.
+        if (format == QLatin1String("yyyy-MM-dd") && place == QLatin1String("all")) {
+            const QDate d = box->date();
+            QTest::keyClick(box, Qt::Key_Up);
+            QCOMPARE(box->date(), d.addDays(1));
+            QTest::keyClick(box, Qt::Key_Down);
+            QCOMPARE(box->date(), d);
+        }
+        // Leaving the box with what reads as no date puts the date back.
+        box->selectAll();
+        const QDate before = box->date();
+        QTest::keyClicks(box, QStringLiteral("20263"));
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &leave);
+        QCOMPARE(box->date(), before);
+        QCOMPARE(box->text(), before.toString(format));
+    }
+
+    // A long job shows the second bar and its text in a status bar that goes
+    // with the job: the window's full height is the screens' again afterwards.
+    void runProgressComesAndGoes() {
+        QMainWindow main;
+        auto* central = new QWidget(&main);
+        auto* bar = new QProgressBar(central);
+        bar->setObjectName(QStringLiteral("prsbWork"));
+        // A screen's own status line inside the window stays as it is.
+        auto* screenStatus = new QStatusBar(central);
+        screenStatus->move(0, 40);
+        main.setCentralWidget(central);
+        main.resize(800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const int height = central->height();
+        for (int run = 0; run < 2; ++run) {
+            {
+                ui::MainRunProgress progress;
+                progress.show(1, 4, QStringLiteral("집계 중"), 1, 2);
+                QVERIFY(main.statusBar()->isVisible());
+                QVERIFY(ui::fpMainProgress2() && ui::fpMainProgress2()->isVisible());
+                QCOMPARE(ui::fsMainStatusText(), QStringLiteral("집계 중"));
+            }
+            auto* status = main.findChild<QStatusBar*>();
+            QVERIFY(!status || !status->isVisible());
+            QCOMPARE(ui::fsMainStatusText(), QString());
+            QTRY_COMPARE(central->height(), height);
+            QVERIFY(screenStatus->isVisible());
+        }
     }
 };
 

@@ -63,7 +63,12 @@ private slots:
             *main, QStringLiteral("TfrmNMIBMonTime"));
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), QStringLiteral("개인 월별 출/퇴근 시간"));
-        QCOMPARE(ui::subWindowOf(screen)->pos(), QPoint(100, 50));
+        // At 100, 50, moved left and up as far as the work area needs.
+        const QMdiSubWindow* sub = ui::subWindowOf(screen);
+        const QSize room = main->mdiArea()->viewport()->size();
+        QVERIFY(QRect(QPoint(0, 0), room).contains(sub->geometry()));
+        QCOMPARE(sub->pos(), QPoint(qMin(100, room.width() - sub->width()),
+                                    qMin(50, room.height() - sub->height())));
         QVERIFY(screen->cbHyun()->isVisible());
         QCOMPARE(screen->statusLabel()->text(),
                  QStringLiteral("타현장에서 출근을 찍은 경우 전체현장 내용보기를 체크하세요.     "));

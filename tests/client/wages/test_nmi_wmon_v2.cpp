@@ -19,6 +19,7 @@
 #include "common/forms.h"
 #include "common/globals.h"
 #include "common/progress.h"
+#include "common/year_month.h"
 #include "db/connection.h"
 #include "db/roles.h"
 #include "fixtures/pg_env.h"
@@ -246,6 +247,26 @@ private slots:
 
         screen->openEdit();
         QVERIFY(screen->pnlUpdate()->width() > 100);
+        // The panel beside the list leaves the top bar its widths: "작업년월",
+        // the year and month, the order box, the buttons.
+        const auto squeezed = [screen] {
+            auto* top = screen->findChild<QWidget*>(QStringLiteral("pnlTop"));
+            QList<QWidget*> items = top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (auto* ym : top->findChildren<ui::YearMonthEdit*>())
+                items += ym->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            QStringList out;
+            for (QWidget* w : items) {
+                const int least =
+                    w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width();
+                if (w->isVisibleTo(top) && w->width() < least)
+                    out << QStringLiteral("%1 %2<%3")
+                               .arg(w->metaObject()->className())
+                               .arg(w->width())
+                               .arg(least);
+            }
+            return out.join(QLatin1Char(' '));
+        };
+        QTRY_COMPARE(squeezed(), QString());
         QCOMPARE(screen->lblJuno()->text(), QStringLiteral("801231-1******"));
         QCOMPARE(screen->sumUnits()->text(), QStringLiteral("20.000"));
         QCOMPARE(screen->sumAmount()->text(), QStringLiteral("4,000,000"));

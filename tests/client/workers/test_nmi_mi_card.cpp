@@ -3,6 +3,9 @@
 // behind its link.
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include "common/globals.h"
@@ -10,6 +13,7 @@
 #include "common/term_read_store.h"
 #include "remote/servers.h"
 #include "screen_kit.h"
+#include "workers/mi_card_store.h"
 #include "workers/nmi_mi_card.h"
 
 using namespace pomini;
@@ -22,6 +26,14 @@ constexpr const char* kMcMid = "MICD";
 constexpr const char* kMcPw = "Micd-Mem1";
 constexpr const char* kMcAdminPw = "Micd-Adm1";
 constexpr const char* kDay = "20260310";
+
+// The remote statements of the foreign scans of a JSON plan.
+void remoteSql(const QJsonObject& node, QStringList& out) {
+    if (node.value(QStringLiteral("Node Type")).toString() == QLatin1String("Foreign Scan"))
+        out << node.value(QStringLiteral("Remote SQL")).toString();
+    for (const QJsonValue& child : node.value(QStringLiteral("Plans")).toArray())
+        remoteSql(child.toObject(), out);
+}
 
 std::string jpeg(QColor colour) {
     QImage image(120, 160, QImage::Format_RGB32);
@@ -371,6 +383,68 @@ private slots:
         QVERIFY(!s->reads().active());
         QVERIFY(!s->record(0).panel->isVisibleTo(s));
         s->close();
+    }
+
+    // The list and its count over the link: the reads are counted, ordered and
+    // cut to the page without their photos; a photo is asked for one shown
+    // read at a time (by its card and time), and the count asks for none.
+    void photosOnlyForTheShownRows() {
+        using workers::MiCardKinds;
+        using workers::MiCardMode;
+        using workers::MiCardStore;
+        const struct {
+            MiCardMode mode;
+            MiCardKinds kinds;
+        } questions[] = {{MiCardMode::Unregistered, MiCardKinds::Both},
+                         {MiCardMode::All, MiCardKinds::Both},
+                         {MiCardMode::All, MiCardKinds::Arrivals},
+                         {MiCardMode::All, MiCardKinds::Departures}};
+        const auto plan = [this](const QString& statement, const db::Params& params) {
+            const db::Result r =
+                sql("explain (verbose, format json) " + statement.toStdString(), params);
+            QStringList scans;
+            const QJsonArray top = QJsonDocument::fromJson(QByteArray::fromStdString(r.text(0, 0)))
+                                       .array();
+            for (const QJsonValue& v : top)
+                remoteSql(v.toObject().value(QStringLiteral("Plan")).toObject(), scans);
+            return scans;
+        };
+        const QRegularExpression photo(QStringLiteral("\\bpl(in|out)pic\\b"));
+        const QRegularExpression oneRead(
+            QStringLiteral("pl(i|o)rfcode = \\$.*pl(in|out)time = \\$|"
+                           "pl(in|out)time = \\$.*pl(i|o)rfcode = \\$"));
+        for (const auto& q : questions) {
+            const QString what = QStringLiteral("%1/%2").arg(int(q.mode)).arg(int(q.kinds));
+            const QStringList list =
+                plan(MiCardStore::listSql(q.mode, q.kinds), {kMcMid, "000001", kDay, "30"});
+            QVERIFY2(!list.isEmpty(), qPrintable(what));
+            int photoScans = 0;
+            for (const QString& remote : list) {
+                if (!remote.contains(photo)) continue;
+                ++photoScans;
+                QVERIFY2(remote.contains(oneRead), qPrintable(what + QLatin1String(": ") + remote));
+            }
+            QVERIFY2(photoScans > 0, qPrintable(what + QLatin1String(": ") + list.join('\n')));
+            for (const QString& remote :
+                 plan(MiCardStore::countSql(q.mode, q.kinds), {kMcMid, "000001", kDay}))
+                QVERIFY2(!remote.contains(photo), qPrintable(what + QLatin1String(": ") + remote));
+        }
+        // Each shown read still has its own photo.
+        read('I', "07:50:00", "AAAA0001", "", nullptr, jpeg(Qt::red));
+        read('I', "07:51:00", "BBBB0002", "", nullptr, jpeg(Qt::blue));
+        remote::DataSet set;
+        MiCardStore(m_main->servers().sckiTotal(), QString())
+            .openList(set, QString::fromLatin1(kMcMid), QStringLiteral("000001"),
+                      QString::fromLatin1(kDay), MiCardMode::Unregistered, MiCardKinds::Both, 30);
+        QCOMPARE(set.recordCount(), 2);
+        for (const auto& [row, colour] : {std::pair{0, QColor(Qt::red)}, {1, QColor(Qt::blue)}}) {
+            set.setRecNo(row);
+            const QImage image = QImage::fromData(set.value(QStringLiteral("pic")).toByteArray());
+            QVERIFY(!image.isNull());
+            const QColor seen = image.pixelColor(60, 80);
+            QVERIFY2(qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.blue() - colour.blue()) < 40,
+                     qPrintable(seen.name()));
+        }
     }
 };
 
