@@ -934,15 +934,8 @@ private:
     // they read only what any client may read before login.
     void openNamed(const httplib::Request& req, httplib::Response& res, const json& body) {
         if (m_config.role != Role::Base) throw HttpError{404, "unknown_call", kMsgUnknownCall};
-        const std::string name = stringField(body, "query", true);
-        const NamedQuery* q = findNamedQuery(name);
-        if (!q) {
-            throw HttpError{400, "unknown_query", fill(kMsgUnknownQuery, {name.substr(0, 40)})};
-        }
-        const db::Params params = paramsField(body);
-        if (static_cast<int>(params.size()) != q->params) {
-            throw HttpError{400, "bad_param", "파라미터 개수가 맞지 않습니다."};
-        }
+        const NamedQuery& q = namedQueryOf(body, findNamedQuery);
+        const db::Params params = paramsOf(body, q);
         if (!m_anonPerAddress.take(req.remote_addr)) {
             HttpError e{429, "throttled", kMsgAnonLimit};
             e.extra["retry_after"] = m_config.anonWindow.count();
@@ -951,7 +944,32 @@ private:
         auto conn = sqlLease(db::kAnonRole);
         StatementLimits l = limits();
         l.timeout = m_config.anonTimeout + std::chrono::milliseconds(500);
-        StatementOutcome o = runStatement(*conn, q->sql, params, true, l);
+        sendNamedAnswer(res, conn, q, params, l);
+    }
+
+    // The named query `body` asks for, found by `find`.
+    static const NamedQuery& namedQueryOf(const json& body,
+                                          const NamedQuery* (*find)(std::string_view)) {
+        const std::string name = stringField(body, "query", true);
+        const NamedQuery* q = find(name);
+        if (!q) {
+            throw HttpError{400, "unknown_query", fill(kMsgUnknownQuery, {name.substr(0, 40)})};
+        }
+        return *q;
+    }
+
+    static db::Params paramsOf(const json& body, const NamedQuery& q) {
+        db::Params params = paramsField(body);
+        if (static_cast<int>(params.size()) != q.params) {
+            throw HttpError{400, "bad_param", "파라미터 개수가 맞지 않습니다."};
+        }
+        return params;
+    }
+
+    // Runs a named query on the lent connection and answers its rows.
+    void sendNamedAnswer(httplib::Response& res, ConnectionPool::Lease& conn, const NamedQuery& q,
+                         const db::Params& params, const StatementLimits& l) {
+        StatementOutcome o = runStatement(*conn, q.sql, params, true, l);
         if (o.discardConnection) conn.discard();
         if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
         t_note.rows = o.rows;
@@ -965,26 +983,12 @@ private:
     // with the member's token before the person is known, as the member's own
     // login (its rows only) in the scope of the token's person, if any.
     void openMemberNamed(const httplib::Request& req, httplib::Response& res, const json& body) {
-        const std::string name = stringField(body, "query", true);
-        const NamedQuery* q = findMemberQuery(name);
-        if (!q) {
-            throw HttpError{400, "unknown_query", fill(kMsgUnknownQuery, {name.substr(0, 40)})};
-        }
-        const db::Params params = paramsField(body);
-        if (static_cast<int>(params.size()) != q->params) {
-            throw HttpError{400, "bad_param", "파라미터 개수가 맞지 않습니다."};
-        }
+        const NamedQuery& q = namedQueryOf(body, findMemberQuery);
+        const db::Params params = paramsOf(body, q);
         const auto holder = callerSession(req);
         if (!holder) throw HttpError{401, "unauthorized", kMsgLoginNeeded};
         auto conn = callerLease({db::memberRole(holder->mid), holder->person});
-        StatementOutcome o = runStatement(*conn, q->sql, params, true, limits());
-        if (o.discardConnection) conn.discard();
-        if (o.status != StatementOutcome::Status::Ok) throw outcomeError(o);
-        t_note.rows = o.rows;
-        std::string out = std::move(o.rowsJson);
-        out.insert(0, "{\"columns\":" + o.columnsJson + ",\"rows\":");
-        out += '}';
-        sendJson(res, 200, std::move(out));
+        sendNamedAnswer(res, conn, q, params, limits());
     }
 
     void onExecute(const httplib::Request& req, httplib::Response& res) {

@@ -39,11 +39,6 @@ public:
         return count("select count(*) from pg_stat_activity where usename = $1 and datname = $2",
                      {role, database});
     }
-    // Backends of the role inside a statement or transaction.
-    long busyBackends(const std::string& role) {
-        return count("select count(*) from pg_stat_activity where usename = $1 and state <> 'idle'",
-                     {role});
-    }
     long advisoryLocks(const std::string& role) {
         return count(
             "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
@@ -242,6 +237,19 @@ protected:
 
 // Each text is one statement PostgreSQL would run that is neither a query nor
 // a row change; a lexer of our own once let them through.
+// The status of a token's next call once its session has ended elsewhere: the
+// end reaches each server as the base database's announcement arrives on its
+// listening connection, at once give or take that message's delivery.
+int endsSoon(Client& c) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int status = c.open("select 1").status;
+    while (status == 200 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        status = c.open("select 1").status;
+    }
+    return status;
+}
+
 TEST_F(Attack, StatementFilterReadsSqlAsTheDatabaseDoes) {
     RunningServer app(testConfig(Role::App));
     Client a = member(app);
@@ -540,17 +548,6 @@ TEST_F(Attack, TokensEndWithLogoutAndPasswordChange) {
     // ends all sessions, on every server.
     const Reply changed = a2.execute("update member set mpw = $1 where mid = $2", {"SrvT-pw5", mid});
     ASSERT_EQ(changed.status, 200) << changed.body;
-    // The end reaches each server as the base database's announcement arrives
-    // on its listening connection: at once, give or take its delivery.
-    auto endsSoon = [](Client& c) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        int status = c.open("select 1").status;
-        while (status == 200 && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            status = c.open("select 1").status;
-        }
-        return status;
-    };
     EXPECT_EQ(endsSoon(a2), 401);
     EXPECT_EQ(endsSoon(b), 401);
     Client again(app.port(), "TServerMethods2");
@@ -605,16 +602,7 @@ TEST_F(Attack, AnEndedSessionIsRefusedByAnotherServerAtOnce) {
             }
         }
         EXPECT_EQ(here.post("Logout", json::object()).status, 200);
-        // The end reaches the other server as the base database's announcement
-        // arrives on its listening connection: at once, give or take the
-        // delivery of that message (a busy machine may take a few ms).
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        int status = there.open("select 1").status;
-        while (status == 200 && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            status = there.open("select 1").status;
-        }
-        EXPECT_EQ(status, 401) << (cut ? "listener cut" : "listening");
+        EXPECT_EQ(endsSoon(there), 401) << (cut ? "listener cut" : "listening");
         EXPECT_EQ(here.open("select 1").status, 401);
         if (cut) {
             // Listening again, the server must not trust what it remembered
