@@ -24,11 +24,6 @@ class SiteScope : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ensureMember(kMid, kPassword);
-        // The rules reach the terminal and face databases without the
-        // member's own links toward them.
-        db::Connection member(env().adminDsn(), {{"dbname", db::kMemberDb}});
-        for (const char* server : {"pomini_term", "pomini_face"})
-            member.exec(std::string("drop user mapping if exists for m_srvs server ") + server);
     }
 
     void SetUp() override {

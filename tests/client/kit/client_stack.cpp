@@ -112,14 +112,6 @@ void ClientStack::provisionMember(const Member& member) {
     } catch (const db::DbError& e) {
         if (e.sqlstate() != "23505") throw;
     }
-    // The screens reach the terminal and face databases through the member
-    // database's views and rules only: the member's own links toward them
-    // are taken away, so that a statement text run through one fails here.
-    for (const char* server : {"pomini_term", "pomini_face"}) {
-        admin(db::kMemberDb, "drop user mapping if exists for " +
-                                 db::quoteIdent(db::memberRole(member.mid)) + " server " +
-                                 db::quoteIdent(server));
-    }
 }
 
 void ClientStack::provision() {
